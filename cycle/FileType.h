@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The picture's file type as the address shows it: the first of GIF, JPG, BMP, PNG, TIF, PCX (in
+// this order) whose "." + letters occurs anywhere in the upper-cased address. Empty when none does.
+// betweenCandidates, when given, runs before each candidate is tried (the UI thread uses it to let
+// pending events run).
+QString scanFileType(const QString& address, const std::function<void()>& betweenCandidates = {});
+
+// The description made safe for a file name: / \ : * ? " < > | ~ each become "-".
+QString sanitiseTitle(const QString& description);

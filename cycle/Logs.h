@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+enum class StatusColour { Yellow, Lime, Green, Red };
+
+QColor statusColourValue(StatusColour colour);
+
+// "[" + time in the user's long time format + " " + date in the user's short date format + "] ".
+QString timeStamp();
+
+// The four report outputs of the main window: activity log, error log, status panel and status bar.
+// Held here without widgets; the main window's controls show it through the signals.
+class Logs : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int ErrorLogCap = 3600;
+
+    explicit Logs(QObject* parent = nullptr);
+
+    void SetStatus(const QString& text, StatusColour colour);
+    void AddActivityLine(const QString& text);
+    void ClearActivityLog();
+    // Drops the oldest line first when the log holds more than 3600 lines, so it stays at 3601.
+    void AddErrorLine(const QString& text);
+    void SetArchiveStatus(const QString& text);
+
+    QString statusText() const { return m_statusText; }
+    StatusColour statusColour() const { return m_statusColour; }
+    QStringList activityLines() const { return m_activity; }
+    QStringList errorLines() const { return m_errors; }
+    QString archiveStatus() const { return m_archiveStatus; }
+
+Q_SIGNALS:
+    void statusChanged(const QString& text, StatusColour colour);
+    void activityLineAdded(const QString& text);
+    void activityLogCleared();
+    void errorLineAdded(const QString& text, bool firstLineDropped);
+    void archiveStatusChanged(const QString& text);
+
+private:
+    QString m_statusText = QStringLiteral("Note: This program requires Active Desktop.");
+    StatusColour m_statusColour = StatusColour::Yellow;
+    QStringList m_activity;
+    QStringList m_errors;
+    QString m_archiveStatus;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+// The desktop's wallpaper service. A reference lives for one operation: created, given its calls in
+// order (SetWallpaper, SetWallpaperOptions, ApplyChanges) and released.
+struct WallpaperOptions
+{
+    unsigned dwSize = 8;
+    unsigned dwStyle = 0; // WallpaperStyle
+};
+
+namespace WallpaperStyle {
+inline constexpr unsigned Center = 0;
+inline constexpr unsigned Stretch = 2;
+} // namespace WallpaperStyle
+
+namespace ApplyFlags {
+// Save, regenerate, refresh, and apply even when nothing changed.
+inline constexpr unsigned All = 15;
+} // namespace ApplyFlags
+
+class DesktopUnavailable : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class DesktopService
+{
+public:
+    virtual ~DesktopService() = default;
+    virtual void SetWallpaper(const QString& path) = 0;
+    virtual void SetWallpaperOptions(const WallpaperOptions& options) = 0;
+    virtual void ApplyChanges(unsigned flags) = 0;
+};
+
+class DesktopServiceFactory
+{
+public:
+    virtual ~DesktopServiceFactory() = default;
+    // Throws DesktopUnavailable when no desktop can be reached.
+    virtual std::unique_ptr<DesktopService> create() = 0;
+};

@@ -1,0 +1,44 @@
+#include "Pacing.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace Pacing {
+namespace {
+
+void realPause(int milliseconds)
+{
+    // A local event loop sleeps in the kernel until an event or the timer arrives: no busy CPU,
+    // and handlers keep running during the wait, as every nested wait of the program expects.
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+PauseFunction& current()
+{
+    static PauseFunction function = realPause;
+    return function;
+}
+
+} // namespace
+
+void pause(int milliseconds)
+{
+    current()(milliseconds);
+}
+
+void processPendingEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+PauseFunction setPauseFunction(PauseFunction function)
+{
+    PauseFunction previous = current();
+    current() = function ? std::move(function) : PauseFunction(realPause);
+    return previous;
+}
+
+} // namespace Pacing

@@ -1,0 +1,28 @@
+#include "Prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+void DialogPrompts::message(const QString& text)
+{
+    QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(), text);
+}
+
+bool DialogPrompts::confirm(const QString& question)
+{
+    return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationName(), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<QString> DialogPrompts::chooseFolder(const QString& title)
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        QApplication::activeWindow(), title, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+        QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return folder;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Every message box, confirmation and folder dialog of the program goes through this interface, so
+// tests answer them without a modal loop.
+class Prompts
+{
+public:
+    virtual ~Prompts() = default;
+
+    // A plain message box with an OK button.
+    virtual void message(const QString& text) = 0;
+
+    // A confirmation box with the buttons Yes and No; true for Yes.
+    virtual bool confirm(const QString& question) = 0;
+
+    // The system's folder dialog; empty when the user cancels.
+    virtual std::optional<QString> chooseFolder(const QString& title) = 0;
+};
+
+// The real dialogs.
+class DialogPrompts final : public Prompts
+{
+public:
+    void message(const QString& text) override;
+    bool confirm(const QString& question) override;
+    std::optional<QString> chooseFolder(const QString& title) override;
+};

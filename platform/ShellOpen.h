@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Opens a document, a folder or a web page with the program the desktop chooses for it.
+class ShellOpen
+{
+public:
+    virtual ~ShellOpen() = default;
+    // target: a local path or an address with a scheme. False when nothing could open it.
+    virtual bool open(const QString& target) = 0;
+};
+
+class DesktopShellOpen final : public ShellOpen
+{
+public:
+    bool open(const QString& target) override;
+};

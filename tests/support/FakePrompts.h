@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Prompts.h"
+
+#include <QStringList>
+
+#include <optional>
+
+// Records every prompt and answers from prepared values, without any dialog.
+class FakePrompts final : public Prompts
+{
+public:
+    void message(const QString& text) override { messages.append(text); }
+    bool confirm(const QString& question) override
+    {
+        questions.append(question);
+        return confirmAnswer;
+    }
+    std::optional<QString> chooseFolder(const QString& title) override
+    {
+        folderTitles.append(title);
+        return folderAnswer;
+    }
+
+    QStringList messages;
+    QStringList questions;
+    QStringList folderTitles;
+    bool confirmAnswer = false;
+    std::optional<QString> folderAnswer;
+};

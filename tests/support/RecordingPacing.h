@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Pacing.h"
+
+#include <QList>
+
+// Replaces the program's wait for as long as it lives: records each pause and returns at once,
+// after running the events that are pending (as the real wait would).
+class RecordingPacing
+{
+public:
+    RecordingPacing();
+    ~RecordingPacing();
+    RecordingPacing(const RecordingPacing&) = delete;
+    RecordingPacing& operator=(const RecordingPacing&) = delete;
+
+    QList<int> pauses;
+    // Called at each pause, before events are processed; may be empty.
+    std::function<void()> onPause;
+
+private:
+    Pacing::PauseFunction m_previous;
+};
