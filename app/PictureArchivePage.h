@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The "Picture Archive" page: automatic archiving and the archive folder.
+class PictureArchivePage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PictureArchivePage(QWidget* parent = nullptr);
+
+    // "Archive Photos" enables the archive folder box.
+    void CheckBox3Click();
+
+    QGroupBox* GroupBox5 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button8 = nullptr;
+    QLabel* Label1 = nullptr;
+    QPushButton* Button7 = nullptr;
+};

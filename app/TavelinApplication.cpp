@@ -1,0 +1,28 @@
+#include "TavelinApplication.h"
+
+#include <QDebug>
+
+#include <exception>
+
+TavelinApplication::TavelinApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TavelinApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& exception) {
+        reportException(QString::fromUtf8(exception.what()));
+    } catch (...) {
+        reportException(QStringLiteral("Unknown exception"));
+    }
+    return false;
+}
+
+void TavelinApplication::reportException(const QString& message)
+{
+    if (m_exceptionHook) {
+        m_exceptionHook(message);
+    } else {
+        qWarning().noquote() << message;
+    }
+}
