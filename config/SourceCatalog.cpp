@@ -1,0 +1,242 @@
+#include "SourceCatalog.h"
+
+#include "DefaultCatalog.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <stdexcept>
+
+namespace SourceCatalog {
+
+namespace {
+
+const QByteArray lineEnd = QByteArrayLiteral("\r\n");
+const QByteArray byteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+std::runtime_error ioError(const char* action, const QString& path, const QString& reason)
+{
+    const QString message = QStringLiteral("I/O error %1 %2: %3").arg(QLatin1String(action), path, reason);
+    return std::runtime_error(message.toStdString());
+}
+
+bool isTrimmable(QChar character)
+{
+    return character.isSpace() || character.category() == QChar::Other_Control;
+}
+
+QString decodeLine(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(bytes);
+    if (decoder.hasError()) {
+        return QString::fromLatin1(bytes);
+    }
+    return text;
+}
+
+// The file's lines, split at CR LF, LF or a lone CR. A byte order mark is a marker of the encoding,
+// not part of the first entry, so it is not handed on.
+QStringList readLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw ioError("reading", path, file.errorString());
+    }
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw ioError("reading", path, file.errorString());
+    }
+    if (data.startsWith(byteOrderMark)) {
+        data.remove(0, byteOrderMark.size());
+    }
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype position = 0; position < data.size(); ++position) {
+        const char byte = data.at(position);
+        if (byte != '\r' && byte != '\n') {
+            continue;
+        }
+        lines.append(decodeLine(data.mid(start, position - start)));
+        if (byte == '\r' && position + 1 < data.size() && data.at(position + 1) == '\n') {
+            ++position;
+        }
+        start = position + 1;
+    }
+    if (start < data.size()) {
+        lines.append(decodeLine(data.mid(start)));
+    }
+    return lines;
+}
+
+void writeLines(const QString& path, const QStringList& lines)
+{
+    QByteArray data;
+    for (const QString& line : lines) {
+        data += line.toUtf8();
+        data += lineEnd;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw ioError("writing", path, file.errorString());
+    }
+    if (file.write(data) != data.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw ioError("writing", path, reason);
+    }
+    if (!file.commit()) {
+        throw ioError("writing", path, file.errorString());
+    }
+}
+
+// Without a tickable entry the first item takes over; an empty catalog has none, and Selected
+// stays empty rather than holding something that is not an entry.
+void fallBackToFirstItem(const QStringList& items, QList<bool>& ticks, QStringList& selected)
+{
+    selected.clear();
+    if (items.isEmpty()) {
+        return;
+    }
+    ticks[0] = true;
+    selected.append(trimEntry(items.first()));
+}
+
+} // namespace
+
+QString trimEntry(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isTrimmable(text.at(begin))) {
+        ++begin;
+    }
+    while (end > begin && isTrimmable(text.at(end - 1))) {
+        --end;
+    }
+    return text.mid(begin, end - begin);
+}
+
+bool isEntry(const QString& line)
+{
+    return line.contains(QLatin1Char('~'));
+}
+
+QStringList readCatalog(const QString& path)
+{
+    QStringList entries;
+    for (const QString& line : readLines(path)) {
+        if (isEntry(line)) {
+            entries.append(trimEntry(line));
+        }
+    }
+    return entries;
+}
+
+void writeCatalog(const QString& path, const QStringList& lines)
+{
+    QStringList entries;
+    for (const QString& line : lines) {
+        if (isEntry(line)) {
+            entries.append(trimEntry(line));
+        }
+    }
+    writeLines(path, entries);
+}
+
+void writeDefaultCatalog(const QString& path)
+{
+    writeLines(path, DefaultCatalog::entries());
+}
+
+QString readSelectionLine(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        return QString();
+    }
+    for (const QString& line : readLines(path)) {
+        if (line.contains(SelectionSeparator)) {
+            return trimEntry(line);
+        }
+    }
+    return QString();
+}
+
+void writeSelectionLine(const QString& path, const QString& line)
+{
+    writeLines(path, {line});
+}
+
+bool selectionDiffers(const QStringList& installed, const QStringList& current)
+{
+    return installed != current;
+}
+
+Restored restoreSelection(const QStringList& items, const QString& selectionLine)
+{
+    Restored result;
+    result.ticks.fill(false, items.size());
+    for (qsizetype index = 0; index < items.size() && !selectionLine.isEmpty(); ++index) {
+        const qsizetype occurrence = selectionLine.indexOf(items.at(index));
+        if (occurrence < 0) {
+            continue;
+        }
+        result.ticks[index] = true;
+        const QString rest = trimEntry(selectionLine.mid(occurrence));
+        const QString stored = trimEntry(rest.left(rest.indexOf(SelectionSeparator)));
+        if (!stored.isEmpty()) {
+            result.Ticked.append(stored);
+        }
+    }
+    if (result.Ticked.isEmpty()) {
+        fallBackToFirstItem(items, result.ticks, result.Selected);
+    } else {
+        result.Selected = result.Ticked;
+    }
+    return result;
+}
+
+Committed commitTicks(const QStringList& items, const QList<bool>& ticks, const QStringList& selected)
+{
+    Committed result;
+    for (qsizetype index = 0; index < items.size() && index < ticks.size(); ++index) {
+        if (!ticks.at(index)) {
+            continue;
+        }
+        const QString entry = trimEntry(items.at(index));
+        result.Ticked.append(entry);
+        result.selectionLine += entry + SelectionSeparator;
+    }
+    result.setFirstShow = selectionDiffers(result.Ticked, selected);
+    return result;
+}
+
+Rebuilt rebuildTicks(const QStringList& items, const QStringList& selected)
+{
+    Rebuilt result;
+    result.ticks.fill(false, items.size());
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        const QString item = trimEntry(items.at(index));
+        for (const QString& entry : selected) {
+            const QString trimmedEntry = trimEntry(entry);
+            if (item != trimmedEntry) {
+                continue;
+            }
+            result.ticks[index] = true;
+            result.Ticked.append(trimmedEntry);
+            result.selectionLine += trimmedEntry + SelectionSeparator;
+        }
+    }
+    result.setFirstShow = selectionDiffers(result.Ticked, selected);
+    if (result.Ticked.isEmpty()) {
+        fallBackToFirstItem(items, result.ticks, result.Selected);
+    } else {
+        result.Selected = result.Ticked;
+    }
+    return result;
+}
+
+} // namespace SourceCatalog

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The source catalog (Tavelin.src), the stored selection (Tavelin.sel) and the rules that turn the
+// check list's ticks into Selected and back. No widgets: the list editor page feeds these functions
+// the check list's items in list order and applies what they return.
+//
+// An empty catalog (an empty source list file, or Save List of an editor without any "~") leaves
+// nothing to fall back to: Selected then comes back EMPTY, never with a made-up entry, and whoever
+// walks Selected must treat an empty list as "nothing to fetch".
+//
+// Files are 8-bit text. Each line that is valid UTF-8 is decoded as UTF-8, so a UTF-8 file comes
+// back byte for byte through Save List and the selection commit. A line that is not valid UTF-8 is
+// taken as Latin-1 (the 8-bit text of catalogs written elsewhere): every byte keeps its character,
+// none is replaced, and a write stores that line as UTF-8. Lines end in CR LF when written; CR LF,
+// LF and a lone CR are all accepted when read.
+//
+// Every write goes to a temporary file beside the target that is renamed into place. A file that
+// cannot be created, written or read throws std::runtime_error ("I/O error writing <path>: why").
+namespace SourceCatalog {
+
+// What separates (and ends) the entries of a selection line.
+inline const QString SelectionSeparator = QStringLiteral(",;}");
+
+// Removes leading and trailing blanks and control characters.
+QString trimEntry(const QString& text);
+
+// Any line that holds a "~" is a source entry.
+bool isEntry(const QString& line);
+
+// The entries of the source list file, trimmed, in file order; other lines are skipped.
+QStringList readCatalog(const QString& path);
+
+// Writes the lines that are entries, trimmed, in order, each ended by CR LF.
+void writeCatalog(const QString& path, const QStringList& lines);
+
+// Writes the built-in catalog's 41 entries.
+void writeDefaultCatalog(const QString& path);
+
+// The first line holding ",;}" anywhere, trimmed; empty when there is none or no file.
+QString readSelectionLine(const QString& path);
+
+// Writes the selection line as the file's one line, ended by CR LF.
+void writeSelectionLine(const QString& path, const QString& line);
+
+// True when the two lists differ in length or in the text at some position.
+bool selectionDiffers(const QStringList& installed, const QStringList& current);
+
+struct Restored
+{
+    QList<bool> ticks; // one per item, in list order
+    QStringList Ticked;
+    QStringList Selected;
+};
+
+// Start-up: ticks every item whose text occurs anywhere in the selection line (case counts) and
+// collects the stored entry found there; with nothing collected the first item is ticked alone.
+Restored restoreSelection(const QStringList& items, const QString& selectionLine);
+
+struct Committed
+{
+    QStringList Ticked;
+    QString selectionLine;
+    bool setFirstShow = false;
+};
+
+// Apply Settings: the ticked items, trimmed, become Ticked and the selection line "A,;}B,;}".
+Committed commitTicks(const QStringList& items, const QList<bool>& ticks, const QStringList& selected);
+
+struct Rebuilt
+{
+    QList<bool> ticks; // one per item, in list order, the first-item fallback included
+    QStringList Ticked;
+    QString selectionLine; // empty when no entry of Selected is left in the catalog
+    bool setFirstShow = false;
+    QStringList Selected;
+};
+
+// Save List, after the catalog was reloaded: ticks the items that equal an entry of the current
+// Selected (both trimmed, case counts); with no match the first item is ticked alone.
+Rebuilt rebuildTicks(const QStringList& items, const QStringList& selected);
+
+} // namespace SourceCatalog
