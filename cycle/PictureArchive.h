@@ -1,0 +1,39 @@
+#pragma once
+
+#include "CycleState.h"
+#include "OutputSteps.h"
+#include "Prompts.h"
+#include "Settings.h"
+
+#include <QDateTime>
+#include <QString>
+
+// Copies the local picture into the archive folder under the source's title and the moment of the
+// copy: by the refresh cycle after each successful download, and by Quick Snap on demand.
+class PictureArchive
+{
+public:
+    PictureArchive(const CycleState& state, const Settings& settings, Prompts& prompts, SoundPlayer& sound);
+
+    // archivePath + title + " " + yyyy-MM-dd-hh-mm-ss + "." + imageExt. A folder typed without its
+    // closing separator still gets the file inside it, not beside it.
+    static QString archiveName(const QString& archivePath, const QString& sourceTitle, const QDateTime& moment,
+                               const QString& imageExt);
+
+    // The folder named by ArchivePath exists; an empty ArchivePath names no folder.
+    bool archiveFolderExists() const;
+
+    // Copies LocalFile to its archive name for the current local time, replacing a file of that name.
+    // A copy that fails is not reported.
+    void archiveCopy();
+    void archiveCopyAt(const QDateTime& moment);
+
+    // The camera sound, then the copy; without a valid folder only a message.
+    void QuickSnap();
+
+private:
+    const CycleState& m_state;
+    const Settings& m_settings;
+    Prompts& m_prompts;
+    SoundPlayer& m_sound;
+};

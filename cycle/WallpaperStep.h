@@ -1,0 +1,29 @@
+#pragma once
+
+#include "CycleState.h"
+#include "DesktopService.h"
+#include "Logs.h"
+#include "Settings.h"
+
+// Puts the fetched picture on the desktop, and takes it away again at close. Each operation holds
+// the desktop service only for its own duration.
+class WallpaperStep
+{
+public:
+    WallpaperStep(DesktopServiceFactory& desktop, CycleState& state, const Settings& settings, Logs& logs);
+
+    // Runs after every successful download, whatever the settings: the desktop service is reached
+    // every time, the wallpaper is set only when displayondesktop is "1". Returns false after
+    // reporting a failure; the refresh cycle then ends without its later steps.
+    bool SetDesktopWallpaper();
+
+    // Leaves the desktop without a wallpaper picture. A desktop that cannot be reached throws
+    // DesktopUnavailable to the caller.
+    void ClearDesktopWallpaper();
+
+private:
+    DesktopServiceFactory& m_desktop;
+    CycleState& m_state;
+    const Settings& m_settings;
+    Logs& m_logs;
+};
