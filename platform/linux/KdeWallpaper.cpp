@@ -1,0 +1,98 @@
+#include "KdeWallpaper.h"
+
+#include <QFile>
+#include <QUrl>
+
+QString javaScriptStringLiteral(const QString& text)
+{
+    QString literal = QStringLiteral("\"");
+    for (const QChar character : text) {
+        const char16_t code = character.unicode();
+        switch (code) {
+        case u'"': literal += QStringLiteral("\\\""); break;
+        case u'\\': literal += QStringLiteral("\\\\"); break;
+        case u'\n': literal += QStringLiteral("\\n"); break;
+        case u'\r': literal += QStringLiteral("\\r"); break;
+        case u'\t': literal += QStringLiteral("\\t"); break;
+        default:
+            if (code < 0x20 || code == 0x7f || code == 0x2028 || code == 0x2029)
+                literal += QStringLiteral("\\u%1").arg(code, 4, 16, QLatin1Char('0'));
+            else
+                literal += character;
+        }
+    }
+    return literal + QLatin1Char('"');
+}
+
+QString plasmaWallpaperScript(const std::optional<QString>& imageUrl, std::optional<int> fillMode)
+{
+    QString script = QStringLiteral(
+        "var allDesktops = desktops();"
+        "for (var index = 0; index < allDesktops.length; index++) {"
+        "var d = allDesktops[index];"
+        "d.wallpaperPlugin = \"org.kde.image\";"
+        "d.currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", \"General\"];");
+    if (imageUrl)
+        script += QStringLiteral("d.writeConfig(\"Image\", %1);").arg(javaScriptStringLiteral(*imageUrl));
+    if (fillMode)
+        script += QStringLiteral("d.writeConfig(\"FillMode\", %1);").arg(*fillMode);
+    return script + QLatin1Char('}');
+}
+
+KdeWallpaper::KdeWallpaper(WallpaperCopies copies, DesktopCommand client, Client clientKind)
+    : m_copies(std::move(copies))
+    , m_client(std::move(client))
+    , m_clientKind(clientKind)
+{
+}
+
+void KdeWallpaper::SetWallpaper(const QString& path)
+{
+    m_wallpaper = path;
+}
+
+void KdeWallpaper::SetWallpaperOptions(const WallpaperOptions& options)
+{
+    m_options = options;
+}
+
+void KdeWallpaper::evaluate(const std::optional<QString>& imageUrl) const
+{
+    std::optional<int> fillMode;
+    if (m_options)
+        fillMode = m_options->dwStyle == WallpaperStyle::Stretch ? fillModeStretch : fillModeCentre;
+    const QString script = plasmaWallpaperScript(imageUrl, fillMode);
+
+    const QString service = QStringLiteral("org.kde.plasmashell");
+    const QString object = QStringLiteral("/PlasmaShell");
+    const QString method = QStringLiteral("org.kde.PlasmaShell.evaluateScript");
+    if (m_clientKind == Client::Qdbus) {
+        m_client.runChecked({service, object, method, script});
+        return;
+    }
+    // --print-reply makes dbus-send wait for plasmashell's answer, so a refused script fails here.
+    m_client.runChecked({QStringLiteral("--session"), QStringLiteral("--print-reply"),
+        QStringLiteral("--dest=") + service, object, method, QStringLiteral("string:") + script});
+}
+
+void KdeWallpaper::ApplyChanges(unsigned)
+{
+    if (!m_wallpaper) {
+        if (m_options)
+            evaluate(std::nullopt);
+        return;
+    }
+    if (m_wallpaper->isEmpty()) {
+        evaluate(QString());
+        m_copies.removeAllExcept(QString());
+        return;
+    }
+    const QString copy = m_copies.makeCopy(*m_wallpaper);
+    try {
+        evaluate(QUrl::fromLocalFile(copy).toString(QUrl::FullyEncoded));
+    } catch (...) {
+        QFile::remove(copy);
+        throw;
+    }
+    m_copies.removeAllExcept(copy);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "DesktopCommand.h"
+#include "DesktopService.h"
+#include "WallpaperCopies.h"
+
+#include <QString>
+
+#include <optional>
+
+// A JavaScript string literal (JSON escaping plus the two line separators JavaScript ends lines at),
+// so that no path can end the string and become part of the script.
+QString javaScriptStringLiteral(const QString& text);
+
+// The Plasma desktop script that gives every desktop the image wallpaper with this picture and fill
+// mode; either part is left out when not given.
+QString plasmaWallpaperScript(const std::optional<QString>& imageUrl, std::optional<int> fillMode);
+
+// Sets the wallpaper of KDE Plasma through plasmashell's script interface on the session bus.
+class KdeWallpaper final : public DesktopService
+{
+public:
+    enum class Client
+    {
+        Qdbus,   // qdbus6 / qdbus: service, path, method, argument
+        DbusSend // dbus-send with typed arguments
+    };
+
+    static constexpr int fillModeStretch = 0;
+    static constexpr int fillModeCentre = 6;
+
+    KdeWallpaper(WallpaperCopies copies, DesktopCommand client, Client clientKind);
+
+    void SetWallpaper(const QString& path) override;
+    void SetWallpaperOptions(const WallpaperOptions& options) override;
+    void ApplyChanges(unsigned flags) override;
+
+private:
+    void evaluate(const std::optional<QString>& imageUrl) const;
+
+    WallpaperCopies m_copies;
+    DesktopCommand m_client;
+    Client m_clientKind;
+    std::optional<QString> m_wallpaper;
+    std::optional<WallpaperOptions> m_options;
+};

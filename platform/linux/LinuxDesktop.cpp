@@ -1,0 +1,168 @@
+#include "LinuxDesktop.h"
+
+#include "GnomeWallpaper.h"
+#include "KdeWallpaper.h"
+#include "SystemDesktop.h"
+#include "X11RootWallpaper.h"
+#include "XfceWallpaper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+#include <optional>
+
+namespace {
+
+std::optional<WallpaperBackend> backendOfDesktopName(const QString& name)
+{
+    const QString desktop = name.trimmed().toLower();
+    if (desktop.isEmpty())
+        return std::nullopt;
+    if (desktop == u"kde" || desktop.startsWith(u"plasma"))
+        return WallpaperBackend::Kde;
+    if (desktop.startsWith(u"xfce") || desktop == u"xubuntu")
+        return WallpaperBackend::Xfce;
+    if (desktop == u"x-cinnamon" || desktop.startsWith(u"cinnamon"))
+        return WallpaperBackend::Cinnamon;
+    if (desktop == u"mate")
+        return WallpaperBackend::Mate;
+    if (desktop.startsWith(u"gnome") || desktop == u"ubuntu" || desktop == u"unity" || desktop == u"budgie"
+        || desktop.startsWith(u"budgie-") || desktop == u"pantheon" || desktop == u"pop" || desktop == u"cosmic"
+        || desktop == u"zorin" || desktop == u"deepin")
+        return WallpaperBackend::Gnome;
+    return std::nullopt;
+}
+
+std::optional<WallpaperBackend> backendOfDesktopList(const QString& desktops)
+{
+    // XDG_CURRENT_DESKTOP lists names from the most to the least specific ("ubuntu:GNOME").
+    for (const QString& name : desktops.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (const auto backend = backendOfDesktopName(name))
+            return backend;
+    }
+    return std::nullopt;
+}
+
+std::optional<WallpaperBackend> backendOfRunningPrograms(const QStringList& programs)
+{
+    const std::pair<const char*, WallpaperBackend> desktopPrograms[] = {
+        {"plasmashell", WallpaperBackend::Kde},
+        {"xfdesktop", WallpaperBackend::Xfce},
+        {"cinnamon", WallpaperBackend::Cinnamon},
+        {"caja", WallpaperBackend::Mate},
+        {"mate-session", WallpaperBackend::Mate},
+        {"gnome-shell", WallpaperBackend::Gnome},
+    };
+    for (const auto& [program, backend] : desktopPrograms) {
+        if (programs.contains(QLatin1String(program)))
+            return backend;
+    }
+    return std::nullopt;
+}
+
+bool sessionBusReachable()
+{
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!address.isEmpty())
+        return !address.startsWith("disabled:");
+    // Without an address, clients find the bus at its standard place in the runtime folder.
+    const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
+    return !runtimeFolder.isEmpty() && QFileInfo::exists(QFile::decodeName(runtimeFolder) + QStringLiteral("/bus"));
+}
+
+QStringList ownRunningPrograms()
+{
+    QStringList programs;
+    const QDir processes(QStringLiteral("/proc"));
+    for (const QString& entry : processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        entry.toLongLong(&numeric);
+        if (!numeric || QFileInfo(processes.filePath(entry)).ownerId() != ::getuid())
+            continue;
+        QFile name(processes.filePath(entry) + QStringLiteral("/comm"));
+        if (name.open(QIODevice::ReadOnly))
+            programs.append(QString::fromUtf8(name.readAll()).trimmed());
+    }
+    return programs;
+}
+
+DesktopCommand requireTool(const QStringList& candidates, const char* desktopName)
+{
+    for (const QString& candidate : candidates) {
+        const QString program = QStandardPaths::findExecutable(candidate);
+        if (!program.isEmpty())
+            return DesktopCommand(program);
+    }
+    throw DesktopUnavailable(QStringLiteral("The %1 desktop's settings cannot be reached: %2 is not installed")
+                                 .arg(QLatin1String(desktopName), candidates.join(QStringLiteral(" or ")))
+                                 .toStdString());
+}
+
+} // namespace
+
+WallpaperBackend chooseWallpaperBackend(const DesktopSessionFacts& facts)
+{
+    std::optional<WallpaperBackend> desktop = backendOfDesktopList(facts.currentDesktop);
+    if (!desktop && facts.currentDesktop.trimmed().isEmpty())
+        desktop = backendOfDesktopName(facts.desktopSession);
+    if (!desktop && facts.currentDesktop.trimmed().isEmpty() && facts.desktopSession.trimmed().isEmpty())
+        desktop = backendOfRunningPrograms(facts.runningPrograms);
+    if (desktop && facts.hasSessionBus)
+        return *desktop;
+    return facts.hasDisplay ? WallpaperBackend::X11Root : WallpaperBackend::Unavailable;
+}
+
+DesktopSessionFacts currentDesktopSessionFacts()
+{
+    DesktopSessionFacts facts;
+    facts.currentDesktop = QString::fromLocal8Bit(qgetenv("XDG_CURRENT_DESKTOP"));
+    facts.desktopSession = QString::fromLocal8Bit(qgetenv("DESKTOP_SESSION"));
+    if (facts.currentDesktop.trimmed().isEmpty() && facts.desktopSession.trimmed().isEmpty())
+        facts.runningPrograms = ownRunningPrograms();
+    facts.hasDisplay = !qgetenv("DISPLAY").isEmpty();
+    facts.hasSessionBus = sessionBusReachable();
+    return facts;
+}
+
+std::unique_ptr<DesktopService> LinuxDesktopFactory::create()
+{
+    switch (chooseWallpaperBackend(currentDesktopSessionFacts())) {
+    case WallpaperBackend::Gnome:
+        return std::make_unique<GnomeWallpaper>(GSettingsWallpaperKeys::gnome(), WallpaperCopies(),
+            requireTool({QStringLiteral("gsettings")}, "GNOME"));
+    case WallpaperBackend::Cinnamon:
+        return std::make_unique<GnomeWallpaper>(GSettingsWallpaperKeys::cinnamon(), WallpaperCopies(),
+            requireTool({QStringLiteral("gsettings")}, "Cinnamon"));
+    case WallpaperBackend::Mate:
+        return std::make_unique<GnomeWallpaper>(GSettingsWallpaperKeys::mate(), WallpaperCopies(),
+            requireTool({QStringLiteral("gsettings")}, "MATE"));
+    case WallpaperBackend::Kde: {
+        const QStringList qdbusNames = {QStringLiteral("qdbus6"), QStringLiteral("qdbus-qt6"), QStringLiteral("qdbus"),
+            QStringLiteral("qdbus-qt5")};
+        for (const QString& name : qdbusNames) {
+            const QString program = QStandardPaths::findExecutable(name);
+            if (!program.isEmpty())
+                return std::make_unique<KdeWallpaper>(WallpaperCopies(), DesktopCommand(program), KdeWallpaper::Client::Qdbus);
+        }
+        return std::make_unique<KdeWallpaper>(WallpaperCopies(),
+            requireTool({QStringLiteral("dbus-send")}, "KDE Plasma"), KdeWallpaper::Client::DbusSend);
+    }
+    case WallpaperBackend::Xfce:
+        return std::make_unique<XfceWallpaper>(WallpaperCopies(), requireTool({QStringLiteral("xfconf-query")}, "XFCE"));
+    case WallpaperBackend::X11Root:
+        return std::make_unique<X11RootWallpaper>();
+    case WallpaperBackend::Unavailable:
+        break;
+    }
+    throw DesktopUnavailable(
+        "No desktop can be reached to set the wallpaper: there is no X display and no desktop session bus");
+}
+
+std::unique_ptr<DesktopServiceFactory> createSystemDesktopFactory()
+{
+    return std::make_unique<LinuxDesktopFactory>();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// Desktops that remember a wallpaper by its path (GNOME, Plasma, xfdesktop) show nothing new when the
+// same path is set again. Each apply therefore gets a copy of the picture under a name never used
+// before; the caller's file stays as it is. Copies the desktop no longer points at are removed.
+class WallpaperCopies
+{
+public:
+    // folder ends in "/"; the default is "tavelin/" in the user's cache folder.
+    explicit WallpaperCopies(QString folder = defaultFolder());
+
+    static QString defaultFolder();
+
+    const QString& folder() const { return m_folder; }
+
+    // Copies the picture to a fresh name, keeping its file type suffix, and returns the copy's path.
+    // Throws std::runtime_error when the copy cannot be made.
+    QString makeCopy(const QString& picturePath) const;
+
+    // Removes every copy except the one given (an empty path removes them all).
+    void removeAllExcept(const QString& keptCopy) const;
+
+private:
+    QString m_folder;
+};
