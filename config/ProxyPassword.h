@@ -1,0 +1,29 @@
+#pragma once
+
+#include "CredentialStore.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Where the proxy password comes from at start-up and where Apply Proxy Settings puts it. The
+// password lives in the user's credential store; it is never written to the settings file and
+// never appears in an error text.
+namespace ProxyPassword {
+
+struct PasswordLoad
+{
+    QString password;
+    QString error; // a line for the error log, empty when all went well
+};
+
+// The password from the store. When the store holds none, the scrambled value that older
+// versions left in the settings file (legacyValue, empty when none) is unscrambled and used.
+// When the store does not answer, the old value is used too, and the error says so.
+PasswordLoad loadProxyPassword(CredentialStore& store, const QByteArray& legacyValue);
+
+// Puts the password (already as it goes into the in-memory settings) into the store. Returns
+// empty when stored, otherwise a line for the error log: the password then lives in memory for
+// this run only.
+QString storeProxyPassword(CredentialStore& store, const QString& password);
+
+} // namespace ProxyPassword
