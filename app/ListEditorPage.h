@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class SortedCheckList;
+struct CycleState;
+
+// The "Tavelin List Editor" page (TabSheet5) and the catalog's bond with the check list combobox1:
+// loading the catalog, restoring and committing the ticks, and Save List. Files: DataFolder +
+// "Tavelin.src" and DataFolder + "Tavelin.sel".
+//
+// An empty catalog leaves Selected empty (nothing can be ticked); the refresh cycle must then fetch
+// nothing. A file that cannot be read or written throws std::runtime_error out of the handler, which
+// stops at that point.
+class ListEditorPage : public QWidget
+{
+    Q_OBJECT
+public:
+    ListEditorPage(CycleState& state, SortedCheckList& combobox1, const QString& dataFolder,
+                   std::function<void()> stopTimer, std::function<void()> startTimerAndRunCycle,
+                   QWidget* parent = nullptr);
+
+    QString sourceListPath() const;
+    QString selectionPath() const;
+
+    // Start-up: fills combobox1 and Memo2 from the source list file, nothing ticked; writes the
+    // built-in catalog first when the file is missing.
+    void loadCatalog();
+    // Start-up: ticks the items found in the selection line and builds Ticked and Selected.
+    void restoreSelection(const QString& selectionLine);
+    // Apply Settings (with at least one item ticked): builds Ticked and the selection line, sets
+    // FirstShow when the selection changes, stores the selection file. Apply Settings copies the
+    // returned Ticked into Selected at its end.
+    QStringList commitTicks();
+
+    // Load Default Sources: the editor only; neither file, the check list nor Selected change.
+    void Button3Click();
+    // Save List: stores the editor's entries, reloads them and keeps the applied ticks that are
+    // still in the catalog, then restarts the timer with one cycle at once.
+    void Button5Click();
+
+    // The ticked entries collected before they become Selected.
+    QStringList Ticked;
+
+private:
+    void fillFromSourceList();
+
+    CycleState& m_state;
+    SortedCheckList& m_combobox1;
+    QString m_dataFolder;
+    std::function<void()> m_stopTimer;
+    std::function<void()> m_startTimerAndRunCycle;
+
+    QGroupBox* GroupBox1;
+    QPlainTextEdit* Memo2;
+    QPushButton* Button3;
+    QLabel* Label9;
+    QPushButton* Button5;
+    QLabel* Label11;
+};

@@ -1,0 +1,102 @@
+#include "SortedCheckList.h"
+
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Every row has the same fixed height, whatever the font says.
+class FixedHeightDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), SortedCheckList::ItemHeight};
+    }
+};
+
+} // namespace
+
+SortedCheckList::SortedCheckList(QWidget* parent)
+    : QListWidget(parent)
+{
+    setItemDelegate(new FixedHeightDelegate(this));
+    setUniformItemSizes(true);
+    // Reachable by mouse, but tabbing through the page passes it by.
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void SortedCheckList::addEntry(const QString& entry)
+{
+    const QStringList current = entries();
+    const auto position = std::upper_bound(current.cbegin(), current.cend(), entry,
+                                           [](const QString& left, const QString& right) {
+                                               return QString::compare(left, right, Qt::CaseInsensitive) < 0;
+                                           });
+    auto item = std::make_unique<QListWidgetItem>(entry);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    insertItem(static_cast<int>(position - current.cbegin()), item.release());
+}
+
+void SortedCheckList::clearEntries()
+{
+    clear();
+}
+
+QStringList SortedCheckList::entries() const
+{
+    QStringList result;
+    result.reserve(count());
+    for (int index = 0; index < count(); ++index) {
+        result.append(item(index)->text());
+    }
+    return result;
+}
+
+bool SortedCheckList::isTicked(int index) const
+{
+    return item(index)->checkState() == Qt::Checked;
+}
+
+void SortedCheckList::setTicked(int index, bool ticked)
+{
+    item(index)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+int SortedCheckList::tickedCount() const
+{
+    int ticked = 0;
+    for (int index = 0; index < count(); ++index) {
+        ticked += isTicked(index) ? 1 : 0;
+    }
+    return ticked;
+}
+
+QList<bool> SortedCheckList::ticks() const
+{
+    QList<bool> result;
+    result.reserve(count());
+    for (int index = 0; index < count(); ++index) {
+        result.append(isTicked(index));
+    }
+    return result;
+}
+
+void SortedCheckList::setTicks(const QList<bool>& ticks)
+{
+    for (int index = 0; index < count() && index < ticks.size(); ++index) {
+        setTicked(index, ticks.at(index));
+    }
+}
+
+void SortedCheckList::tickAll(bool ticked)
+{
+    for (int index = 0; index < count(); ++index) {
+        setTicked(index, ticked);
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QListWidget>
+#include <QString>
+#include <QStringList>
+
+// The check list of source entries (combobox1 on the Source Selector page). Its items stay sorted
+// alphabetically without regard to case, whatever order they are added in; equal entries may stand
+// twice. The ticks are a draft until Apply Settings commits them.
+class SortedCheckList : public QListWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int ItemHeight = 13;
+
+    explicit SortedCheckList(QWidget* parent = nullptr);
+
+    // Sorts the entry in, unticked, after any entries that compare equal to it.
+    void addEntry(const QString& entry);
+    void clearEntries();
+
+    QStringList entries() const; // list order
+    bool isTicked(int index) const;
+    void setTicked(int index, bool ticked);
+    int tickedCount() const;
+    QList<bool> ticks() const; // one per item, list order
+    void setTicks(const QList<bool>& ticks);
+
+    // Select All Sources (Button9Click) ticks every item, UnSelect All Sources (Button2Click) unticks
+    // every item; nothing else changes until the ticks are committed.
+    void tickAll(bool ticked);
+};

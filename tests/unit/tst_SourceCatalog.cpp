@@ -1,0 +1,344 @@
+#include "DefaultCatalog.h"
+#include "SourceCatalog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+using Ticks = QList<bool>;
+
+class tst_SourceCatalog : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+
+    void writeBytes(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    QByteArray readBytes(const QString& name)
+    {
+        QFile file(path(name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return QByteArray("<missing>");
+        }
+        return file.readAll();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_folder.isValid()); }
+
+    void trimEntry_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("trimmed");
+        QTest::newRow("blanks") << QStringLiteral("  Radar US ~http://h/r.jpg  ") << QStringLiteral("Radar US ~http://h/r.jpg");
+        QTest::newRow("control characters") << QStringLiteral("\x01\tRadar ~u\x02\x1f\r") << QStringLiteral("Radar ~u");
+        QTest::newRow("delete and C1 controls") << QStringLiteral("\x7f" "A ~u\u0085\u0090") << QStringLiteral("A ~u");
+        QTest::newRow("inner characters kept") << QStringLiteral(" A \x01 B ~ u ") << QStringLiteral("A \x01 B ~ u");
+        QTest::newRow("only blanks") << QStringLiteral(" \t\x03 ") << QString();
+    }
+    void trimEntry()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, trimmed);
+        QCOMPARE(SourceCatalog::trimEntry(text), trimmed);
+    }
+
+    void readCatalog_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("CR LF, file order") << QByteArray("Sat US ~http://h/s.jpg\r\nRadar US ~http://h/r.jpg\r\n")
+                                           << QStringList{"Sat US ~http://h/s.jpg", "Radar US ~http://h/r.jpg"};
+        QTest::newRow("LF only, no final end") << QByteArray("B ~u2\nA ~u1")
+                                               << QStringList{"B ~u2", "A ~u1"};
+        QTest::newRow("lone CR") << QByteArray("B ~u2\rA ~u1\r") << QStringList{"B ~u2", "A ~u1"};
+        QTest::newRow("lines without tilde skipped, entries trimmed")
+            << QByteArray("header\r\n\r\n  \x01" "A ~u1 \t\r\nplain text\r\n~\r\n")
+            << QStringList{"A ~u1", "~"};
+        QTest::newRow("byte order mark dropped") << QByteArray("\xEF\xBB\xBF" "A ~u1\r\n") << QStringList{"A ~u1"};
+        QTest::newRow("UTF-8") << QByteArray("Z\xC3\xBCrich ~http://h/z.jpg\r\n")
+                               << QStringList{QStringLiteral("Z\u00fcrich ~http://h/z.jpg")};
+        QTest::newRow("invalid UTF-8 line taken as Latin-1")
+            << QByteArray("S\xE3o Paulo ~http://h/s.jpg\r\nZ\xC3\xBCrich ~u\r\n")
+            << QStringList{QStringLiteral("S\u00e3o Paulo ~http://h/s.jpg"), QStringLiteral("Z\u00fcrich ~u")};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+    }
+    void readCatalog()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, entries);
+        writeBytes(QStringLiteral("read.src"), bytes);
+        QCOMPARE(SourceCatalog::readCatalog(path(QStringLiteral("read.src"))), entries);
+    }
+
+    void readFailuresThrow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing file") << QStringLiteral("nothing-here.src");
+        QTest::newRow("folder") << QStringLiteral("a-folder.src");
+    }
+    void readFailuresThrow()
+    {
+        QFETCH(QString, name);
+        QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("a-folder.src")));
+        try {
+            SourceCatalog::readCatalog(path(name));
+            QFAIL("no exception");
+        } catch (const std::runtime_error& error) {
+            QVERIFY2(QString::fromUtf8(error.what()).startsWith(QStringLiteral("I/O error reading ") + path(name)),
+                     error.what());
+        }
+    }
+
+    void writeFailureThrows()
+    {
+        const QString target = path(QStringLiteral("no-such-folder/Tavelin.src"));
+        try {
+            SourceCatalog::writeCatalog(target, {QStringLiteral("A ~u")});
+            QFAIL("no exception");
+        } catch (const std::runtime_error& error) {
+            QVERIFY2(QString::fromUtf8(error.what()).startsWith(QStringLiteral("I/O error writing ") + target),
+                     error.what());
+        }
+        try {
+            SourceCatalog::writeSelectionLine(target, QStringLiteral("A ~u,;}"));
+            QFAIL("no exception");
+        } catch (const std::runtime_error& error) {
+            QVERIFY(QString::fromUtf8(error.what()).startsWith(QStringLiteral("I/O error writing ")));
+        }
+    }
+
+    void writeCatalog()
+    {
+        writeBytes(QStringLiteral("write.src"), QByteArray("old content that is longer than the new one\r\n"));
+        SourceCatalog::writeCatalog(path(QStringLiteral("write.src")),
+                                    {QStringLiteral("  B ~u2  "), QStringLiteral("no entry"), QString(),
+                                     QStringLiteral("A ~u1"), QStringLiteral("\tA ~u1")});
+        QCOMPARE(readBytes(QStringLiteral("write.src")), QByteArray("B ~u2\r\nA ~u1\r\nA ~u1\r\n"));
+        QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral("write.src*")}, QDir::Files),
+                 QStringList{QStringLiteral("write.src")});
+    }
+
+    void bytesComeBackUnchanged()
+    {
+        const QByteArray bytes("Z\xC3\xBCrich ~http://h/z.jpg\r\nS\xC3\xA3o Paulo ~http://h/s.jpg\r\n"
+                               "Tab\tinside \xC2\xA0nbsp ~http://h/t.jpg\r\n");
+        writeBytes(QStringLiteral("trip.src"), bytes);
+        const QStringList entries = SourceCatalog::readCatalog(path(QStringLiteral("trip.src")));
+        SourceCatalog::writeCatalog(path(QStringLiteral("trip.src")), entries);
+        QCOMPARE(readBytes(QStringLiteral("trip.src")), bytes);
+    }
+
+    void latin1LineIsStoredAsUtf8()
+    {
+        writeBytes(QStringLiteral("legacy.src"), QByteArray("Z\xFCrich ~u\r\n"));
+        const QStringList entries = SourceCatalog::readCatalog(path(QStringLiteral("legacy.src")));
+        SourceCatalog::writeCatalog(path(QStringLiteral("legacy.src")), entries);
+        QCOMPARE(readBytes(QStringLiteral("legacy.src")), QByteArray("Z\xC3\xBCrich ~u\r\n"));
+    }
+
+    void writeDefaultCatalog()
+    {
+        SourceCatalog::writeDefaultCatalog(path(QStringLiteral("default.src")));
+        const QByteArray bytes = readBytes(QStringLiteral("default.src"));
+        QVERIFY(bytes.endsWith("\r\n"));
+        QCOMPARE(bytes.count("\r\n"), 41);
+        QCOMPARE(bytes.count('\n'), 41);
+        QCOMPARE(bytes.count('\r'), 41);
+        const QStringList entries = SourceCatalog::readCatalog(path(QStringLiteral("default.src")));
+        QCOMPARE(entries, DefaultCatalog::entries());
+        QCOMPARE(entries.size(), 41);
+        QCOMPARE(entries.first(), QStringLiteral("CAM DFW Airport North ~http://") + DefaultCatalog::WeatherImageHost
+                                      + QStringLiteral("/dfw/images/weather/auto/towercam2_640x480.jpg"));
+        QCOMPARE(entries.at(3), QStringLiteral("CAM DFW WFAA Down Town Dallas Cam ~http://")
+                                    + DefaultCatalog::TelevisionStationHost
+                                    + QStringLiteral("/s/dws/img/standing/cams/wfaahuge.jpg"));
+        QCOMPARE(entries.last(), QStringLiteral("Sat US ~http://") + DefaultCatalog::WeatherImageHost
+                                     + QStringLiteral("/sh/images/weather/auto/sat_us_640x480.jpg"));
+        const QRegularExpression form(QStringLiteral("^[^~]+[^ ~] ~http://([^/]+)(/.*)$"));
+        for (const QString& entry : entries) {
+            const QRegularExpressionMatch match = form.match(entry);
+            QVERIFY2(match.hasMatch(), qPrintable(entry));
+            const bool station = match.captured(2).startsWith(QStringLiteral("/s/dws/"));
+            QCOMPARE(match.captured(1),
+                     station ? DefaultCatalog::TelevisionStationHost : DefaultCatalog::WeatherImageHost);
+        }
+    }
+
+    void readSelectionLine_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("one line") << QByteArray("A ~u1,;}B ~u2,;}\r\n") << QStringLiteral("A ~u1,;}B ~u2,;}");
+        QTest::newRow("first line with separator, trimmed, later ignored")
+            << QByteArray("no separator\r\n  A ~u1,;}\t\r\nB ~u2,;}\r\n") << QStringLiteral("A ~u1,;}");
+        QTest::newRow("LF only") << QByteArray("x\nA ~u1,;}") << QStringLiteral("A ~u1,;}");
+        QTest::newRow("no separator") << QByteArray("A ~u1\r\n") << QString();
+        QTest::newRow("empty line") << QByteArray("\r\n") << QString();
+        QTest::newRow("UTF-8") << QByteArray("S\xC3\xA3o Paulo ~u,;}\r\n") << QStringLiteral("S\u00e3o Paulo ~u,;}");
+    }
+    void readSelectionLine()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, line);
+        writeBytes(QStringLiteral("read.sel"), bytes);
+        QCOMPARE(SourceCatalog::readSelectionLine(path(QStringLiteral("read.sel"))), line);
+    }
+
+    void missingSelectionFileGivesEmptyLine()
+    {
+        QCOMPARE(SourceCatalog::readSelectionLine(path(QStringLiteral("missing.sel"))), QString());
+    }
+
+    void writeSelectionLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("two entries") << QStringLiteral("A ~u1,;}B ~u2,;}") << QByteArray("A ~u1,;}B ~u2,;}\r\n");
+        QTest::newRow("empty") << QString() << QByteArray("\r\n");
+        QTest::newRow("non-ASCII") << QStringLiteral("Z\u00fcrich ~u,;}") << QByteArray("Z\xC3\xBCrich ~u,;}\r\n");
+    }
+    void writeSelectionLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(QByteArray, bytes);
+        SourceCatalog::writeSelectionLine(path(QStringLiteral("write.sel")), line);
+        QCOMPARE(readBytes(QStringLiteral("write.sel")), bytes);
+    }
+
+    void restoreSelection_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<Ticks>("ticks");
+        QTest::addColumn<QStringList>("ticked");
+        QTest::addColumn<QStringList>("selected");
+        const QStringList items{"A ~u1", "B ~u2", "C ~u3"};
+        QTest::newRow("exact one-entry line") << items << QStringLiteral("B ~u2,;}") << Ticks{false, true, false}
+                                              << QStringList{"B ~u2"} << QStringList{"B ~u2"};
+        QTest::newRow("two entries, list order wins")
+            << items << QStringLiteral("C ~u3,;}A ~u1,;}") << Ticks{true, false, true}
+            << QStringList{"A ~u1,;}", "C ~u3"}.replaceInStrings(QStringLiteral(",;}"), QString())
+            << QStringList{"A ~u1", "C ~u3"};
+        QTest::newRow("item inside a longer stored entry")
+            << QStringList{"Radar US ~http://h/r.jpg", "Sat US ~http://h/s.jpg"}
+            << QStringLiteral("My Radar US ~http://h/r.jpg?big=1,;}") << Ticks{true, false}
+            << QStringList{"Radar US ~http://h/r.jpg?big=1"} << QStringList{"Radar US ~http://h/r.jpg?big=1"};
+        QTest::newRow("case counts: no match falls back to the first")
+            << items << QStringLiteral("b ~U2,;}") << Ticks{true, false, false} << QStringList{}
+            << QStringList{"A ~u1"};
+        QTest::newRow("stored entry no longer in the catalog")
+            << items << QStringLiteral("Gone ~u9,;}") << Ticks{true, false, false} << QStringList{}
+            << QStringList{"A ~u1"};
+        QTest::newRow("empty line (missing file or no separator)")
+            << items << QString() << Ticks{true, false, false} << QStringList{} << QStringList{"A ~u1"};
+        QTest::newRow("empty catalog: nothing to tick, Selected empty")
+            << QStringList{} << QStringLiteral("A ~u1,;}") << Ticks{} << QStringList{} << QStringList{};
+    }
+    void restoreSelection()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(QString, line);
+        QFETCH(Ticks, ticks);
+        QFETCH(QStringList, ticked);
+        QFETCH(QStringList, selected);
+        const SourceCatalog::Restored restored = SourceCatalog::restoreSelection(items, line);
+        QCOMPARE(restored.ticks, ticks);
+        QCOMPARE(restored.Ticked, ticked);
+        QCOMPARE(restored.Selected, selected);
+    }
+
+    void commitTicks_data()
+    {
+        QTest::addColumn<Ticks>("ticks");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QStringList>("ticked");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("firstShow");
+        QTest::newRow("same selection") << Ticks{true, false, true} << QStringList{"A ~u1", "C ~u3"}
+                                        << QStringList{"A ~u1", "C ~u3"} << QStringLiteral("A ~u1,;}C ~u3,;}") << false;
+        QTest::newRow("another count") << Ticks{true, true, false} << QStringList{"A ~u1"}
+                                       << QStringList{"A ~u1", "B ~u2"} << QStringLiteral("A ~u1,;}B ~u2,;}") << true;
+        QTest::newRow("another text at a position") << Ticks{false, true, false} << QStringList{"A ~u1"}
+                                                     << QStringList{"B ~u2"} << QStringLiteral("B ~u2,;}") << true;
+        QTest::newRow("same entries, other order") << Ticks{true, true, false} << QStringList{"B ~u2", "A ~u1"}
+                                                   << QStringList{"A ~u1", "B ~u2"}
+                                                   << QStringLiteral("A ~u1,;}B ~u2,;}") << true;
+    }
+    void commitTicks()
+    {
+        QFETCH(Ticks, ticks);
+        QFETCH(QStringList, selected);
+        QFETCH(QStringList, ticked);
+        QFETCH(QString, line);
+        QFETCH(bool, firstShow);
+        const SourceCatalog::Committed committed
+            = SourceCatalog::commitTicks({"A ~u1", "B ~u2", "C ~u3"}, ticks, selected);
+        QCOMPARE(committed.Ticked, ticked);
+        QCOMPARE(committed.selectionLine, line);
+        QCOMPARE(committed.setFirstShow, firstShow);
+    }
+
+    void rebuildTicks_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<Ticks>("ticks");
+        QTest::addColumn<QStringList>("ticked");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("firstShow");
+        QTest::addColumn<QStringList>("newSelected");
+        const QStringList items{"A ~u1", "B ~u2", "C ~u3"};
+        QTest::newRow("all still there") << items << QStringList{"A ~u1", "C ~u3"} << Ticks{true, false, true}
+                                         << QStringList{"A ~u1", "C ~u3"} << QStringLiteral("A ~u1,;}C ~u3,;}")
+                                         << false << QStringList{"A ~u1", "C ~u3"};
+        QTest::newRow("changed entry loses its tick")
+            << QStringList{"A ~u1", "B ~u2 changed", "C ~u3"} << QStringList{"A ~u1", "B ~u2"}
+            << Ticks{true, false, false} << QStringList{"A ~u1"} << QStringLiteral("A ~u1,;}") << true
+            << QStringList{"A ~u1"};
+        QTest::newRow("case counts, untrimmed Selected matches")
+            << items << QStringList{" B ~u2\t", "a ~U1"} << Ticks{false, true, false} << QStringList{"B ~u2"}
+            << QStringLiteral("B ~u2,;}") << true << QStringList{"B ~u2"};
+        QTest::newRow("nothing left: first takes over, empty line")
+            << items << QStringList{"Gone ~u9"} << Ticks{true, false, false} << QStringList{} << QString() << true
+            << QStringList{"A ~u1"};
+        QTest::newRow("equal entries standing twice")
+            << QStringList{"A ~u1", "A ~u1"} << QStringList{"A ~u1"} << Ticks{true, true}
+            << QStringList{"A ~u1", "A ~u1"} << QStringLiteral("A ~u1,;}A ~u1,;}") << true
+            << QStringList{"A ~u1", "A ~u1"};
+        QTest::newRow("empty catalog: Selected empty") << QStringList{} << QStringList{"A ~u1"} << Ticks{}
+                                                       << QStringList{} << QString() << true << QStringList{};
+    }
+    void rebuildTicks()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, selected);
+        QFETCH(Ticks, ticks);
+        QFETCH(QStringList, ticked);
+        QFETCH(QString, line);
+        QFETCH(bool, firstShow);
+        QFETCH(QStringList, newSelected);
+        const SourceCatalog::Rebuilt rebuilt = SourceCatalog::rebuildTicks(items, selected);
+        QCOMPARE(rebuilt.ticks, ticks);
+        QCOMPARE(rebuilt.Ticked, ticked);
+        QCOMPARE(rebuilt.selectionLine, line);
+        QCOMPARE(rebuilt.setFirstShow, firstShow);
+        QCOMPARE(rebuilt.Selected, newSelected);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SourceCatalog)
+#include "tst_SourceCatalog.moc"
