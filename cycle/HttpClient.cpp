@@ -1,0 +1,243 @@
+#include "HttpClient.h"
+
+#include "Version.h"
+
+#include <QFile>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+namespace {
+
+// How long one wait for network activity lasts before the abort flag is looked at again.
+constexpr int abortPollMilliseconds = 100;
+
+void ensureCurlInitialised()
+{
+    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (initialised != CURLE_OK) {
+        throw HttpError(curl_easy_strerror(initialised));
+    }
+}
+
+void check(CURLcode code)
+{
+    if (code != CURLE_OK) {
+        throw HttpError(curl_easy_strerror(code));
+    }
+}
+
+QString withoutLineEnd(const char* data, size_t length)
+{
+    while (length > 0 && (data[length - 1] == '\r' || data[length - 1] == '\n')) {
+        --length;
+    }
+    return QString::fromUtf8(data, static_cast<qsizetype>(length));
+}
+
+} // namespace
+
+HttpClient::HttpClient(Limits limits) : m_limits(limits)
+{
+    ensureCurlInitialised();
+    m_easy = curl_easy_init();
+    m_multi = curl_multi_init();
+    if (m_easy == nullptr || m_multi == nullptr) {
+        curl_multi_cleanup(m_multi);
+        curl_easy_cleanup(m_easy);
+        throw HttpError("libcurl could not create a transfer handle");
+    }
+    try {
+        CURL* easy = m_easy;
+        check(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorBuffer));
+        check(curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0)));
+        check(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L));
+        check(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"));
+        check(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+        check(curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent().constData()));
+        check(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
+        check(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, m_limits.connectSeconds));
+        check(curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, m_limits.stallBytesPerSecond));
+        check(curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, m_limits.stallSeconds));
+        check(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpClient::receiveHeader));
+        check(curl_easy_setopt(easy, CURLOPT_HEADERDATA, this));
+        check(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClient::receiveBody));
+        check(curl_easy_setopt(easy, CURLOPT_WRITEDATA, this));
+        clearProxy();
+    } catch (...) {
+        curl_multi_cleanup(m_multi);
+        curl_easy_cleanup(m_easy);
+        throw;
+    }
+}
+
+HttpClient::~HttpClient()
+{
+    curl_multi_cleanup(m_multi);
+    curl_easy_cleanup(m_easy);
+}
+
+QByteArray HttpClient::userAgent()
+{
+    return QStringLiteral("Tavelin/%1.%2.%3.%4")
+        .arg(Version::Major)
+        .arg(Version::Minor)
+        .arg(Version::Release)
+        .arg(Version::Build)
+        .toUtf8();
+}
+
+void HttpClient::setAbortFlag(const std::atomic<bool>* flag)
+{
+    m_abortFlag = flag;
+}
+
+void HttpClient::setProxy(const QString& server, long port, const QString& user, const QString& password)
+{
+    CURL* easy = m_easy;
+    check(curl_easy_setopt(easy, CURLOPT_PROXY, server.toUtf8().constData()));
+    check(curl_easy_setopt(easy, CURLOPT_PROXYPORT, port));
+    check(curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)));
+    check(curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)));
+    check(curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, user.toUtf8().constData()));
+    check(curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, password.toUtf8().constData()));
+}
+
+void HttpClient::clearProxy()
+{
+    // The empty text also keeps libcurl from taking a proxy from http_proxy and its kin.
+    check(curl_easy_setopt(static_cast<CURL*>(m_easy), CURLOPT_PROXY, ""));
+}
+
+long HttpClient::proxyPortFrom(const QString& text)
+{
+    bool isNumber = false;
+    const long port = text.toLong(&isNumber, 10);
+    return isNumber ? port : 80;
+}
+
+qint64 HttpClient::get(const QString& address)
+{
+    m_target = nullptr;
+    perform(address);
+    return m_bodyBytes;
+}
+
+void HttpClient::get(const QString& address, QFile& file)
+{
+    m_target = &file;
+    try {
+        perform(address);
+    } catch (...) {
+        m_target = nullptr;
+        throw;
+    }
+    m_target = nullptr;
+}
+
+QString HttpClient::resolvedLocation() const
+{
+    const QString target = m_location.trimmed();
+    const QUrl targetUrl(target);
+    if (target.isEmpty() || !targetUrl.isRelative()) {
+        return target;
+    }
+    return QUrl(m_address).resolved(targetUrl).toString(QUrl::FullyEncoded);
+}
+
+void HttpClient::perform(const QString& address)
+{
+    m_address = address;
+    m_responseText.clear();
+    m_location.clear();
+    m_bodyBytes = 0;
+    m_bodyFailure.clear();
+    m_errorBuffer[0] = '\0';
+
+    CURL* easy = m_easy;
+    CURLM* multi = m_multi;
+    check(curl_easy_setopt(easy, CURLOPT_URL, address.toUtf8().constData()));
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+        throw HttpError("libcurl could not start the transfer");
+    }
+
+    CURLcode result = CURLE_OK;
+    bool finished = false;
+    bool aborted = false;
+    while (!finished) {
+        int running = 0;
+        const CURLMcode performed = curl_multi_perform(multi, &running);
+        if (performed != CURLM_OK) {
+            curl_multi_remove_handle(multi, easy);
+            throw HttpError(curl_multi_strerror(performed));
+        }
+        int waiting = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &waiting)) {
+            if (message->msg == CURLMSG_DONE) {
+                result = message->data.result;
+                finished = true;
+            }
+        }
+        if (!finished && m_abortFlag != nullptr && m_abortFlag->load()) {
+            aborted = true;
+            break;
+        }
+        if (!finished) {
+            curl_multi_poll(multi, nullptr, 0, abortPollMilliseconds, nullptr);
+        }
+    }
+    curl_multi_remove_handle(multi, easy);
+
+    if (aborted) {
+        throw HttpError("The transfer was aborted");
+    }
+    if (result != CURLE_OK) {
+        if (!m_bodyFailure.isEmpty()) {
+            throw HttpError(m_bodyFailure.toStdString());
+        }
+        throw HttpError(m_errorBuffer[0] != '\0' ? m_errorBuffer : curl_easy_strerror(result));
+    }
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 399) {
+        throw HttpError(m_responseText.isEmpty() ? QStringLiteral("HTTP status %1").arg(status).toStdString()
+                                                 : m_responseText.toStdString());
+    }
+}
+
+size_t HttpClient::receiveHeader(char* data, size_t size, size_t count, void* client)
+{
+    auto* self = static_cast<HttpClient*>(client);
+    const size_t length = size * count;
+    const QByteArray line = QByteArray::fromRawData(data, static_cast<qsizetype>(length));
+    if (line.startsWith("HTTP/")) {
+        // A new answer begins (after a proxy's CONNECT answer, say): only the last one counts.
+        self->m_responseText = withoutLineEnd(data, length);
+        self->m_location.clear();
+    } else if (line.size() > 9 && line.first(9).compare("location:", Qt::CaseInsensitive) == 0) {
+        self->m_location = withoutLineEnd(data + 9, length - 9);
+    }
+    return length;
+}
+
+size_t HttpClient::receiveBody(char* data, size_t size, size_t count, void* client)
+{
+    auto* self = static_cast<HttpClient*>(client);
+    const size_t length = size * count;
+    if (self->m_abortFlag != nullptr && self->m_abortFlag->load()) {
+        self->m_bodyFailure = QStringLiteral("The transfer was aborted");
+        return 0;
+    }
+    if (self->m_bodyBytes + static_cast<qint64>(length) > self->m_limits.maximumBodyBytes) {
+        self->m_bodyFailure =
+            QStringLiteral("The answer is larger than %1 bytes").arg(self->m_limits.maximumBodyBytes);
+        return 0;
+    }
+    if (self->m_target != nullptr
+        && self->m_target->write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
+        self->m_bodyFailure = self->m_target->errorString();
+        return 0;
+    }
+    self->m_bodyBytes += static_cast<qint64>(length);
+    return length;
+}
