@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Reads ZSoft PCX pictures, which Qt 6 has no reader for: 1-bit monochrome, 16 colours (4 bits in one
+// plane or 1 bit in four planes), 256 colours with the palette at the end of the file, and 24-bit
+// colour in three planes; run-length encoded or plain. Everything the file declares is checked against
+// the data that is really there and against PictureLimits, so a damaged or hostile file fails with a
+// message instead of crashing or taking all memory.
+class PcxReader
+{
+public:
+    // The decoded picture, or a null image and a message in *error.
+    static QImage read(const QByteArray& data, QString* error);
+    static QImage readFile(const QString& path, QString* error);
+};

@@ -1,0 +1,68 @@
+#include "PictureLoader.h"
+
+#include "PcxReader.h"
+#include "PictureLimits.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QStringList>
+
+namespace {
+
+LoadedPicture failure(const QString& message)
+{
+    return LoadedPicture{QImage(), message};
+}
+
+bool knownExtension(const QString& extension)
+{
+    static const QStringList extensions = {QStringLiteral("JPG"), QStringLiteral("JPEG"), QStringLiteral("BMP"),
+                                           QStringLiteral("PNG"), QStringLiteral("TIF"),  QStringLiteral("TIFF"),
+                                           QStringLiteral("WEBP"), QStringLiteral("GIF"), QStringLiteral("PCX")};
+    return extensions.contains(extension);
+}
+
+LoadedPicture readWithQt(const QString& path)
+{
+    QImageReader::setAllocationLimit(PictureLimits::MaximumMegabytes);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return failure(QStringLiteral("Cannot open file \"%1\": %2").arg(path, file.errorString()));
+    }
+    QImageReader reader(&file);
+    const QSize declared = reader.size();
+    if (declared.width() > PictureLimits::MaximumSide || declared.height() > PictureLimits::MaximumSide) {
+        return failure(QStringLiteral("Picture is too large (%1 x %2)").arg(declared.width()).arg(declared.height()));
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        return failure(reader.errorString());
+    }
+    return LoadedPicture{image, QString()};
+}
+
+} // namespace
+
+namespace PictureLoader {
+
+LoadedPicture loadStill(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix().toUpper();
+    if (!knownExtension(extension)) {
+        return failure(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
+    }
+    if (extension == QLatin1String("PCX")) {
+        QString error;
+        QImage image = PcxReader::readFile(path, &error);
+        return LoadedPicture{image, image.isNull() ? error : QString()};
+    }
+    return readWithQt(path);
+}
+
+LoadedPicture loadFirstFrame(const QString& path)
+{
+    return readWithQt(path);
+}
+
+} // namespace PictureLoader

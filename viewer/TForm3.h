@@ -1,0 +1,133 @@
+#pragma once
+
+#include "CycleState.h"
+#include "Logs.h"
+#include "OutputSteps.h"
+#include "Settings.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMovie;
+
+// The viewer window: a floating top-level window that shows the picture of the last refresh cycle,
+// keeps the proportions of the picture it measured on its first show, and offers stay-on-top and
+// transparency from its context menu. It has no parent, so it has a task-bar entry of its own and
+// stays on screen when the main window goes to the tray. Closing it only hides it.
+class TForm3 : public QWidget, public ViewerDisplay
+{
+    Q_OBJECT
+public:
+    // The sizing commands, with the values of the system's SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE and
+    // SC_RESTORE. A command is compared after masking with SystemCommandMask, so every variant of it
+    // (border drag, caption double-click, system menu) is recognised.
+    enum SystemCommand : unsigned {
+        SystemCommandMask = 0xFFF0,
+        SizeCommand = 0xF000,
+        MinimizeCommand = 0xF020,
+        MaximizeCommand = 0xF030,
+        RestoreCommand = 0xF120,
+    };
+
+    // How long the window's size must stay still before a user's sizing drag counts as ended.
+    static constexpr int SizingEndDelay = 300;
+
+    TForm3(CycleState& state, Settings& settings, Logs& logs);
+    ~TForm3() override;
+
+    // The display step of the refresh cycle. On failure it writes the error line and the red status
+    // and returns false; the cycle then clears Busy and Done and re-arms its timer.
+    bool showPicture() override;
+
+    // Handlers of the window's sizing commands. On Linux they are fed from window-state changes and
+    // the end-of-resize detector; a Windows build feeds them from WM_SYSCOMMAND and WM_EXITSIZEMOVE.
+    void systemCommand(unsigned command);
+    void exitSizeMove();
+
+    void N1001Click();
+    void StayOnTop1Click();
+
+    // The outer size minus the client size is read from the window frame; a test without a window
+    // manager puts its own frame here. An empty function restores the real frame.
+    void setFrameAllowanceSource(std::function<QSize()> source);
+
+    long double NormalHeight = 0;
+    long double NormalWidth = 0;
+    std::int32_t FitHeight = 0;
+    std::int32_t FitWidth = 0;
+    bool UserSizing = false;
+    std::int32_t RestoreWidth = 0;
+    std::int32_t RestoreHeight = 0;
+
+    QLabel* Image1;
+    QLabel* RxGIFAnimator1;
+    QMenu* PopupMenu1;
+    QAction* StayOnTop1;
+    QAction* N1001;
+    QMenu* AlphaBlend1;
+
+Q_SIGNALS:
+    // A double-click on the window or its picture: Quick Snap.
+    void quickSnapRequested();
+    // The user (or the program) closed the window; "Display in a window" is to be unticked.
+    void closedByUser();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void handleSystemCommand(unsigned command, QSize outerBefore, bool maximizedBefore);
+    void reportLoadFailure(const QString& message, bool animation);
+    bool loadStillPicture();
+    bool loadAnimation();
+    void resetOptions();
+    void setStayOnTop(bool on);
+    void setAlphaValue(int alpha);
+    void sizeControl(QLabel* control, QSize outer);
+    void sizeBothControls(QSize outer);
+    QSize naturalSize(const QLabel* control) const;
+    void clearAnimation();
+
+    QSize frameAllowance() const;
+    QSize outerSize() const;
+    void resizeClient(QSize client);
+    void setOuterWidth(int width);
+    void setOuterHeight(int height);
+    void setClientWidth(int width);
+    void setClientHeight(int height);
+    bool isOwnResize(QSize client);
+    void cancelUserSizing();
+
+    CycleState& m_state;
+    Settings& m_settings;
+    Logs& m_logs;
+    std::function<QSize()> m_frameAllowanceSource;
+    std::unique_ptr<QMovie> m_movie;
+    QSize m_animationNaturalSize;
+    bool m_stillAutoSize = true;
+    bool m_animationAutoSize = true;
+    std::array<QAction*, 10> m_transparencyItems{};
+
+    // The end-of-resize detector. Resizes the window makes itself are recognised by their sizes,
+    // because the window system may report them later than the call that asked for them.
+    QTimer m_sizingEndTimer;
+    QList<QSize> m_ownSizes;
+    QElapsedTimer m_ownSizesAge;
+    QSize m_lastNormalOuter;
+    QSize m_outerBeforeSizing;
+    QElapsedTimer m_lastStateChange;
+};
