@@ -1,0 +1,196 @@
+#include "TestHttpServer.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+constexpr qint64 endlessChunkBytes = 64 * 1024;
+
+QByteArray endlessChunk()
+{
+    static const QByteArray chunk(endlessChunkBytes, 'x');
+    return chunk;
+}
+
+QByteArray pathOf(const QByteArray& target)
+{
+    // A proxy may pass the absolute form "http://host:port/path" on.
+    if (target.startsWith("http://")) {
+        const qsizetype slash = target.indexOf('/', 7);
+        return slash < 0 ? QByteArray("/") : target.mid(slash);
+    }
+    return target;
+}
+
+} // namespace
+
+QByteArray TestHttpServer::Request::header(const QByteArray& name) const
+{
+    for (const Header& header : headers) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
+            return header.second;
+        }
+    }
+    return QByteArray();
+}
+
+TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent), m_server(new QTcpServer(this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &TestHttpServer::acceptConnections);
+    m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+TestHttpServer::~TestHttpServer()
+{
+    for (QTcpSocket* socket : m_received.keys()) {
+        socket->disconnect(this);
+        socket->abort();
+    }
+}
+
+bool TestHttpServer::isListening() const
+{
+    return m_server->isListening();
+}
+
+quint16 TestHttpServer::port() const
+{
+    return m_server->serverPort();
+}
+
+QString TestHttpServer::url(const QString& path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+}
+
+void TestHttpServer::setAnswers(const QByteArray& path, const QList<Answer>& answers)
+{
+    m_answers.insert(path, answers);
+}
+
+void TestHttpServer::setAnswer(const QByteArray& path, const Answer& answer)
+{
+    setAnswers(path, {answer});
+}
+
+TestHttpServer::Answer TestHttpServer::ok(const QByteArray& body, const QByteArray& statusLine)
+{
+    Answer answer;
+    answer.statusLine = statusLine;
+    answer.body = body;
+    answer.headers = {{"Content-Type", "application/octet-stream"}};
+    return answer;
+}
+
+TestHttpServer::Answer TestHttpServer::redirect(const QByteArray& statusLine, const QByteArray& location)
+{
+    Answer answer;
+    answer.statusLine = statusLine;
+    answer.headers = {{"Location", location}};
+    answer.body = "moved";
+    return answer;
+}
+
+TestHttpServer::Answer TestHttpServer::withBehaviour(Behaviour behaviour)
+{
+    Answer answer;
+    answer.behaviour = behaviour;
+    return answer;
+}
+
+QList<QByteArray> TestHttpServer::requestedPaths() const
+{
+    QList<QByteArray> paths;
+    for (const Request& request : m_requests) {
+        paths.append(request.path);
+    }
+    return paths;
+}
+
+void TestHttpServer::acceptConnections()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        m_received.insert(socket, QByteArray());
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_received.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+TestHttpServer::Answer TestHttpServer::nextAnswer(const QByteArray& path)
+{
+    auto found = m_answers.find(path);
+    if (found == m_answers.end() || found->isEmpty()) {
+        return ok("not here", "HTTP/1.0 404 Not Found");
+    }
+    return found->size() > 1 ? found->takeFirst() : found->first();
+}
+
+void TestHttpServer::readRequest(QTcpSocket* socket)
+{
+    QByteArray& received = m_received[socket];
+    if (received.contains("\r\n\r\n")) {
+        socket->readAll();
+        return;
+    }
+    received += socket->readAll();
+    const qsizetype end = received.indexOf("\r\n\r\n");
+    if (end < 0) {
+        return;
+    }
+    const QList<QByteArray> lines = received.left(end).split('\n');
+    Request request;
+    request.requestLine = lines.first().trimmed();
+    const QList<QByteArray> parts = request.requestLine.split(' ');
+    request.method = parts.value(0);
+    request.path = pathOf(parts.value(1));
+    for (qsizetype index = 1; index < lines.size(); ++index) {
+        const QByteArray line = lines.at(index).trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0) {
+            request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        }
+    }
+    m_requests.append(request);
+    answer(socket, nextAnswer(request.path));
+}
+
+void TestHttpServer::answer(QTcpSocket* socket, const Answer& answer)
+{
+    switch (answer.behaviour) {
+    case Behaviour::Stall:
+        return;
+    case Behaviour::Drop:
+        socket->abort();
+        return;
+    case Behaviour::Answer:
+    case Behaviour::Endless:
+        break;
+    }
+    QByteArray head = answer.statusLine + "\r\n";
+    for (const Header& header : answer.headers) {
+        head += header.first + ": " + header.second + "\r\n";
+    }
+    head += "\r\n";
+    socket->write(head);
+    if (answer.behaviour == Behaviour::Endless) {
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { keepSending(socket); });
+        keepSending(socket);
+        return;
+    }
+    socket->write(answer.body);
+    socket->disconnectFromHost();
+}
+
+void TestHttpServer::keepSending(QTcpSocket* socket)
+{
+    // Only a few chunks wait in the socket at any time, so the server's memory stays small.
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * endlessChunkBytes) {
+        socket->write(endlessChunk());
+        m_endlessBytesSent += endlessChunkBytes;
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A scriptable HTTP server on 127.0.0.1 (a free port) for tests. It lives on the thread that
+// creates it and answers only while that thread processes events (QTRY_* does). Each path gets its
+// answers in turn, the last one repeating; a path without answers gets "HTTP/1.0 404 Not Found".
+class TestHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Behaviour {
+        Answer,  // the status line, headers and body, then the connection is closed
+        Stall,   // reads the request and never answers
+        Drop,    // reads the request and drops the connection without a byte
+        Endless, // the status line and headers, then a body that never ends
+    };
+
+    using Header = QPair<QByteArray, QByteArray>;
+
+    struct Answer
+    {
+        QByteArray statusLine = "HTTP/1.0 200 OK";
+        QList<Header> headers;
+        QByteArray body;
+        Behaviour behaviour = Behaviour::Answer;
+    };
+
+    struct Request
+    {
+        QByteArray method;
+        QByteArray requestLine; // without the line end, e.g. "GET /pic.jpg HTTP/1.0"
+        QByteArray path;        // with the query; an absolute target is cut to its path
+        QList<Header> headers;
+
+        // The value of the first header of that name (any case), or a null array.
+        QByteArray header(const QByteArray& name) const;
+    };
+
+    explicit TestHttpServer(QObject* parent = nullptr);
+    ~TestHttpServer() override;
+
+    bool isListening() const;
+    quint16 port() const;
+    // "http://127.0.0.1:<port>" + path.
+    QString url(const QString& path) const;
+
+    void setAnswers(const QByteArray& path, const QList<Answer>& answers);
+    void setAnswer(const QByteArray& path, const Answer& answer);
+
+    static Answer ok(const QByteArray& body, const QByteArray& statusLine = "HTTP/1.0 200 OK");
+    static Answer redirect(const QByteArray& statusLine, const QByteArray& location);
+    static Answer withBehaviour(Behaviour behaviour);
+
+    QList<Request> requests() const { return m_requests; }
+    QList<QByteArray> requestedPaths() const;
+    // Body bytes that endless answers have handed to their sockets so far.
+    qint64 endlessBytesSent() const { return m_endlessBytesSent; }
+
+private:
+    void acceptConnections();
+    void readRequest(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Answer& answer);
+    void keepSending(QTcpSocket* socket);
+    Answer nextAnswer(const QByteArray& path);
+
+    QTcpServer* m_server;
+    QHash<QTcpSocket*, QByteArray> m_received;
+    QHash<QByteArray, QList<Answer>> m_answers;
+    QList<Request> m_requests;
+    qint64 m_endlessBytesSent = 0;
+};

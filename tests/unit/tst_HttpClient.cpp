@@ -1,0 +1,365 @@
+#include "HttpClient.h"
+#include "TestHttpServer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <future>
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime's allocator interface, whose header is not installed here.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+namespace {
+
+struct Outcome
+{
+    bool failed = false;
+    QString message;
+    QString responseText;
+    QString location;
+    QString resolvedLocation;
+    qint64 bytes = 0;
+    qint64 memoryGrowth = 0;
+};
+
+HttpLimits shortLimits()
+{
+    HttpLimits limits;
+    limits.connectSeconds = 2;
+    limits.stallSeconds = 1;
+    limits.maximumBodyBytes = 4 * 1024 * 1024;
+    return limits;
+}
+
+// Memory the process holds now: the heap in use under AddressSanitizer (its quarantine keeps
+// freed blocks resident), else the peak resident size.
+qint64 memoryMark()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<qint64>(__sanitizer_get_current_allocated_bytes());
+#else
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        }
+    }
+    return 0;
+#endif
+}
+
+// One request on a thread of its own, so the server on this thread can answer it.
+std::future<Outcome> fetchAside(const QString& address, HttpLimits limits = shortLimits(), QFile* file = nullptr,
+                                const std::atomic<bool>* abortFlag = nullptr)
+{
+    return std::async(std::launch::async, [=] {
+        Outcome outcome;
+        HttpClient client(limits);
+        client.setAbortFlag(abortFlag);
+        const qint64 before = memoryMark();
+        try {
+            if (file != nullptr) {
+                client.get(address, *file);
+            } else {
+                client.get(address);
+            }
+        } catch (const HttpError& failure) {
+            outcome.failed = true;
+            outcome.message = QString::fromUtf8(failure.what());
+        }
+        outcome.memoryGrowth = memoryMark() - before;
+        outcome.responseText = client.responseText();
+        outcome.location = client.location();
+        outcome.resolvedLocation = client.resolvedLocation();
+        outcome.bytes = client.bodyBytes();
+        return outcome;
+    });
+}
+
+bool isReady(std::future<Outcome>& future)
+{
+    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+} // namespace
+
+class tst_HttpClient : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sendsPlainHttp10Request();
+    void answers_data();
+    void answers();
+    void location_data();
+    void location();
+    void refusedConnectionFails();
+    void firstRequestKeepsNoBody();
+    void endlessBodyEndsAtSizeLimit();
+    void writesBodyToFile();
+    void abortEndsTransfer();
+    void refusesOtherSchemes_data();
+    void refusesOtherSchemes();
+    void ignoresProxyEnvironment();
+    void proxyPortFrom_data();
+    void proxyPortFrom();
+    void proxyPortOutOfRangeIsRefused();
+};
+
+void tst_HttpClient::sendsPlainHttp10Request()
+{
+    TestHttpServer server;
+    QVERIFY(server.isListening());
+    server.setAnswer("/pic.jpg", TestHttpServer::ok("0123456789"));
+
+    auto future = fetchAside(server.url(QStringLiteral("/pic.jpg")));
+    QTRY_VERIFY(isReady(future));
+    const Outcome outcome = future.get();
+
+    QVERIFY2(!outcome.failed, qPrintable(outcome.message));
+    QCOMPARE(outcome.bytes, 10);
+    QCOMPARE(outcome.responseText, QStringLiteral("HTTP/1.0 200 OK"));
+    QCOMPARE(server.requests().size(), 1);
+    const TestHttpServer::Request request = server.requests().first();
+    QCOMPARE(request.requestLine, QByteArray("GET /pic.jpg HTTP/1.0"));
+    QCOMPARE(request.header("User-Agent"), QByteArray("Tavelin/1.0.0.52"));
+    QVERIFY(request.header("Authorization").isNull());
+    QVERIFY(request.header("Proxy-Authorization").isNull());
+}
+
+void tst_HttpClient::answers_data()
+{
+    QTest::addColumn<TestHttpServer::Answer>("answer");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QString>("responseText");
+    QTest::addColumn<QString>("messagePart");
+
+    using Server = TestHttpServer;
+    QTest::newRow("200 OK") << Server::ok("x") << false << "HTTP/1.0 200 OK" << "";
+    QTest::newRow("200 without OK") << Server::ok("x", "HTTP/1.0 200 Fine") << false << "HTTP/1.0 200 Fine" << "";
+    QTest::newRow("HTTP/1.1 answer") << Server::ok("x", "HTTP/1.1 200 OK") << false << "HTTP/1.1 200 OK" << "";
+    QTest::newRow("302 not followed") << Server::redirect("HTTP/1.0 302 Found", "/other.gif") << false
+                                      << "HTTP/1.0 302 Found" << "";
+    QTest::newRow("301 not followed") << Server::redirect("HTTP/1.0 301 Moved Permanently", "/other.gif") << false
+                                      << "HTTP/1.0 301 Moved Permanently" << "";
+    QTest::newRow("307 not followed") << Server::redirect("HTTP/1.0 307 Temporary Redirect", "/other.gif")
+                                      << false << "HTTP/1.0 307 Temporary Redirect" << "";
+    QTest::newRow("404") << Server::ok("gone", "HTTP/1.0 404 Not Found") << true << "HTTP/1.0 404 Not Found"
+                         << "HTTP/1.0 404 Not Found";
+    QTest::newRow("500") << Server::ok("", "HTTP/1.0 500 Internal Server Error") << true
+                         << "HTTP/1.0 500 Internal Server Error" << "HTTP/1.0 500 Internal Server Error";
+    QTest::newRow("dropped") << Server::withBehaviour(Server::Behaviour::Drop) << true << "" << "Empty reply";
+    QTest::newRow("stalled") << Server::withBehaviour(Server::Behaviour::Stall) << true << "" << "too slow";
+}
+
+void tst_HttpClient::answers()
+{
+    QFETCH(TestHttpServer::Answer, answer);
+    QFETCH(bool, fails);
+    QFETCH(QString, responseText);
+    QFETCH(QString, messagePart);
+
+    TestHttpServer server;
+    server.setAnswer("/pic.jpg", answer);
+    server.setAnswer("/other.gif", TestHttpServer::ok("other"));
+
+    auto future = fetchAside(server.url(QStringLiteral("/pic.jpg")));
+    QTRY_VERIFY_WITH_TIMEOUT(isReady(future), 15000);
+    const Outcome outcome = future.get();
+
+    QCOMPARE(outcome.failed, fails);
+    QCOMPARE(outcome.responseText, responseText);
+    QVERIFY2(outcome.message.contains(messagePart), qPrintable(outcome.message));
+    QCOMPARE(server.requestedPaths(), QList<QByteArray>{"/pic.jpg"});
+}
+
+void tst_HttpClient::location_data()
+{
+    QTest::addColumn<QByteArray>("requestPath");
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<QString>("resolvedPath");
+
+    QTest::newRow("absolute, padded") << QByteArray("/pic.jpg") << QByteArray("   ORIGIN/loop.gif   ")
+                                      << "/loop.gif";
+    QTest::newRow("relative to the root") << QByteArray("/dir/pic.jpg") << QByteArray("/latest/sat.png")
+                                          << "/latest/sat.png";
+    QTest::newRow("relative to the folder") << QByteArray("/dir/pic.jpg") << QByteArray("next.gif")
+                                            << "/dir/next.gif";
+}
+
+void tst_HttpClient::location()
+{
+    QFETCH(QByteArray, requestPath);
+    QFETCH(QByteArray, location);
+    QFETCH(QString, resolvedPath);
+
+    TestHttpServer server;
+    const QByteArray origin = server.url(QString()).toUtf8();
+    location.replace("ORIGIN", origin);
+    server.setAnswer(requestPath, TestHttpServer::redirect("HTTP/1.0 302 Found", location));
+
+    auto future = fetchAside(server.url(QString::fromUtf8(requestPath)));
+    QTRY_VERIFY(isReady(future));
+    const Outcome outcome = future.get();
+
+    QVERIFY2(!outcome.failed, qPrintable(outcome.message));
+    QCOMPARE(outcome.location, QLatin1Char(' ') + QString::fromUtf8(location));
+    QCOMPARE(outcome.resolvedLocation, server.url(resolvedPath));
+}
+
+void tst_HttpClient::refusedConnectionFails()
+{
+    quint16 closedPort = 0;
+    {
+        TestHttpServer gone;
+        closedPort = gone.port();
+    }
+    auto future = fetchAside(QStringLiteral("http://127.0.0.1:%1/pic.jpg").arg(closedPort));
+    QTRY_VERIFY(isReady(future));
+    const Outcome outcome = future.get();
+
+    QVERIFY(outcome.failed);
+    QVERIFY2(outcome.message.contains(QLatin1String("onnect")), qPrintable(outcome.message));
+    QCOMPARE(outcome.responseText, QString());
+}
+
+void tst_HttpClient::firstRequestKeepsNoBody()
+{
+    constexpr qint64 bodyBytes = 64LL * 1024 * 1024;
+    TestHttpServer server;
+    server.setAnswer("/big.jpg", TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Endless));
+    HttpLimits limits = shortLimits();
+    limits.maximumBodyBytes = bodyBytes;
+
+    auto future = fetchAside(server.url(QStringLiteral("/big.jpg")), limits);
+    QTRY_VERIFY_WITH_TIMEOUT(isReady(future), 60000);
+    const Outcome outcome = future.get();
+
+    QCOMPARE(outcome.bytes, bodyBytes);
+    QVERIFY2(outcome.memoryGrowth < bodyBytes / 4,
+             qPrintable(QStringLiteral("memory grew by %1 bytes").arg(outcome.memoryGrowth)));
+}
+
+void tst_HttpClient::endlessBodyEndsAtSizeLimit()
+{
+    TestHttpServer server;
+    server.setAnswer("/stream.jpg", TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Endless));
+
+    auto future = fetchAside(server.url(QStringLiteral("/stream.jpg")));
+    QTRY_VERIFY_WITH_TIMEOUT(isReady(future), 15000);
+    const Outcome outcome = future.get();
+
+    QVERIFY(outcome.failed);
+    QCOMPARE(outcome.message, QStringLiteral("The answer is larger than 4194304 bytes"));
+    QCOMPARE(outcome.responseText, QStringLiteral("HTTP/1.0 200 OK"));
+    QVERIFY(outcome.bytes <= shortLimits().maximumBodyBytes);
+}
+
+void tst_HttpClient::writesBodyToFile()
+{
+    QByteArray picture;
+    for (int index = 0; index < 300000; ++index) {
+        picture.append(static_cast<char>(index * 7));
+    }
+    TestHttpServer server;
+    server.setAnswer("/pic.jpg", TestHttpServer::ok(picture));
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("wallpaper.JPG")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+
+    auto future = fetchAside(server.url(QStringLiteral("/pic.jpg")), shortLimits(), &file);
+    QTRY_VERIFY(isReady(future));
+    const Outcome outcome = future.get();
+    file.close();
+
+    QVERIFY2(!outcome.failed, qPrintable(outcome.message));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), picture);
+}
+
+void tst_HttpClient::abortEndsTransfer()
+{
+    TestHttpServer server;
+    server.setAnswer("/stream.jpg", TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Endless));
+    HttpLimits limits;
+    limits.maximumBodyBytes = std::numeric_limits<qint64>::max();
+    std::atomic<bool> abortFlag{false};
+
+    auto future = fetchAside(server.url(QStringLiteral("/stream.jpg")), limits, nullptr, &abortFlag);
+    QTRY_VERIFY(server.endlessBytesSent() > 1024 * 1024);
+    QVERIFY(!isReady(future));
+    abortFlag.store(true);
+    QTRY_VERIFY_WITH_TIMEOUT(isReady(future), 2000);
+    const Outcome outcome = future.get();
+
+    QVERIFY(outcome.failed);
+    QCOMPARE(outcome.message, QStringLiteral("The transfer was aborted"));
+}
+
+void tst_HttpClient::refusesOtherSchemes_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("local file") << "file:///etc/passwd";
+    QTest::newRow("ftp") << "ftp://127.0.0.1:1/pic.gif";
+}
+
+void tst_HttpClient::refusesOtherSchemes()
+{
+    QFETCH(QString, address);
+    auto future = fetchAside(address);
+    QTRY_VERIFY(isReady(future));
+    const Outcome outcome = future.get();
+
+    QVERIFY(outcome.failed);
+    QVERIFY2(outcome.message.contains(QLatin1String("not supported or disabled")), qPrintable(outcome.message));
+    QCOMPARE(outcome.bytes, 0);
+}
+
+void tst_HttpClient::ignoresProxyEnvironment()
+{
+    TestHttpServer server;
+    server.setAnswer("/pic.jpg", TestHttpServer::ok("direct"));
+    const QByteArray deadProxy = "http://127.0.0.1:1";
+    qputenv("http_proxy", deadProxy);
+    qputenv("HTTP_PROXY", deadProxy);
+    auto future = fetchAside(server.url(QStringLiteral("/pic.jpg")));
+    QTRY_VERIFY(isReady(future));
+    qunsetenv("http_proxy");
+    qunsetenv("HTTP_PROXY");
+    const Outcome outcome = future.get();
+
+    QVERIFY2(!outcome.failed, qPrintable(outcome.message));
+    QCOMPARE(server.requests().size(), 1);
+}
+
+void tst_HttpClient::proxyPortFrom_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<long>("port");
+    QTest::newRow("number") << "8888" << 8888L;
+    QTest::newRow("80") << "80" << 80L;
+    QTest::newRow("letters") << "abc" << 80L;
+    QTest::newRow("number then letters") << "3128x" << 80L;
+    QTest::newRow("hexadecimal") << "0x1F" << 80L;
+}
+
+void tst_HttpClient::proxyPortFrom()
+{
+    QFETCH(QString, text);
+    QFETCH(long, port);
+    QCOMPARE(HttpClient::proxyPortFrom(text), port);
+}
+
+void tst_HttpClient::proxyPortOutOfRangeIsRefused()
+{
+    HttpClient client;
+    QVERIFY_THROWS_EXCEPTION(HttpError, client.setProxy(QStringLiteral("127.0.0.1"), 70000, QString(), QString()));
+}
+
+QTEST_GUILESS_MAIN(tst_HttpClient)
+#include "tst_HttpClient.moc"

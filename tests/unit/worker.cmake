@@ -1,0 +1,1 @@
+tavelin_add_test(tst_HttpClient SOURCES unit/tst_HttpClient.cpp LIBRARIES tavelin_cycle TIMEOUT 120)
