@@ -1,0 +1,281 @@
+#include "linux/X11RootWallpaper.h"
+
+#include <QColor>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <bit>
+#include <memory>
+#include <optional>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+struct DisplayCloser
+{
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using DisplayConnection = std::unique_ptr<Display, DisplayCloser>;
+
+int lastTestError = 0;
+int recordTestError(Display*, XErrorEvent* event)
+{
+    lastTestError = event->error_code;
+    return 0;
+}
+
+// A fresh connection of its own: what another program sees after the service has gone.
+DisplayConnection openConnection()
+{
+    return DisplayConnection(XOpenDisplay(nullptr));
+}
+
+QColor rootPixel(Display* display, int x, int y)
+{
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    const Visual* visual = DefaultVisual(display, DefaultScreen(display));
+    const auto channel = [pixel](unsigned long mask) {
+        const unsigned long value = (pixel & mask) >> std::countr_zero(mask);
+        return static_cast<int>(value * 255 / (mask >> std::countr_zero(mask)));
+    };
+    return QColor(channel(visual->red_mask), channel(visual->green_mask), channel(visual->blue_mask));
+}
+
+std::optional<Pixmap> rootProperty(Display* display, const char* name)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(display, name, False);
+    XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, AnyPropertyType, &type, &format,
+        &count, &remaining, &data);
+    std::optional<Pixmap> pixmap;
+    if (data && type == XA_PIXMAP && format == 32 && count == 1)
+        pixmap = *reinterpret_cast<unsigned long*>(data);
+    if (data)
+        XFree(data);
+    return pixmap;
+}
+
+bool pixmapExists(Display* display, Pixmap pixmap)
+{
+    const XErrorHandler previous = XSetErrorHandler(recordTestError);
+    lastTestError = 0;
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    XGetGeometry(display, pixmap, &root, &x, &y, &width, &height, &border, &depth);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return lastTestError == 0;
+}
+
+void apply(const QString& path, unsigned style)
+{
+    X11RootWallpaper service;
+    service.SetWallpaper(path);
+    service.SetWallpaperOptions({8, style});
+    service.ApplyChanges(ApplyFlags::All);
+}
+
+} // namespace
+
+class tst_X11RootWallpaper : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    QString m_red;
+    QString m_blue;
+    DisplayConnection m_display;
+
+    QString makePicture(const QString& name, const QColor& colour, int width, int height)
+    {
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString path = m_folder.filePath(name);
+        picture.save(path);
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("No X display: run this test through tests/support/with-xvfb");
+        QVERIFY(m_folder.isValid());
+        m_red = makePicture(QStringLiteral("red.png"), Qt::red, 64, 48);
+        m_blue = makePicture(QStringLiteral("blue.png"), Qt::blue, 64, 48);
+        m_display = openConnection();
+        QVERIFY(m_display);
+    }
+
+    void showsPicture_data()
+    {
+        QTest::addColumn<unsigned>("style");
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<QColor>("expected");
+        const int width = DisplayWidth(m_display.get(), 0);
+        const int height = DisplayHeight(m_display.get(), 0);
+        const QPoint centre(width / 2, height / 2);
+        QTest::newRow("stretch top left") << WallpaperStyle::Stretch << QPoint(0, 0) << QColor(Qt::red);
+        QTest::newRow("stretch bottom right") << WallpaperStyle::Stretch << QPoint(width - 1, height - 1) << QColor(Qt::red);
+        QTest::newRow("stretch centre") << WallpaperStyle::Stretch << centre << QColor(Qt::red);
+        QTest::newRow("centre centre") << WallpaperStyle::Center << centre << QColor(Qt::red);
+        QTest::newRow("centre top left of picture") << WallpaperStyle::Center << centre - QPoint(32, 24) << QColor(Qt::red);
+        QTest::newRow("centre left of picture") << WallpaperStyle::Center << centre - QPoint(33, 0) << QColor(Qt::black);
+        QTest::newRow("centre above picture") << WallpaperStyle::Center << centre - QPoint(0, 25) << QColor(Qt::black);
+        QTest::newRow("centre corner") << WallpaperStyle::Center << QPoint(0, 0) << QColor(Qt::black);
+    }
+
+    void showsPicture()
+    {
+        QFETCH(unsigned, style);
+        QFETCH(QPoint, point);
+        QFETCH(QColor, expected);
+        apply(m_blue, WallpaperStyle::Stretch);
+        apply(m_red, style);
+        // The service's connection is closed by now: the picture must have outlived it.
+        const DisplayConnection reader = openConnection();
+        QCOMPARE(rootPixel(reader.get(), point.x(), point.y()), expected);
+    }
+
+    void atomsNameTheShownPixmap()
+    {
+        apply(m_red, WallpaperStyle::Stretch);
+        const DisplayConnection reader = openConnection();
+        const auto shown = rootProperty(reader.get(), "_XROOTPMAP_ID");
+        const auto retained = rootProperty(reader.get(), "ESETROOT_PMAP_ID");
+        QVERIFY(shown);
+        QCOMPARE(retained, shown);
+        QVERIFY(pixmapExists(reader.get(), *shown));
+    }
+
+    void nextApplyFreesTheOldPixmap_data()
+    {
+        QTest::addColumn<bool>("sameService");
+        QTest::newRow("by a later service") << false;
+        QTest::newRow("by the same service") << true;
+    }
+
+    void nextApplyFreesTheOldPixmap()
+    {
+        QFETCH(bool, sameService);
+        const DisplayConnection reader = openConnection();
+        std::optional<X11RootWallpaper> kept;
+        if (sameService) {
+            kept.emplace();
+            kept->SetWallpaper(m_red);
+            kept->ApplyChanges(ApplyFlags::All);
+        } else {
+            apply(m_red, WallpaperStyle::Stretch);
+        }
+        const auto first = rootProperty(reader.get(), "_XROOTPMAP_ID");
+        QVERIFY(first);
+        QVERIFY(pixmapExists(reader.get(), *first));
+
+        if (sameService) {
+            kept->SetWallpaper(m_blue);
+            kept->SetWallpaperOptions({8, WallpaperStyle::Stretch});
+            kept->ApplyChanges(ApplyFlags::All);
+        } else {
+            apply(m_blue, WallpaperStyle::Stretch);
+        }
+        const auto second = rootProperty(reader.get(), "_XROOTPMAP_ID");
+        QVERIFY(second);
+        QVERIFY(*second != *first);
+        QVERIFY(!pixmapExists(reader.get(), *first));
+        QVERIFY(pixmapExists(reader.get(), *second));
+        QCOMPARE(rootPixel(reader.get(), 0, 0), QColor(Qt::blue));
+    }
+
+    void clearingRemovesThePicture()
+    {
+        apply(m_red, WallpaperStyle::Stretch);
+        const DisplayConnection reader = openConnection();
+        const auto shown = rootProperty(reader.get(), "_XROOTPMAP_ID");
+        QVERIFY(shown);
+        {
+            X11RootWallpaper service;
+            service.SetWallpaper(QString());
+            service.ApplyChanges(ApplyFlags::All);
+        }
+        QVERIFY(!rootProperty(reader.get(), "_XROOTPMAP_ID"));
+        QVERIFY(!rootProperty(reader.get(), "ESETROOT_PMAP_ID"));
+        QVERIFY(!pixmapExists(reader.get(), *shown));
+        QCOMPARE(rootPixel(reader.get(), 0, 0), QColor(Qt::black));
+    }
+
+    void badPictureIsRefusedAndLeavesTheWallpaper_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+
+        const QString text = m_folder.filePath(QStringLiteral("not-a-picture.png"));
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("this is no picture");
+        file.close();
+        QTest::newRow("unreadable") << text << QStringLiteral("Cannot read the picture");
+        QTest::newRow("missing") << m_folder.filePath(QStringLiteral("missing.png")) << QStringLiteral("Cannot read the picture");
+
+        // Small on disk, huge once decoded: refused from its header, before decoding.
+        QImage wide(WallpaperPictureLimits::maximumSide + 1, 1, QImage::Format_Mono);
+        wide.fill(0);
+        const QString widePath = m_folder.filePath(QStringLiteral("wide.png"));
+        QVERIFY(wide.save(widePath));
+        QTest::newRow("too wide") << widePath << QStringLiteral("too large");
+        QImage large(10000, 10000, QImage::Format_Mono);
+        large.fill(0);
+        const QString largePath = m_folder.filePath(QStringLiteral("large.png"));
+        QVERIFY(large.save(largePath));
+        QTest::newRow("too many pixels") << largePath << QStringLiteral("too large");
+    }
+
+    void badPictureIsRefusedAndLeavesTheWallpaper()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        apply(m_blue, WallpaperStyle::Stretch);
+        const DisplayConnection reader = openConnection();
+        const auto before = rootProperty(reader.get(), "_XROOTPMAP_ID");
+
+        X11RootWallpaper service;
+        service.SetWallpaper(path);
+        QString error;
+        try {
+            service.ApplyChanges(ApplyFlags::All);
+        } catch (const std::runtime_error& failure) {
+            error = QString::fromUtf8(failure.what());
+        }
+        QVERIFY2(error.contains(message), qPrintable(error));
+        QCOMPARE(rootProperty(reader.get(), "_XROOTPMAP_ID"), before);
+        QCOMPARE(rootPixel(reader.get(), 0, 0), QColor(Qt::blue));
+    }
+
+    void withoutDisplayCreationThrowsDesktopUnavailable()
+    {
+        const QByteArray display = qgetenv("DISPLAY");
+        qunsetenv("DISPLAY");
+        QVERIFY_THROWS_EXCEPTION(DesktopUnavailable, X11RootWallpaper());
+        qputenv("DISPLAY", display);
+    }
+};
+
+QTEST_MAIN(tst_X11RootWallpaper)
+#include "tst_X11RootWallpaper.moc"
