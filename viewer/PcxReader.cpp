@@ -252,7 +252,7 @@ QImage PcxReader::read(const QByteArray& data, QString* error)
     const qint64 bodyBytes = bodyEnd - (bytes + HeaderSize);
     const qint64 mostDecodable = header.encoded ? (bodyBytes / 2 + 1) * 63 : bodyBytes;
     if (mostDecodable < decodedBytes) {
-        fail(error, QStringLiteral("PCX picture is truncated"));
+        fail(error, QStringLiteral("PCX picture is truncated: its data cannot hold the picture"));
         return {};
     }
 
