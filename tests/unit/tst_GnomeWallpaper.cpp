@@ -1,0 +1,193 @@
+#include "linux/GnomeWallpaper.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+const QString schema = QStringLiteral("org.gnome.desktop.background");
+
+QString gsettingsGet(const QString& key)
+{
+    QProcess process;
+    process.start(QStringLiteral("gsettings"), {QStringLiteral("get"), schema, key});
+    process.waitForFinished(5000);
+    return parseGVariantString(QString::fromUtf8(process.readAllStandardOutput())).value_or(QStringLiteral("<not a string>"));
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_GnomeWallpaper : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    QString m_picture;
+    QString m_copiesFolder;
+
+    void apply(const QString& path, unsigned style)
+    {
+        GnomeWallpaper service(GSettingsWallpaperKeys::gnome(), WallpaperCopies(m_copiesFolder));
+        service.SetWallpaper(path);
+        service.SetWallpaperOptions({8, style});
+        service.ApplyChanges(ApplyFlags::All);
+    }
+
+    QStringList copies() const
+    {
+        return QDir(m_copiesFolder).entryList(QDir::Files, QDir::Name);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QProcess schemas;
+        schemas.start(QStringLiteral("gsettings"), {QStringLiteral("list-schemas")});
+        if (!schemas.waitForFinished(5000) || !schemas.readAllStandardOutput().contains(schema.toUtf8()))
+            QSKIP("gsettings with GNOME's desktop schemas is not installed");
+        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (bus.isEmpty() || bus.startsWith("disabled:"))
+            QSKIP("No session bus: run this test through tests/support/with-session-bus");
+
+        QVERIFY(m_folder.isValid());
+        // Quotes, a backslash, blanks and a non-ASCII letter in the folder the desktop is pointed at.
+        m_copiesFolder = m_folder.filePath(QStringLiteral("it's a \"cache\" \\ Zürich/"));
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        m_picture = m_folder.filePath(QStringLiteral("wallpaper.png"));
+        QVERIFY(picture.save(m_picture));
+    }
+
+    void setsAFreshCopyAndTheStyle_data()
+    {
+        QTest::addColumn<unsigned>("style");
+        QTest::addColumn<QString>("options");
+        QTest::newRow("stretch") << WallpaperStyle::Stretch << QStringLiteral("stretched");
+        QTest::newRow("centre") << WallpaperStyle::Center << QStringLiteral("centered");
+    }
+
+    void setsAFreshCopyAndTheStyle()
+    {
+        QFETCH(unsigned, style);
+        QFETCH(QString, options);
+        const QByteArray original = contents(m_picture);
+        apply(m_picture, style);
+
+        const QString uri = gsettingsGet(QStringLiteral("picture-uri"));
+        const QString copy = QUrl(uri).toLocalFile();
+        QVERIFY2(copy.startsWith(m_copiesFolder), qPrintable(uri));
+        QCOMPARE(QFileInfo(copy).suffix(), QStringLiteral("png"));
+        QCOMPARE(contents(copy), original);
+        QCOMPARE(gsettingsGet(QStringLiteral("picture-uri-dark")), uri);
+        QCOMPARE(gsettingsGet(QStringLiteral("picture-options")), options);
+        QCOMPARE(contents(m_picture), original);
+        QCOMPARE(copies(), QStringList{QFileInfo(copy).fileName()});
+    }
+
+    void everyApplyUsesANewCopyAndDeletesTheOlder()
+    {
+        apply(m_picture, WallpaperStyle::Stretch);
+        const QString first = QUrl(gsettingsGet(QStringLiteral("picture-uri"))).toLocalFile();
+        apply(m_picture, WallpaperStyle::Stretch);
+        const QString second = QUrl(gsettingsGet(QStringLiteral("picture-uri"))).toLocalFile();
+        QVERIFY(first != second);
+        QVERIFY(!QFileInfo::exists(first));
+        QVERIFY(QFileInfo::exists(second));
+        QCOMPARE(copies(), QStringList{QFileInfo(second).fileName()});
+    }
+
+    void clearingEmptiesThePictureAndKeepsTheStyle()
+    {
+        apply(m_picture, WallpaperStyle::Center);
+        GnomeWallpaper service(GSettingsWallpaperKeys::gnome(), WallpaperCopies(m_copiesFolder));
+        service.SetWallpaper(QString());
+        service.ApplyChanges(ApplyFlags::All);
+        QCOMPARE(gsettingsGet(QStringLiteral("picture-uri")), QString());
+        QCOMPARE(gsettingsGet(QStringLiteral("picture-uri-dark")), QString());
+        QCOMPARE(gsettingsGet(QStringLiteral("picture-options")), QStringLiteral("centered"));
+        QVERIFY(copies().isEmpty());
+    }
+
+    void withoutSessionBusTheReadBackThrows()
+    {
+        apply(m_picture, WallpaperStyle::Stretch);
+        const QStringList before = copies();
+        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        QString error;
+        try {
+            apply(m_picture, WallpaperStyle::Stretch);
+        } catch (const std::runtime_error& failure) {
+            error = QString::fromUtf8(failure.what());
+        }
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+        QVERIFY2(error.contains(QStringLiteral("did not keep")), qPrintable(error));
+        // The copy made for the failed apply is gone; the one the desktop still shows stays.
+        QCOMPARE(copies(), before);
+    }
+
+    void hangingToolFailsWithinItsTimeLimit()
+    {
+        const QString script = m_folder.filePath(QStringLiteral("hanging-gsettings"));
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nsleep 30\n");
+        file.close();
+        QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+
+        GnomeWallpaper service(GSettingsWallpaperKeys::gnome(), WallpaperCopies(m_folder.filePath(QStringLiteral("hanging/"))),
+            DesktopCommand(script, std::chrono::milliseconds(300)));
+        service.SetWallpaper(m_picture);
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        try {
+            service.ApplyChanges(ApplyFlags::All);
+        } catch (const std::runtime_error& failure) {
+            error = QString::fromUtf8(failure.what());
+        }
+        QVERIFY2(error.contains(QStringLiteral("did not answer within 300 ms")), qPrintable(error));
+        QVERIFY(clock.elapsed() < 10000);
+    }
+
+    void missingToolFails()
+    {
+        GnomeWallpaper service(GSettingsWallpaperKeys::gnome(), WallpaperCopies(m_folder.filePath(QStringLiteral("missing/"))),
+            DesktopCommand(m_folder.filePath(QStringLiteral("no-such-gsettings"))));
+        service.SetWallpaper(m_picture);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, service.ApplyChanges(ApplyFlags::All));
+    }
+
+    void gvariantStringsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QStringLiteral("/home/user/picture.jpg");
+        QTest::newRow("quotes") << QStringLiteral("it's \"quoted\"");
+        QTest::newRow("backslash") << QStringLiteral("a\\b\\'");
+        QTest::newRow("controls") << QStringLiteral("line\nbreak\ttab\x01");
+        QTest::newRow("non-ASCII") << QStringLiteral("Zürich São Paulo");
+        QTest::newRow("empty") << QString();
+    }
+
+    void gvariantStringsRoundTrip()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(parseGVariantString(gvariantStringLiteral(text)), text);
+    }
+};
+
+QTEST_MAIN(tst_GnomeWallpaper)
+#include "tst_GnomeWallpaper.moc"
