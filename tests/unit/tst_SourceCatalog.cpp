@@ -231,7 +231,7 @@ private Q_SLOTS:
                                               << QStringList{"B ~u2"} << QStringList{"B ~u2"};
         QTest::newRow("two entries, list order wins")
             << items << QStringLiteral("C ~u3,;}A ~u1,;}") << Ticks{true, false, true}
-            << QStringList{"A ~u1,;}", "C ~u3"}.replaceInStrings(QStringLiteral(",;}"), QString())
+            << QStringList{"A ~u1", "C ~u3"}
             << QStringList{"A ~u1", "C ~u3"};
         QTest::newRow("item inside a longer stored entry")
             << QStringList{"Radar US ~http://h/r.jpg", "Sat US ~http://h/s.jpg"}
