@@ -98,6 +98,11 @@ void HttpClient::setProxy(const QString& server, long port, const QString& user,
     check(curl_easy_setopt(easy, CURLOPT_PROXY, server.toUtf8().constData()));
     check(curl_easy_setopt(easy, CURLOPT_PROXYPORT, port));
     check(curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)));
+    // Without a user name and password there is nothing to authenticate with: the proxy then
+    // answers as to any anonymous client.
+    if (user.isEmpty() && password.isEmpty()) {
+        return;
+    }
     check(curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)));
     check(curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, user.toUtf8().constData()));
     check(curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, password.toUtf8().constData()));
@@ -197,11 +202,8 @@ void HttpClient::perform(const QString& address)
         }
         throw HttpError(m_errorBuffer[0] != '\0' ? m_errorBuffer : curl_easy_strerror(result));
     }
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 399) {
-        throw HttpError(m_responseText.isEmpty() ? QStringLiteral("HTTP status %1").arg(status).toStdString()
-                                                 : m_responseText.toStdString());
+    if (!answerIsUsable()) {
+        throw HttpError(m_responseText.toStdString());
     }
 }
 
@@ -220,6 +222,13 @@ size_t HttpClient::receiveHeader(char* data, size_t size, size_t count, void* cl
     return length;
 }
 
+bool HttpClient::answerIsUsable() const
+{
+    long status = 0;
+    curl_easy_getinfo(static_cast<CURL*>(m_easy), CURLINFO_RESPONSE_CODE, &status);
+    return status >= 200 && status <= 399;
+}
+
 size_t HttpClient::receiveBody(char* data, size_t size, size_t count, void* client)
 {
     auto* self = static_cast<HttpClient*>(client);
@@ -233,7 +242,7 @@ size_t HttpClient::receiveBody(char* data, size_t size, size_t count, void* clie
             QStringLiteral("The answer is larger than %1 bytes").arg(self->m_limits.maximumBodyBytes);
         return 0;
     }
-    if (self->m_target != nullptr
+    if (self->m_target != nullptr && self->answerIsUsable()
         && self->m_target->write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
         self->m_bodyFailure = self->m_target->errorString();
         return 0;

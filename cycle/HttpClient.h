@@ -49,8 +49,8 @@ public:
     // HttpError. The flag must outlive the client.
     void setAbortFlag(const std::atomic<bool>* flag);
 
-    // Every later request goes through the proxy, sending the credentials as basic authentication
-    // for the proxy only. Throws HttpError when libcurl refuses a value (a port out of range).
+    // Every later request goes through the proxy, sending the credentials (when there are any) as
+    // basic authentication for the proxy only. Throws HttpError when libcurl refuses a value (a port out of range).
     void setProxy(const QString& server, long port, const QString& user, const QString& password);
     // Every later request connects directly, whatever the environment's proxy variables say.
     void clearProxy();
@@ -60,7 +60,7 @@ public:
 
     // One GET whose body is counted and dropped as it arrives; returns the number of body bytes.
     qint64 get(const QString& address);
-    // One GET whose body is written to the open file as it arrives.
+    // One GET whose body is written to the open file as it arrives (only for a 2xx or 3xx answer).
     void get(const QString& address, QFile& file);
 
     // The status line (first line, without the line end) of the last answer; empty when none came.
@@ -74,6 +74,9 @@ public:
 
 private:
     void perform(const QString& address);
+    // The last answer's status is 2xx or 3xx. The body of any other answer (an error page) is
+    // counted but never written to the file.
+    bool answerIsUsable() const;
 
     static size_t receiveHeader(char* data, size_t size, size_t count, void* client);
     static size_t receiveBody(char* data, size_t size, size_t count, void* client);

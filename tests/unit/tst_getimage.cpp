@@ -1,0 +1,646 @@
+#include "CycleState.h"
+#include "DownloadWorker.h"
+#include "FileType.h"
+#include "Logs.h"
+#include "TestHttpServer.h"
+#include "TinyProxy.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const QString title = QStringLiteral("Radar US");
+const QByteArray previousPicture = "the picture of the last cycle";
+const QString proxyUser = QStringLiteral("viewer");
+const QString proxyPassword = QStringLiteral("s3cret-Passw0rd");
+
+HttpLimits shortLimits()
+{
+    HttpLimits limits;
+    limits.connectSeconds = 2;
+    limits.stallSeconds = 1;
+    limits.maximumBodyBytes = 1024 * 1024;
+    return limits;
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The part of an error line between its time stamp and its fixed ending, or a null text when the
+// line is not laid out as time stamp + message + ending.
+QString messageBetween(const QString& line, const QString& ending)
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\[[^\\[\\]]+\\] "));
+    const QRegularExpressionMatch match = stamp.match(line);
+    if (!match.hasMatch() || !line.endsWith(ending)) {
+        return QString();
+    }
+    return line.mid(match.capturedLength(), line.size() - match.capturedLength() - ending.size());
+}
+
+struct Delivery
+{
+    int kind;
+    QString text;
+};
+
+} // namespace
+
+class tst_getimage : public QObject
+{
+    Q_OBJECT
+
+private:
+    DownloadRequest requestFor(const QString& address) const;
+    void prepareLocalFile(const DownloadRequest& request) const;
+    // Starts the download and waits (processing events) for its end.
+    void download(ThreadDownloader& downloader, const DownloadRequest& request) const;
+    QStringList everyText() const;
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<Logs> m_logs;
+    std::unique_ptr<TestHttpServer> m_server;
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void successfulDownload_data();
+    void successfulDownload();
+    void firstRequestFails_data();
+    void firstRequestFails();
+    void redirectIsFollowed_data();
+    void redirectIsFollowed();
+    void otherRedirectsAreNotFollowed_data();
+    void otherRedirectsAreNotFollowed();
+    void redirectToNonWebAddressFails_data();
+    void redirectToNonWebAddressFails();
+    void secondRequestFails_data();
+    void secondRequestFails();
+    void localFileCannotBeCreated();
+    void clientCannotBeCreated();
+    void proxy_data();
+    void proxy();
+    void proxyNotUsed_data();
+    void proxyNotUsed();
+    void proxyPortOutOfRange();
+    void workerWaitsForEachDelivery();
+    void abortEndsRunningDownload();
+    void destroyingDownloaderDuringTransfer();
+    void secondStartWhileRunningIsRefused();
+};
+
+DownloadRequest tst_getimage::requestFor(const QString& address) const
+{
+    DownloadRequest request;
+    request.SourceUrl = address;
+    request.SourceTitle = title;
+    request.DataFolder = m_folder->path() + QLatin1Char('/');
+    const QString type = scanFileType(address);
+    request.TypeFound = type.isEmpty() ? 0 : 1;
+    request.ImageExt = type.isEmpty() ? QStringLiteral("ERR") : type;
+    request.LocalFile = localFileFor(request.DataFolder, request.ImageExt);
+    request.Useproxy = QStringLiteral("0");
+    return request;
+}
+
+void tst_getimage::prepareLocalFile(const DownloadRequest& request) const
+{
+    QFile file(request.LocalFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(previousPicture);
+}
+
+void tst_getimage::download(ThreadDownloader& downloader, const DownloadRequest& request) const
+{
+    downloader.setLimits(shortLimits());
+    downloader.start(request);
+    QTRY_VERIFY_WITH_TIMEOUT(downloader.done() != 0, 20000);
+}
+
+QStringList tst_getimage::everyText() const
+{
+    return m_logs->activityLines() + m_logs->errorLines() + QStringList{m_logs->statusText()};
+}
+
+void tst_getimage::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_logs = std::make_unique<Logs>();
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_folder->isValid());
+    QVERIFY(m_server->isListening());
+}
+
+void tst_getimage::cleanup()
+{
+    m_server.reset();
+    m_logs.reset();
+    m_folder.reset();
+}
+
+void tst_getimage::successfulDownload_data()
+{
+    QTest::addColumn<QByteArray>("statusLine");
+    QTest::newRow("OK") << QByteArray("HTTP/1.0 200 OK");
+    QTest::newRow("reason without OK") << QByteArray("HTTP/1.0 200 Fine");
+    QTest::newRow("HTTP/1.1 server") << QByteArray("HTTP/1.1 200 OK");
+}
+
+void tst_getimage::successfulDownload()
+{
+    QFETCH(QByteArray, statusLine);
+    const QByteArray picture("\xff\xd8\xff\xe0 a small jpeg \0 with a zero", 32);
+    m_server->setAnswer("/radar.jpg", TestHttpServer::ok(picture, statusLine));
+    const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    prepareLocalFile(request);
+    ThreadDownloader downloader(*m_logs);
+
+    download(downloader, request);
+
+    QCOMPARE(downloader.done(), 1);
+    const DownloadResult result = downloader.result();
+    QCOMPARE(result.ResultText, QString::fromUtf8(statusLine));
+    QCOMPARE(result.SourceUrl, request.SourceUrl);
+    QCOMPARE(result.ImageExt, QStringLiteral("JPG"));
+    QCOMPARE(result.LocalFile, request.LocalFile);
+    QCOMPARE(contentsOf(request.LocalFile), picture);
+    QCOMPARE(m_logs->activityLines(), QStringList{QStringLiteral("Response-Text: ") + QString::fromUtf8(statusLine)});
+    QVERIFY(m_logs->errorLines().isEmpty());
+    QCOMPARE(m_logs->statusColour(), StatusColour::Yellow);
+    QCOMPARE(m_server->requests().size(), 2);
+    for (const TestHttpServer::Request& sent : m_server->requests()) {
+        QCOMPARE(sent.requestLine, QByteArray("GET /radar.jpg HTTP/1.0"));
+        QVERIFY(sent.header("Authorization").isNull());
+        QVERIFY(sent.header("Proxy-Authorization").isNull());
+    }
+}
+
+void tst_getimage::firstRequestFails_data()
+{
+    QTest::addColumn<TestHttpServer::Answer>("answer");
+    QTest::addColumn<bool>("serverGone");
+    QTest::addColumn<QString>("responseText");
+    QTest::addColumn<QString>("messagePart");
+
+    using Server = TestHttpServer;
+    QTest::newRow("404") << Server::ok("gone", "HTTP/1.0 404 Not Found") << false << "HTTP/1.0 404 Not Found"
+                         << "HTTP/1.0 404 Not Found";
+    QTest::newRow("500") << Server::ok("", "HTTP/1.0 500 Internal Server Error") << false
+                         << "HTTP/1.0 500 Internal Server Error" << "HTTP/1.0 500 Internal Server Error";
+    QTest::newRow("dropped") << Server::withBehaviour(Server::Behaviour::Drop) << false << "" << "Empty reply";
+    QTest::newRow("stalled") << Server::withBehaviour(Server::Behaviour::Stall) << false << "" << "too slow";
+    QTest::newRow("endless") << Server::withBehaviour(Server::Behaviour::Endless) << false << "HTTP/1.0 200 OK"
+                             << "The answer is larger than 1048576 bytes";
+    QTest::newRow("refused") << Server::ok("") << true << "" << "onnect";
+}
+
+void tst_getimage::firstRequestFails()
+{
+    QFETCH(TestHttpServer::Answer, answer);
+    QFETCH(bool, serverGone);
+    QFETCH(QString, responseText);
+    QFETCH(QString, messagePart);
+
+    m_server->setAnswer("/radar.jpg", answer);
+    const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    prepareLocalFile(request);
+    if (serverGone) {
+        m_server.reset();
+    }
+    ThreadDownloader downloader(*m_logs);
+
+    download(downloader, request);
+
+    QCOMPARE(downloader.done(), 2);
+    QCOMPARE(downloader.result().ResultText, responseText);
+    QCOMPARE(m_logs->errorLines().size(), 1);
+    const QString message = messageBetween(m_logs->errorLines().first(),
+                                           QLatin1Char('[') + responseText + QStringLiteral("]  Error requesting image."));
+    QVERIFY2(message.contains(messagePart), qPrintable(m_logs->errorLines().first()));
+    QCOMPARE(m_logs->statusText(), QStringLiteral("Error requesting image: ") + title);
+    QCOMPARE(m_logs->statusColour(), StatusColour::Red);
+    QCOMPARE(m_logs->activityLines(), QStringList{QStringLiteral("Response-Text: ") + responseText});
+    QCOMPARE(contentsOf(request.LocalFile), previousPicture);
+    if (m_server) {
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+}
+
+void tst_getimage::redirectIsFollowed_data()
+{
+    QTest::addColumn<QByteArray>("sourcePath");
+    QTest::addColumn<QByteArray>("statusLine");
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<QString>("expectedSourcePath");
+    QTest::addColumn<QString>("expectedExt");
+    QTest::addColumn<int>("expectedTypeFound");
+    QTest::addColumn<QList<QByteArray>>("expectedRequests");
+    QTest::addColumn<QString>("expectedResultText");
+
+    QTest::newRow("to a padded GIF address")
+        << QByteArray("/radar.jpg") << QByteArray("HTTP/1.0 302 Found") << QByteArray("   ORIGIN/loop.gif   ")
+        << "/loop.gif" << "GIF" << 1 << QList<QByteArray>{"/radar.jpg", "/loop.gif"} << "HTTP/1.0 200 OK";
+    QTest::newRow("HTTP/1.1 302 to a script with a query")
+        << QByteArray("/radar.jpg") << QByteArray("HTTP/1.1 302 Moved Temporarily")
+        << QByteArray("ORIGIN/show.php?cam=7&size=big") << "/show.php?cam=7&size=big" << "JPG" << 1
+        << QList<QByteArray>{"/radar.jpg", "/show.php?cam=7&size=big"} << "HTTP/1.0 200 OK";
+    QTest::newRow("relative target") << QByteArray("/radar.jpg") << QByteArray("HTTP/1.0 302 Found")
+                                     << QByteArray("/latest/sat.png") << "/latest/sat.png" << "PNG" << 1
+                                     << QList<QByteArray>{"/radar.jpg", "/latest/sat.png"} << "HTTP/1.0 200 OK";
+    QTest::newRow("no type at source nor target")
+        << QByteArray("/cam/current") << QByteArray("HTTP/1.0 302 Found") << QByteArray("ORIGIN/show.php?cam=7")
+        << "/cam/current" << "ERR" << 0 << QList<QByteArray>{"/cam/current", "/cam/current"}
+        << "HTTP/1.0 302 Found";
+}
+
+void tst_getimage::redirectIsFollowed()
+{
+    QFETCH(QByteArray, sourcePath);
+    QFETCH(QByteArray, statusLine);
+    QFETCH(QByteArray, location);
+    QFETCH(QString, expectedSourcePath);
+    QFETCH(QString, expectedExt);
+    QFETCH(int, expectedTypeFound);
+    QFETCH(QList<QByteArray>, expectedRequests);
+    QFETCH(QString, expectedResultText);
+
+    location.replace("ORIGIN", m_server->url(QString()).toUtf8());
+    const TestHttpServer::Answer redirect = TestHttpServer::redirect(statusLine, location);
+    m_server->setAnswer(sourcePath, redirect);
+    const QByteArray targetPath = expectedRequests.last();
+    if (targetPath != sourcePath) {
+        m_server->setAnswer(targetPath, TestHttpServer::ok("the target's picture"));
+    }
+    const DownloadRequest request = requestFor(m_server->url(QString::fromUtf8(sourcePath)));
+    ThreadDownloader downloader(*m_logs);
+
+    download(downloader, request);
+
+    QCOMPARE(downloader.done(), 1);
+    const DownloadResult result = downloader.result();
+    const QString expectedLocalFile = request.DataFolder + QStringLiteral("wallpaper.") + expectedExt;
+    QCOMPARE(result.SourceUrl, m_server->url(expectedSourcePath));
+    QCOMPARE(result.ImageExt, expectedExt);
+    QCOMPARE(result.TypeFound, expectedTypeFound);
+    QCOMPARE(result.LocalFile, expectedLocalFile);
+    QCOMPARE(result.ResultText, expectedResultText);
+    QCOMPARE(m_server->requestedPaths(), expectedRequests);
+    QCOMPARE(contentsOf(expectedLocalFile), targetPath != sourcePath ? QByteArray("the target's picture") : redirect.body);
+    QCOMPARE(m_logs->statusText(), QStringLiteral("Requesting redirected image: ") + title);
+    QCOMPARE(m_logs->statusColour(), StatusColour::Lime);
+    const QStringList expectedLines{
+        QStringLiteral("Redirected-OutPut-File: ") + expectedLocalFile,
+        QStringLiteral("Redirected-Requesting-URL-Source: ") + result.SourceUrl,
+        QStringLiteral("Response-Text: ") + expectedResultText,
+    };
+    QCOMPARE(m_logs->activityLines(), expectedLines);
+    QVERIFY(m_logs->errorLines().isEmpty());
+}
+
+void tst_getimage::otherRedirectsAreNotFollowed_data()
+{
+    QTest::addColumn<QByteArray>("statusLine");
+    QTest::newRow("301") << QByteArray("HTTP/1.0 301 Moved Permanently");
+    QTest::newRow("307") << QByteArray("HTTP/1.0 307 Temporary Redirect");
+}
+
+void tst_getimage::otherRedirectsAreNotFollowed()
+{
+    QFETCH(QByteArray, statusLine);
+    m_server->setAnswer("/radar.jpg", TestHttpServer::redirect(statusLine, m_server->url("/loop.gif").toUtf8()));
+    const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    ThreadDownloader downloader(*m_logs);
+
+    download(downloader, request);
+
+    QCOMPARE(downloader.done(), 1);
+    const DownloadResult result = downloader.result();
+    QCOMPARE(result.ResultText, QString::fromUtf8(statusLine));
+    QCOMPARE(result.SourceUrl, request.SourceUrl);
+    QCOMPARE(result.ImageExt, QStringLiteral("JPG"));
+    QCOMPARE(m_server->requestedPaths(), (QList<QByteArray>{"/radar.jpg", "/radar.jpg"}));
+    QCOMPARE(m_logs->activityLines(), QStringList{QStringLiteral("Response-Text: ") + QString::fromUtf8(statusLine)});
+    CycleState state;
+    state.Done = downloader.done();
+    state.ResultText = result.ResultText;
+    QVERIFY(!downloadSucceeded(state));
+}
+
+void tst_getimage::redirectToNonWebAddressFails_data()
+{
+    QTest::addColumn<QByteArray>("location");
+    QTest::newRow("local file without type") << QByteArray("file:///etc/passwd");
+    QTest::newRow("local file with type") << QByteArray("file:///etc/secret.gif");
+    QTest::newRow("ftp") << QByteArray("ftp://127.0.0.1/loop.gif");
+}
+
+void tst_getimage::redirectToNonWebAddressFails()
+{
+    QFETCH(QByteArray, location);
+    m_server->setAnswer("/radar.jpg", TestHttpServer::redirect("HTTP/1.0 302 Found", location));
+    const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    prepareLocalFile(request);
+    ThreadDownloader downloader(*m_logs);
+
+    download(downloader, request);
+
+    QCOMPARE(downloader.done(), 2);
+    QCOMPARE(downloader.result().ResultText, QStringLiteral("HTTP/1.0 302 Found"));
+    QCOMPARE(downloader.result().SourceUrl, request.SourceUrl);
+    QCOMPARE(m_server->requests().size(), 1);
+    QCOMPARE(m_logs->errorLines().size(), 1);
+    QVERIFY(!messageBetween(m_logs->errorLines().first(), QStringLiteral("[HTTP/1.0 302 Found]  Error requesting image."))
+                 .isEmpty());
+    QCOMPARE(m_logs->statusText(), QStringLiteral("Error requesting image: ") + title);
+    QCOMPARE(m_logs->activityLines(), QStringList{QStringLiteral("Response-Text: HTTP/1.0 302 Found")});
+    QCOMPARE(contentsOf(request.LocalFile), previousPicture);
+}
+
+void tst_getimage::secondRequestFails_data()
+{
+    QTest::addColumn<TestHttpServer::Answer>("secondAnswer");
+    QTest::addColumn<QString>("responseText");
+    QTest::newRow("404") << TestHttpServer::ok("gone", "HTTP/1.0 404 Not Found") << "HTTP/1.0 404 Not Found";
+    QTest::newRow("dropped") << TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Drop) << "";
+}
+
+void tst_getimage::secondRequestFails()
+{
+    QFETCH(TestHttpServer::Answer, secondAnswer);
+    QFETCH(QString, responseText);
+    m_server->setAnswers("/radar.jpg", {TestHttpServer::ok("first"), secondAnswer});
+    const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    prepareLocalFile(request);
+    ThreadDownloader downloader(*m_logs);
+
+    download(downloader, request);
+
+    QCOMPARE(downloader.done(), 2);
+    QCOMPARE(downloader.result().ResultText, responseText);
+    QCOMPARE(m_server->requests().size(), 2);
+    QCOMPARE(m_logs->errorLines().size(), 1);
+    QVERIFY(!messageBetween(m_logs->errorLines().first(),
+                            QLatin1Char('[') + responseText + QStringLiteral("]  Error requesting image."))
+                 .isEmpty());
+    QCOMPARE(m_logs->statusText(), QStringLiteral("Error requesting image: ") + title);
+    QCOMPARE(m_logs->statusColour(), StatusColour::Red);
+    QCOMPARE(m_logs->activityLines(), QStringList{QStringLiteral("Response-Text: ") + responseText});
+    // The local file was replaced before the request; what it holds now stays.
+    QVERIFY(QFile::exists(request.LocalFile));
+    QCOMPARE(contentsOf(request.LocalFile), QByteArray());
+}
+
+void tst_getimage::localFileCannotBeCreated()
+{
+    m_server->setAnswer("/radar.jpg", TestHttpServer::ok("picture"));
+    DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    request.DataFolder = m_folder->path() + QStringLiteral("/missing/");
+    request.LocalFile = localFileFor(request.DataFolder, request.ImageExt);
+    ThreadDownloader downloader(*m_logs);
+
+    download(downloader, request);
+
+    QCOMPARE(downloader.done(), 2);
+    QCOMPARE(downloader.result().ResultText, QStringLiteral("HTTP/1.0 200 OK"));
+    QCOMPARE(m_server->requests().size(), 1);
+    QCOMPARE(m_logs->errorLines().size(), 1);
+    QVERIFY2(!messageBetween(m_logs->errorLines().first(), QStringLiteral("[HTTP/1.0 200 OK] Error creating  file stream."))
+                  .isEmpty(),
+             qPrintable(m_logs->errorLines().first()));
+    QCOMPARE(m_logs->statusText(), QStringLiteral("Error creating file stream: ") + title);
+    QCOMPARE(m_logs->statusColour(), StatusColour::Red);
+    QVERIFY(m_logs->activityLines().isEmpty());
+}
+
+void tst_getimage::clientCannotBeCreated()
+{
+    const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    ThreadDownloader downloader(*m_logs);
+    downloader.setClientFactory([]() -> std::unique_ptr<HttpClient> { throw HttpError("no transfer handle"); });
+
+    download(downloader, request);
+
+    QCOMPARE(downloader.done(), 2);
+    QCOMPARE(m_logs->errorLines().size(), 1);
+    QCOMPARE(messageBetween(m_logs->errorLines().first(), QStringLiteral(" Error creating http object.")),
+             QStringLiteral("no transfer handle"));
+    QCOMPARE(m_logs->statusText(), QStringLiteral("Error creating http object: ") + title);
+    QCOMPARE(m_logs->statusColour(), StatusColour::Red);
+    QVERIFY(m_logs->activityLines().isEmpty());
+    QVERIFY(m_server->requests().isEmpty());
+}
+
+void tst_getimage::proxy_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("done");
+    QTest::addColumn<QString>("responseText");
+    QTest::addColumn<int>("requestsAtServer");
+
+    QTest::newRow("right credentials") << proxyUser << proxyPassword << 1 << "HTTP/1.0 200 OK" << 2;
+    QTest::newRow("no credentials") << QString() << QString() << 2 << "HTTP/1.0 407 Proxy Authentication Required"
+                                    << 0;
+    QTest::newRow("wrong password") << proxyUser << QStringLiteral("wrong-Passw0rd") << 2
+                                    << "HTTP/1.0 401 Unauthorized" << 0;
+}
+
+void tst_getimage::proxy()
+{
+    if (!TinyProxy::isInstalled()) {
+        QSKIP("tinyproxy is not installed");
+    }
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(int, done);
+    QFETCH(QString, responseText);
+    QFETCH(int, requestsAtServer);
+
+    TinyProxy tinyproxy(proxyUser, proxyPassword);
+    QVERIFY2(tinyproxy.start(), qPrintable(tinyproxy.error()));
+    m_server->setAnswer("/radar.jpg", TestHttpServer::ok("through the proxy"));
+    DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    request.Useproxy = QStringLiteral("1");
+    request.Proxyserver = QStringLiteral("127.0.0.1");
+    request.Proxyport = QString::number(tinyproxy.port());
+    request.Proxyuser = user;
+    request.Proxypassword = password;
+    ThreadDownloader downloader(*m_logs);
+
+    download(downloader, request);
+
+    QCOMPARE(downloader.done(), done);
+    QCOMPARE(downloader.result().ResultText, responseText);
+    QCOMPARE(m_server->requests().size(), requestsAtServer);
+    for (const TestHttpServer::Request& sent : m_server->requests()) {
+        QVERIFY(sent.header("Authorization").isNull());
+        QVERIFY(sent.header("Proxy-Authorization").isNull());
+    }
+    const QStringList lines = m_logs->activityLines();
+    QVERIFY(lines.size() >= 3);
+    QCOMPARE(lines.at(0), QStringLiteral("Requesting-Proxy-Server: 127.0.0.1"));
+    QCOMPARE(lines.at(1), QStringLiteral("Requesting-Proxy-User-Name: ") + user);
+    QCOMPARE(lines.last(), QStringLiteral("Response-Text: ") + responseText);
+    if (done == 2) {
+        QCOMPARE(m_logs->errorLines().size(), 1);
+        QVERIFY(!messageBetween(m_logs->errorLines().first(),
+                                QLatin1Char('[') + responseText + QStringLiteral("]  Error requesting image."))
+                     .isEmpty());
+    }
+    for (const QString& text : everyText()) {
+        QVERIFY2(!text.contains(proxyPassword) && !text.contains(QLatin1String("wrong-Passw0rd")), qPrintable(text));
+    }
+}
+
+void tst_getimage::proxyNotUsed_data()
+{
+    QTest::addColumn<QString>("useproxy");
+    QTest::addColumn<QString>("proxyserver");
+    QTest::addColumn<QString>("proxyport");
+    QTest::newRow("no port") << "1" << "127.0.0.1" << "";
+    QTest::newRow("switched off") << "0" << "127.0.0.1" << "1";
+    QTest::newRow("no server") << "1" << "" << "1";
+}
+
+void tst_getimage::proxyNotUsed()
+{
+    QFETCH(QString, useproxy);
+    QFETCH(QString, proxyserver);
+    QFETCH(QString, proxyport);
+    m_server->setAnswer("/radar.jpg", TestHttpServer::ok("direct"));
+    DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    request.Useproxy = useproxy;
+    request.Proxyserver = proxyserver;
+    request.Proxyport = proxyport;
+    request.Proxyuser = proxyUser;
+    request.Proxypassword = proxyPassword;
+    ThreadDownloader downloader(*m_logs);
+
+    download(downloader, request);
+
+    QCOMPARE(downloader.done(), 1);
+    QCOMPARE(m_server->requests().size(), 2);
+    QCOMPARE(m_logs->activityLines(), QStringList{QStringLiteral("Response-Text: HTTP/1.0 200 OK")});
+}
+
+void tst_getimage::proxyPortOutOfRange()
+{
+    DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    request.Useproxy = QStringLiteral("1");
+    request.Proxyserver = QStringLiteral("127.0.0.1");
+    request.Proxyport = QStringLiteral("70000");
+    request.Proxyuser = proxyUser;
+    request.Proxypassword = proxyPassword;
+    ThreadDownloader downloader(*m_logs);
+
+    download(downloader, request);
+
+    QCOMPARE(downloader.done(), 2);
+    QVERIFY(m_server->requests().isEmpty());
+    const QStringList expectedLines{QStringLiteral("Requesting-Proxy-Server: 127.0.0.1"),
+                                    QStringLiteral("Requesting-Proxy-User-Name: ") + proxyUser};
+    QCOMPARE(m_logs->activityLines(), expectedLines);
+    QCOMPARE(m_logs->errorLines().size(), 1);
+    QVERIFY(!messageBetween(m_logs->errorLines().first(), QStringLiteral("[]  Error connecting!")).isEmpty());
+    QCOMPARE(m_logs->statusText(), QStringLiteral("Error connecting!"));
+    QCOMPARE(m_logs->statusColour(), StatusColour::Red);
+    for (const QString& text : everyText()) {
+        QVERIFY2(!text.contains(proxyPassword), qPrintable(text));
+    }
+}
+
+void tst_getimage::workerWaitsForEachDelivery()
+{
+    QList<Delivery> deliveries;
+    connect(m_logs.get(), &Logs::errorLineAdded, this, [&](const QString& text) { deliveries.append({2, text}); });
+    connect(m_logs.get(), &Logs::statusChanged, this, [&](const QString& text) { deliveries.append({1, text}); });
+    connect(m_logs.get(), &Logs::activityLineAdded, this, [&](const QString& text) { deliveries.append({3, text}); });
+    const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    m_server.reset();
+    ThreadDownloader downloader(*m_logs);
+    downloader.setLimits(shortLimits());
+
+    downloader.start(request);
+    // No events run here, so the worker cannot get past its first message however fast it fails.
+    for (int look = 0; look < 10; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        QCOMPARE(downloader.done(), 0);
+    }
+    QVERIFY(deliveries.isEmpty());
+    QTRY_COMPARE(downloader.done(), 2);
+
+    QCOMPARE(deliveries.size(), 3);
+    QCOMPARE(deliveries.at(0).kind, 2);
+    QCOMPARE(deliveries.at(1).kind, 1);
+    QCOMPARE(deliveries.at(1).text, QStringLiteral("Error requesting image: ") + title);
+    QCOMPARE(deliveries.at(2).kind, 3);
+    QCOMPARE(deliveries.at(2).text, QStringLiteral("Response-Text: "));
+}
+
+void tst_getimage::abortEndsRunningDownload()
+{
+    m_server->setAnswer("/radar.jpg", TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Stall));
+    ThreadDownloader downloader(*m_logs);
+    downloader.setLimits(HttpLimits());
+    downloader.start(requestFor(m_server->url(QStringLiteral("/radar.jpg"))));
+    QTRY_COMPARE(m_server->requests().size(), 1);
+
+    QElapsedTimer clock;
+    clock.start();
+    downloader.abort();
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+
+    QCOMPARE(downloader.done(), 2);
+    QCoreApplication::processEvents();
+    QVERIFY(m_logs->errorLines().isEmpty());
+    QVERIFY(m_logs->activityLines().isEmpty());
+    QCOMPARE(m_logs->statusColour(), StatusColour::Yellow);
+}
+
+void tst_getimage::destroyingDownloaderDuringTransfer()
+{
+    m_server->setAnswer("/radar.jpg", TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Endless));
+    auto downloader = std::make_unique<ThreadDownloader>(*m_logs);
+    HttpLimits limits;
+    limits.maximumBodyBytes = std::numeric_limits<qint64>::max();
+    downloader->setLimits(limits);
+    downloader->start(requestFor(m_server->url(QStringLiteral("/radar.jpg"))));
+    QTRY_VERIFY(m_server->endlessBytesSent() > 1024 * 1024);
+
+    QElapsedTimer clock;
+    clock.start();
+    downloader.reset();
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+
+    QCoreApplication::processEvents();
+    QVERIFY(m_logs->errorLines().isEmpty());
+    QVERIFY(m_logs->activityLines().isEmpty());
+}
+
+void tst_getimage::secondStartWhileRunningIsRefused()
+{
+    m_server->setAnswer("/radar.jpg", TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Stall));
+    ThreadDownloader downloader(*m_logs);
+    const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    downloader.start(request);
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, downloader.start(request));
+    downloader.abort();
+
+    m_server->setAnswer("/radar.jpg", TestHttpServer::ok("next"));
+    download(downloader, request);
+    QCOMPARE(downloader.done(), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_getimage)
+#include "tst_getimage.moc"
