@@ -1,0 +1,44 @@
+#include "FakeDesktop.h"
+
+#include <stdexcept>
+
+namespace {
+
+class RecordingDesktopService final : public DesktopService
+{
+public:
+    explicit RecordingDesktopService(FakeDesktopFactory& factory) : m_factory(factory) {}
+    ~RecordingDesktopService() override { m_factory.calls.append(QStringLiteral("release")); }
+    RecordingDesktopService(const RecordingDesktopService&) = delete;
+    RecordingDesktopService& operator=(const RecordingDesktopService&) = delete;
+
+    void SetWallpaper(const QString& path) override { record(QStringLiteral("SetWallpaper"), path); }
+    void SetWallpaperOptions(const WallpaperOptions& options) override
+    {
+        record(QStringLiteral("SetWallpaperOptions"),
+               QString::number(options.dwSize) + QLatin1Char(',') + QString::number(options.dwStyle));
+    }
+    void ApplyChanges(unsigned flags) override { record(QStringLiteral("ApplyChanges"), QString::number(flags)); }
+
+private:
+    void record(const QString& name, const QString& argument)
+    {
+        m_factory.calls.append(name + QLatin1Char(':') + argument);
+        if (name == m_factory.failingCall) {
+            throw std::runtime_error(std::string());
+        }
+    }
+
+    FakeDesktopFactory& m_factory;
+};
+
+} // namespace
+
+std::unique_ptr<DesktopService> FakeDesktopFactory::create()
+{
+    calls.append(QStringLiteral("create"));
+    if (!unavailable.isEmpty()) {
+        throw DesktopUnavailable(unavailable.toStdString());
+    }
+    return std::make_unique<RecordingDesktopService>(*this);
+}

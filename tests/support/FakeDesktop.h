@@ -1,0 +1,22 @@
+#pragma once
+
+#include "DesktopService.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// A desktop service that records every call, in order, as text:
+// "create", "SetWallpaper:<path>", "SetWallpaperOptions:<dwSize>,<dwStyle>", "ApplyChanges:<flags>",
+// "release" (when the service reference is given back).
+class FakeDesktopFactory final : public DesktopServiceFactory
+{
+public:
+    std::unique_ptr<DesktopService> create() override;
+
+    QStringList calls;
+    // When not empty, create() throws DesktopUnavailable with this message.
+    QString unavailable;
+    // When not empty, the call whose name (before ":") matches throws std::runtime_error with an empty message.
+    QString failingCall;
+};

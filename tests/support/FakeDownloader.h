@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Downloader.h"
+
+#include <QList>
+
+#include <functional>
+
+// Stands in for the download worker: records each request and finishes only when the test says so.
+class FakeDownloader final : public Downloader
+{
+public:
+    void start(const DownloadRequest& request) override;
+    int done() const override { return m_done; }
+    DownloadResult result() const override { return m_result; }
+
+    // Ends the running download with the given outcome, as the worker's last act would.
+    void finish(int done, const DownloadResult& result);
+
+    // The result of a download of this request that went through without a redirect.
+    static DownloadResult resultFor(const DownloadRequest& request, const QString& statusLine);
+
+    QList<DownloadRequest> requests;
+    // Runs inside start(), after the request was recorded; may be empty.
+    std::function<void(const DownloadRequest&)> onStart;
+    // When not empty, start() throws std::runtime_error with this message instead of starting.
+    QString startError;
+
+private:
+    int m_done = 0;
+    DownloadResult m_result;
+};
