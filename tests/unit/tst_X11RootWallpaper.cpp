@@ -1,3 +1,4 @@
+#include "SystemDesktop.h"
 #include "linux/X11RootWallpaper.h"
 
 #include <QColor>
@@ -266,6 +267,19 @@ private Q_SLOTS:
         QVERIFY2(error.contains(message), qPrintable(error));
         QCOMPARE(rootProperty(reader.get(), "_XROOTPMAP_ID"), before);
         QCOMPARE(rootPixel(reader.get(), 0, 0), QColor(Qt::blue));
+    }
+
+    void systemFactoryUsesTheRootWindowWithoutADesktopBus()
+    {
+        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        const std::unique_ptr<DesktopService> service = createSystemDesktopFactory()->create();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+        QVERIFY(dynamic_cast<X11RootWallpaper*>(service.get()));
+        service->SetWallpaper(m_red);
+        service->SetWallpaperOptions({8, WallpaperStyle::Stretch});
+        service->ApplyChanges(ApplyFlags::All);
+        QCOMPARE(rootPixel(m_display.get(), 1, 1), QColor(Qt::red));
     }
 
     void withoutDisplayCreationThrowsDesktopUnavailable()
