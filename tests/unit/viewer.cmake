@@ -1,2 +1,3 @@
 tavelin_add_test(tst_AspectFit SOURCES unit/tst_AspectFit.cpp LIBRARIES tavelin_viewer)
 tavelin_add_test(tst_PcxReader SOURCES unit/tst_PcxReader.cpp LIBRARIES tavelin_viewer)
+tavelin_add_test(tst_PictureLoader SOURCES unit/tst_PictureLoader.cpp LIBRARIES tavelin_viewer)

@@ -1,0 +1,227 @@
+#include "PcxTestEncoder.h"
+#include "PictureLoader.h"
+
+#include <QFile>
+#include <QImageWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QImage testPicture()
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.setPixel(x, y, x < 32 ? qRgb(220, 40, 40) : qRgb(30, 60, 230));
+        }
+    }
+    return image;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= uchar(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+void appendBigEndian32(QByteArray& out, quint32 value)
+{
+    for (int index = 3; index >= 0; --index) {
+        out.append(char((value >> (8 * index)) & 0xFF));
+    }
+}
+
+void appendChunk(QByteArray& out, const char* type, const QByteArray& body)
+{
+    appendBigEndian32(out, quint32(body.size()));
+    const QByteArray typed = QByteArray(type) + body;
+    out.append(typed);
+    appendBigEndian32(out, crc32(typed));
+}
+
+// A well-formed PNG that declares an RGB picture of the given size and holds almost no pixel data.
+QByteArray pngDeclaring(int width, int height)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    appendBigEndian32(header, quint32(width));
+    appendBigEndian32(header, quint32(height));
+    header.append(char(8));
+    header.append(char(2));
+    header.append(3, '\0');
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", QByteArray("\x78\x9c", 2));
+    appendChunk(png, "IEND", QByteArray());
+    return png;
+}
+
+} // namespace
+
+class tst_PictureLoader : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void loadsStillTypes_data();
+    void loadsStillTypes();
+    void failures_data();
+    void failures();
+    void firstFrameOfAnimation();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void tst_PictureLoader::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+}
+
+void tst_PictureLoader::loadsStillTypes_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QByteArray>("writerFormat");
+    QTest::addColumn<bool>("lossless");
+
+    QTest::newRow("JPG") << QStringLiteral("JPG") << QByteArray("jpeg") << false;
+    QTest::newRow("BMP") << QStringLiteral("BMP") << QByteArray("bmp") << true;
+    QTest::newRow("PNG") << QStringLiteral("PNG") << QByteArray("png") << true;
+    QTest::newRow("TIF") << QStringLiteral("TIF") << QByteArray("tiff") << true;
+    QTest::newRow("WebP") << QStringLiteral("WEBP") << QByteArray("webp") << false;
+    QTest::newRow("PCX") << QStringLiteral("PCX") << QByteArray() << true;
+    // Web sources often serve another type than their address names: the content decides.
+    QTest::newRow("PNG content named JPG") << QStringLiteral("JPG") << QByteArray("png") << true;
+}
+
+void tst_PictureLoader::loadsStillTypes()
+{
+    QFETCH(QString, extension);
+    QFETCH(QByteArray, writerFormat);
+    QFETCH(bool, lossless);
+
+    const QString path = m_folder.filePath(QStringLiteral("wallpaper.") + extension);
+    const QImage picture = testPicture();
+    if (writerFormat.isEmpty()) {
+        QVERIFY(writeFile(path, PcxTestEncoder::encode(picture, PcxTestEncoder::Layout::TrueColour)));
+    } else {
+        if (!QImageWriter::supportedImageFormats().contains(writerFormat)) {
+            QSKIP("this Qt has no image plug-in for the format (qt6-image-formats-plugins)");
+        }
+        QVERIFY(picture.save(path, writerFormat.constData()));
+    }
+
+    const LoadedPicture loaded = PictureLoader::loadStill(path);
+    QVERIFY2(loaded.loaded(), qPrintable(loaded.error));
+    QVERIFY(loaded.error.isEmpty());
+    QCOMPARE(loaded.image.size(), picture.size());
+    const QPoint probes[] = {QPoint(8, 8), QPoint(56, 40)};
+    for (const QPoint& probe : probes) {
+        const QColor actual = loaded.image.pixelColor(probe);
+        const QColor expected = picture.pixelColor(probe);
+        const int tolerance = lossless ? 0 : 12;
+        QVERIFY2(qAbs(actual.red() - expected.red()) <= tolerance &&
+                     qAbs(actual.green() - expected.green()) <= tolerance &&
+                     qAbs(actual.blue() - expected.blue()) <= tolerance,
+                 qPrintable(actual.name() + QStringLiteral(" instead of ") + expected.name()));
+    }
+}
+
+void tst_PictureLoader::failures_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+
+    QByteArray jpeg;
+    {
+        QImage picture = testPicture();
+        QFile::remove(m_folder.filePath(QStringLiteral("source.jpg")));
+        picture.save(m_folder.filePath(QStringLiteral("source.jpg")), "jpeg");
+        QFile file(m_folder.filePath(QStringLiteral("source.jpg")));
+        file.open(QIODevice::ReadOnly);
+        jpeg = file.readAll();
+    }
+    QTest::newRow("type ERR, even with a readable picture inside")
+        << QStringLiteral("wallpaper.ERR") << jpeg << QStringLiteral("Unknown picture file extension (.ERR)");
+    QTest::newRow("missing file") << QStringLiteral("absent.JPG") << QByteArray()
+                                  << QStringLiteral("Cannot open file \"%1\": No such file or directory");
+    QTest::newRow("damaged PNG") << QStringLiteral("damaged.PNG") << QByteArray("\x89PNG\r\n\x1a\n garbage", 17)
+                                 << QString();
+    QTest::newRow("truncated JPEG") << QStringLiteral("truncated.JPG") << jpeg.left(40) << QString();
+    QTest::newRow("PNG declaring 30000 x 30000") << QStringLiteral("bomb.PNG") << pngDeclaring(30000, 30000)
+                                                 << QStringLiteral("Picture is too large (30000 x 30000)");
+    QTest::newRow("PNG within sides, over the memory limit")
+        << QStringLiteral("large.PNG") << pngDeclaring(16000, 16000) << QStringLiteral("Unable to read image data");
+    QTest::newRow("PCX declaring 30000 x 30000")
+        << QStringLiteral("bomb.PCX") << QByteArray() << QStringLiteral("PCX picture is too large (30000 x 30000)");
+}
+
+void tst_PictureLoader::failures()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+
+    const QString path = m_folder.filePath(fileName);
+    if (fileName == QLatin1String("bomb.PCX")) {
+        QImage tiny(1, 1, QImage::Format_Indexed8);
+        tiny.setColorTable({qRgb(0, 0, 0)});
+        tiny.fill(0);
+        QByteArray data = PcxTestEncoder::encode(tiny, PcxTestEncoder::Layout::Paletted);
+        data[8] = char(29999 & 0xFF);
+        data[9] = char(29999 >> 8);
+        data[10] = char(29999 & 0xFF);
+        data[11] = char(29999 >> 8);
+        content = data;
+    }
+    if (!content.isEmpty()) {
+        QVERIFY(writeFile(path, content));
+    }
+
+    const LoadedPicture loaded = PictureLoader::loadStill(path);
+    QVERIFY(!loaded.loaded());
+    QVERIFY(!loaded.error.isEmpty());
+    if (!message.isEmpty()) {
+        QCOMPARE(loaded.error, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
+    }
+}
+
+void tst_PictureLoader::firstFrameOfAnimation()
+{
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    if (convert.isEmpty()) {
+        QSKIP("ImageMagick's convert is not installed");
+    }
+    const QString path = m_folder.filePath(QStringLiteral("wallpaper.GIF"));
+    QProcess process;
+    process.start(convert, {QStringLiteral("-delay"), QStringLiteral("10"), QStringLiteral("-size"),
+                            QStringLiteral("40x30"), QStringLiteral("xc:red"), QStringLiteral("xc:blue"),
+                            QStringLiteral("-loop"), QStringLiteral("0"), QStringLiteral("gif:") + path});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+
+    const LoadedPicture frame = PictureLoader::loadFirstFrame(path);
+    QVERIFY2(frame.loaded(), qPrintable(frame.error));
+    QCOMPARE(frame.image.size(), QSize(40, 30));
+    QCOMPARE(frame.image.pixelColor(5, 5), QColor(Qt::red));
+
+    QVERIFY(!PictureLoader::loadFirstFrame(m_folder.filePath(QStringLiteral("absent.GIF"))).loaded());
+}
+
+QTEST_MAIN(tst_PictureLoader)
+#include "tst_PictureLoader.moc"
