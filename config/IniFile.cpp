@@ -213,8 +213,11 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     }
 
     // QSaveFile writes a temporary file beside the target, syncs it to disk and renames it over
-    // the target, so the file is never seen half written.
+    // the target, so the file is never seen half written. Unbuffered, so that a short write (a
+    // full disk) shows here: a buffered QSaveFile loses it in the final flush and commits the
+    // torn file. Without a commit the temporary file is removed.
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size()
+        || !file.commit())
         refuse(m_path);
 }

@@ -1,0 +1,104 @@
+#include "LegacyPassword.h"
+#include "ProxyPassword.h"
+
+#include <QTest>
+
+namespace {
+
+// A store that answers as told and records what it was given.
+class ScriptedStore final : public CredentialStore
+{
+public:
+    ReadResult readPassword() override { return answer; }
+    QString writePassword(const QString& password) override
+    {
+        written.append(password);
+        return writeError;
+    }
+
+    ReadResult answer;
+    QString writeError;
+    QStringList written;
+};
+
+} // namespace
+
+class tst_ProxyPassword : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void load_data();
+    void load();
+    void store_data();
+    void store();
+};
+
+void tst_ProxyPassword::load_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("storedPassword");
+    QTest::addColumn<QString>("storeError");
+    QTest::addColumn<QByteArray>("legacyClear");
+    QTest::addColumn<QString>("expectedPassword");
+    QTest::addColumn<QString>("expectedError");
+
+    const auto found = static_cast<int>(CredentialStore::Status::Found);
+    const auto notFound = static_cast<int>(CredentialStore::Status::NotFound);
+    const auto unavailable = static_cast<int>(CredentialStore::Status::Unavailable);
+    const QString readError = QStringLiteral("Proxy password could not be read from the credential store: no session bus");
+
+    QTest::newRow("store wins over the old value") << found << "fromStore" << "" << QByteArray("old") << "fromStore" << "";
+    QTest::newRow("empty password in the store") << found << "" << "" << QByteArray("old") << "" << "";
+    QTest::newRow("old value when the store has none") << notFound << "" << "" << QByteArray("old pw") << "old pw" << "";
+    QTest::newRow("nothing anywhere") << notFound << "" << "" << QByteArray() << "" << "";
+    QTest::newRow("store unavailable, old value used")
+        << unavailable << "" << "no session bus" << QByteArray("old") << "old" << readError;
+    QTest::newRow("store unavailable, no old value") << unavailable << "" << "no session bus" << QByteArray() << "" << readError;
+}
+
+void tst_ProxyPassword::load()
+{
+    QFETCH(int, status);
+    QFETCH(QString, storedPassword);
+    QFETCH(QString, storeError);
+    QFETCH(QByteArray, legacyClear);
+    QFETCH(QString, expectedPassword);
+    QFETCH(QString, expectedError);
+
+    ScriptedStore store;
+    store.answer = {static_cast<CredentialStore::Status>(status), storedPassword, storeError};
+    const ProxyPassword::PasswordLoad load =
+        ProxyPassword::loadProxyPassword(store, LegacyPassword::scramble(legacyClear));
+    QCOMPARE(load.password, expectedPassword);
+    QCOMPARE(load.error, expectedError);
+    QVERIFY(store.written.isEmpty());
+}
+
+void tst_ProxyPassword::store_data()
+{
+    QTest::addColumn<QString>("storeError");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("stored") << "" << "";
+    QTest::newRow("refused")
+        << "the credential store did not answer within 5000 ms"
+        << "Proxy password could not be saved in the credential store; it is kept for this run only: "
+           "the credential store did not answer within 5000 ms";
+}
+
+void tst_ProxyPassword::store()
+{
+    QFETCH(QString, storeError);
+    QFETCH(QString, expected);
+
+    ScriptedStore store;
+    store.writeError = storeError;
+    const QString error = ProxyPassword::storeProxyPassword(store, QStringLiteral("s3cret"));
+    QCOMPARE(error, expected);
+    QVERIFY(!error.contains(QStringLiteral("s3cret")));
+    QCOMPARE(store.written, QStringList{QStringLiteral("s3cret")});
+}
+
+QTEST_GUILESS_MAIN(tst_ProxyPassword)
+#include "tst_ProxyPassword.moc"
