@@ -1,0 +1,56 @@
+// Times N downloads by the worker (two GET requests each, the second into the local file).
+// Usage: bench_fetch <address> <runs> <data folder ending in />
+// Prints "worker_ms <total>" and "picture_bytes <size of the local file>".
+
+#include "CycleState.h"
+#include "DownloadWorker.h"
+#include "FileType.h"
+#include "Logs.h"
+#include "Pacing.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() != 4) {
+        std::fprintf(stderr, "usage: bench_fetch <address> <runs> <data folder/>\n");
+        return 2;
+    }
+    DownloadRequest request;
+    request.SourceUrl = arguments.at(1);
+    request.SourceTitle = QStringLiteral("Bench");
+    request.DataFolder = arguments.at(3);
+    request.ImageExt = scanFileType(request.SourceUrl);
+    request.TypeFound = request.ImageExt.isEmpty() ? 0 : 1;
+    if (request.ImageExt.isEmpty()) {
+        request.ImageExt = QStringLiteral("ERR");
+    }
+    request.LocalFile = localFileFor(request.DataFolder, request.ImageExt);
+    request.Useproxy = QStringLiteral("0");
+    const int runs = arguments.at(2).toInt();
+
+    Logs logs;
+    ThreadDownloader downloader(logs);
+    QElapsedTimer clock;
+    clock.start();
+    for (int run = 0; run < runs; ++run) {
+        downloader.start(request);
+        // The program polls every 50 ms; a 1 ms poll shows the worker's own cost.
+        while (downloader.done() == 0) {
+            Pacing::pause(1);
+        }
+        if (downloader.done() != 1 || !downloader.result().ResultText.contains(QLatin1String("OK"))) {
+            std::fprintf(stderr, "run %d failed: %s\n", run, qPrintable(logs.errorLines().join(QLatin1Char('\n'))));
+            return 1;
+        }
+    }
+    std::printf("worker_ms %lld\n", static_cast<long long>(clock.elapsed()));
+    std::printf("picture_bytes %lld\n", static_cast<long long>(QFileInfo(request.LocalFile).size()));
+    return 0;
+}
