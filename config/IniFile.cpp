@@ -203,7 +203,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     } else if (location.sectionFound) {
         const Line& last = lines[location.lastLineOfSection];
         QByteArray insertion = keyBytes + '=' + valueBytes + lineEnding;
-        if (last.next == content.size() && (content.isEmpty() || !content.endsWith('\n')))
+        if (last.next == content.size() && !content.endsWith('\n'))
             insertion.prepend(lineEnding);
         content.insert(last.next, insertion);
     } else {

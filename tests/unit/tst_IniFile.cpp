@@ -251,7 +251,7 @@ void tst_IniFile::failedWriteLeavesOldFileIntact()
 
     IniFile file(path);
     try {
-        // The system refuses the new file part way through, as a full disk does.
+        // The system refuses the new file half way through, as a full disk does.
         const FileSizeLimit limit(4096);
         file.writeString(QStringLiteral("Tavelin"), QStringLiteral("Refresh"), QStringLiteral("120"));
         QFAIL("the write was not refused");
