@@ -28,6 +28,9 @@ public:
                    std::function<void()> stopTimer, std::function<void()> startTimerAndRunCycle,
                    QWidget* parent = nullptr);
 
+    // Start-up learns the data folder only after the pages exist.
+    void setDataFolder(const QString& dataFolder) { m_dataFolder = dataFolder; }
+
     QString sourceListPath() const;
     QString selectionPath() const;
 

@@ -1,7 +1,8 @@
-#include <QApplication>
+#include "StartUp.h"
+#include "TavelinApplication.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
-    return 0;
+    TavelinApplication application(argc, argv);
+    return runTavelin(application);
 }

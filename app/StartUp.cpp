@@ -1,0 +1,77 @@
+#include "StartUp.h"
+
+#include "DownloadWorker.h"
+#include "EffectSoundPlayer.h"
+#include "linux/KeychainCredentialStore.h"
+#include "Prompts.h"
+#include "ShellOpen.h"
+#include "SingleInstance.h"
+#include "SystemDesktop.h"
+#include "TCredits.h"
+#include "TForm1.h"
+#include "TForm2.h"
+#include "SourceSelectorPage.h"
+#include "TForm3.h"
+#include "TavelinApplication.h"
+
+#include <QCheckBox>
+#include <QDebug>
+
+void initTavelinResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+int runTavelin(TavelinApplication& application)
+{
+    initTavelinResources();
+    DialogPrompts prompts;
+
+    SingleInstance instance;
+    if (!instance.tryAcquire()) {
+        const QString message = QStringLiteral("Tavelin is already running. (Check your Task Bar and Task Tray.)");
+        qInfo().noquote() << message;
+        prompts.message(message);
+        return 0;
+    }
+
+    TForm2 splash;
+    splash.show();
+    splash.repaint();
+
+    application.setApplicationName(QStringLiteral("Tavelin"));
+    application.setWindowIcon(QIcon(QStringLiteral(":/icons/tavelin-32.png")));
+    // The program lives in the tray: hiding the main window there must not end it.
+    application.setQuitOnLastWindowClosed(false);
+
+    KeychainCredentialStore credentials;
+    const std::unique_ptr<DesktopServiceFactory> desktop = createSystemDesktopFactory();
+    DesktopShellOpen shell;
+    EffectSoundPlayer sound;
+
+    MainWindowServices services;
+    services.prompts = &prompts;
+    services.credentials = &credentials;
+    services.desktop = desktop.get();
+    services.shell = &shell;
+    services.sound = &sound;
+    services.makeDownloader = [](Logs& logs) { return std::make_unique<ThreadDownloader>(logs); };
+
+    TForm1 Form1(services);
+    Form1.FormCreate();
+
+    TForm3 Form3(Form1.state, Form1.settings, Form1.logs);
+    Form1.attachViewer(Form3);
+    QObject::connect(&Form3, &TForm3::quickSnapRequested, &Form1, &TForm1::QuickSnap);
+    QObject::connect(&Form3, &TForm3::closedByUser, &Form1,
+                     [&Form1] { Form1.sourceSelector->CheckBox4->setChecked(false); });
+    TCredits Credits;
+    Form1.registerForms({&splash, &Form1, &Form3, &Credits});
+
+    Form1.setEnabled(true);
+    Form1.Timer1Timer();
+
+    Form1.show();
+    splash.hide();
+    return application.exec();
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+class TavelinApplication;
+
+// The program entry: single instance, the windows in their order, the first refresh cycle, and the
+// event loop. Returns the process's exit code.
+int runTavelin(TavelinApplication& application);

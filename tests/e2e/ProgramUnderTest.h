@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Runs the real tavelin binary in a home folder of its own (documents folder, runtime folder for the
+// single-instance lock, cache), so tests never touch the user's files.
+class ProgramUnderTest
+{
+public:
+    ProgramUnderTest();
+
+    QString home() const { return m_home.path(); }
+    QString documents() const { return m_home.path() + QStringLiteral("/Documents/"); }
+
+    // Writes a file into the documents folder (the program's data folder).
+    void writeDocument(const QString& name, const QByteArray& bytes) const;
+
+    // Starts one more process of the program; they all share this home folder.
+    QProcess& start();
+    QProcess& process(int index) { return *m_processes.at(index); }
+
+    // Windows (X11 ids) that the process with this PID has mapped, found with xdotool.
+    static QStringList visibleWindows(qint64 pid, const QString& namePattern = QStringLiteral("."));
+    static bool xdotool(const QStringList& arguments, QString* output = nullptr);
+
+private:
+    QTemporaryDir m_home;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
