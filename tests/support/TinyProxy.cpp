@@ -1,12 +1,13 @@
 #include "TinyProxy.h"
 
+#include "Pacing.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 
 namespace {
 
@@ -81,7 +82,6 @@ bool TinyProxy::start()
         m_error = m_process.errorString();
         return false;
     }
-    // A start-up wait, not a pacing of the program: the proxy is an outside process.
     const QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
         if (m_process.state() == QProcess::NotRunning) {
@@ -91,7 +91,7 @@ bool TinyProxy::start()
         if (accepts(m_port)) {
             return true;
         }
-        QThread::msleep(50);
+        Pacing::pause(50);
     }
     m_error = QStringLiteral("tinyproxy did not accept connections on port %1").arg(m_port);
     return false;
