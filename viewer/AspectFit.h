@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QSize>
-
 #include <cstdint>
 #include <optional>
+#include <QSize>
 
 // The narrowest outer width that a fitted viewer window may take. Only the width has a floor.
 inline constexpr std::int64_t MinimumFitWidth = 112;

@@ -2,10 +2,9 @@
 
 #include "PictureLimits.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cstring>
+#include <QFile>
 #include <vector>
 
 namespace {
@@ -25,7 +24,14 @@ struct PcxHeader
     qint64 height = 0;
 };
 
-enum class Layout { Monochrome, SixteenPacked, SixteenPlanar, Paletted, TrueColour };
+enum class Layout
+{
+    Monochrome,
+    SixteenPacked,
+    SixteenPlanar,
+    Paletted,
+    TrueColour
+};
 
 int littleEndian16(const uchar* bytes)
 {
@@ -83,8 +89,9 @@ bool layoutOf(const PcxHeader& header, Layout* layout, QString* error)
     } else if (bits == 8 && planes == 3) {
         *layout = Layout::TrueColour;
     } else {
-        return fail(error,
-                    QStringLiteral("Unsupported PCX picture (%1 bits per pixel, %2 planes)").arg(bits).arg(planes));
+        return fail(
+            error,
+            QStringLiteral("Unsupported PCX picture (%1 bits per pixel, %2 planes)").arg(bits).arg(planes));
     }
     return true;
 }
@@ -93,7 +100,8 @@ bool layoutOf(const PcxHeader& header, Layout* layout, QString* error)
 bool checkSize(const PcxHeader& header, Layout layout, QString* error)
 {
     if (header.width > PictureLimits::MaximumSide || header.height > PictureLimits::MaximumSide) {
-        return fail(error, QStringLiteral("PCX picture is too large (%1 x %2)").arg(header.width).arg(header.height));
+        return fail(
+            error, QStringLiteral("PCX picture is too large (%1 x %2)").arg(header.width).arg(header.height));
     }
     if (header.bytesPerLine * 8 < header.width * header.bitsPerPixel) {
         return fail(error, QStringLiteral("PCX picture has invalid dimensions"));
@@ -102,7 +110,8 @@ bool checkSize(const PcxHeader& header, Layout layout, QString* error)
     const qint64 decodedBytes = header.bytesPerLine * header.planes * header.height;
     const qint64 imageBytes = header.width * header.height * pixelBytes;
     if (decodedBytes > PictureLimits::MaximumBytes || imageBytes > PictureLimits::MaximumBytes) {
-        return fail(error, QStringLiteral("PCX picture is too large (%1 x %2)").arg(header.width).arg(header.height));
+        return fail(
+            error, QStringLiteral("PCX picture is too large (%1 x %2)").arg(header.width).arg(header.height));
     }
     return true;
 }
@@ -258,7 +267,8 @@ QImage PcxReader::read(const QByteArray& data, QString* error)
 
     const int width = int(header.width);
     const int height = int(header.height);
-    QImage image(width, height, layout == Layout::TrueColour ? QImage::Format_RGB888 : QImage::Format_Indexed8);
+    QImage image(width, height,
+                 layout == Layout::TrueColour ? QImage::Format_RGB888 : QImage::Format_Indexed8);
     if (image.isNull()) {
         fail(error, QStringLiteral("Not enough memory for the PCX picture (%1 x %2)").arg(width).arg(height));
         return {};

@@ -17,9 +17,10 @@ LoadedPicture failure(const QString& message)
 
 bool knownExtension(const QString& extension)
 {
-    static const QStringList extensions = {QStringLiteral("JPG"), QStringLiteral("JPEG"), QStringLiteral("BMP"),
-                                           QStringLiteral("PNG"), QStringLiteral("TIF"),  QStringLiteral("TIFF"),
-                                           QStringLiteral("WEBP"), QStringLiteral("GIF"), QStringLiteral("PCX")};
+    static const QStringList extensions = {
+        QStringLiteral("JPG"),  QStringLiteral("JPEG"), QStringLiteral("BMP"),
+        QStringLiteral("PNG"),  QStringLiteral("TIF"),  QStringLiteral("TIFF"),
+        QStringLiteral("WEBP"), QStringLiteral("GIF"),  QStringLiteral("PCX")};
     return extensions.contains(extension);
 }
 
@@ -33,7 +34,8 @@ LoadedPicture readWithQt(const QString& path)
     QImageReader reader(&file);
     const QSize declared = reader.size();
     if (declared.width() > PictureLimits::MaximumSide || declared.height() > PictureLimits::MaximumSide) {
-        return failure(QStringLiteral("Picture is too large (%1 x %2)").arg(declared.width()).arg(declared.height()));
+        return failure(
+            QStringLiteral("Picture is too large (%1 x %2)").arg(declared.width()).arg(declared.height()));
     }
     QImage image = reader.read();
     if (image.isNull()) {

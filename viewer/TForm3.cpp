@@ -48,8 +48,8 @@ constexpr Qt::WindowStates NotNormalStates = Qt::WindowMinimized | Qt::WindowMax
 } // namespace
 
 TForm3::TForm3(CycleState& state, Settings& settings, Logs& logs)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                           Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       m_state(state), m_settings(settings), m_logs(logs)
 {
     setObjectName(QStringLiteral("Form3"));
@@ -220,7 +220,8 @@ void TForm3::reportLoadFailure(const QString& message, bool animation)
     const QString closing = animation ? QStringLiteral("] Error loading image in window.")
                                       : QStringLiteral("] Error loading image in window. ");
     m_logs.AddErrorLine(timeStamp() + message + QLatin1Char('[') + m_state.ResultText + closing);
-    m_logs.SetStatus(QStringLiteral("Error loading in window image: ") + m_state.SourceTitle, StatusColour::Red);
+    m_logs.SetStatus(QStringLiteral("Error loading in window image: ") + m_state.SourceTitle,
+                     StatusColour::Red);
 }
 
 QSize TForm3::naturalSize(const QLabel* control) const

@@ -5,15 +5,14 @@
 #include "OutputSteps.h"
 #include "Settings.h"
 
-#include <QElapsedTimer>
-#include <QList>
-#include <QTimer>
-#include <QWidget>
-
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <QElapsedTimer>
+#include <QList>
+#include <QTimer>
+#include <QWidget>
 
 class QAction;
 class QLabel;
@@ -31,7 +30,8 @@ public:
     // The sizing commands, with the values of the system's SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE and
     // SC_RESTORE. A command is compared after masking with SystemCommandMask, so every variant of it
     // (border drag, caption double-click, system menu) is recognised.
-    enum SystemCommand : unsigned {
+    enum SystemCommand : unsigned
+    {
         SystemCommandMask = 0xFFF0,
         SizeCommand = 0xF000,
         MinimizeCommand = 0xF020,

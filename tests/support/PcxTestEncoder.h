@@ -1,16 +1,22 @@
 #pragma once
 
+#include <algorithm>
 #include <QByteArray>
 #include <QImage>
-
-#include <algorithm>
 
 // Writes PCX files for the viewer's tests: the layouts the viewer reads, run-length encoded one line
 // of one plane at a time as the format's writers do (or plain), so the reader is checked against data
 // made independently of it.
 namespace PcxTestEncoder {
 
-enum class Layout { Monochrome, SixteenPacked, SixteenPlanar, Paletted, TrueColour };
+enum class Layout
+{
+    Monochrome,
+    SixteenPacked,
+    SixteenPlanar,
+    Paletted,
+    TrueColour
+};
 
 inline void appendLittleEndian16(QByteArray& out, int value)
 {
@@ -74,7 +80,8 @@ inline QByteArray rawLine(const QImage& image, Layout layout, int y, int bytesPe
     return line;
 }
 
-inline QByteArray header(Layout layout, int width, int height, int bytesPerLine, bool encoded, const QImage& image)
+inline QByteArray header(Layout layout, int width, int height, int bytesPerLine, bool encoded,
+                         const QImage& image)
 {
     const int bits = layout == Layout::Paletted || layout == Layout::TrueColour ? 8
                      : layout == Layout::SixteenPacked                          ? 4

@@ -25,7 +25,8 @@ void tst_AspectFit::fit_data()
     QTest::newRow("width floor fails at 111") << 408 << 327 << 111 << 700 << false << QSize();
     QTest::newRow("height far below 112 still passes") << 408 << 327 << 2000 << 90 << true << QSize(112, 90);
     QTest::newRow("height limits just under the floor") << 408 << 327 << 2000 << 89 << false << QSize();
-    QTest::newRow("extended precision truncates 125 to 124") << 120 << 100 << 125 << 200 << true << QSize(124, 104);
+    QTest::newRow("extended precision truncates 125 to 124")
+        << 120 << 100 << 125 << 200 << true << QSize(124, 104);
     QTest::newRow("target equal to fit size") << 408 << 327 << 408 << 327 << true << QSize(408, 327);
     QTest::newRow("width is the tighter side") << 200 << 100 << 300 << 1000 << true << QSize(300, 150);
     QTest::newRow("truncation, not rounding") << 300 << 200 << 1000 << 533 << true << QSize(799, 533);

@@ -105,7 +105,8 @@ void tst_PcxReader::decodesLayouts_data()
     QTest::newRow("24-bit, odd width") << int(Layout::TrueColour) << true << colourPicture(21, 13);
     QTest::newRow("24-bit, plain") << int(Layout::TrueColour) << false << colourPicture(16, 4);
     QTest::newRow("16 colours packed") << int(Layout::SixteenPacked) << true << indexedPicture(15, 9, 16);
-    QTest::newRow("16 colours in 4 planes") << int(Layout::SixteenPlanar) << true << indexedPicture(19, 7, 16);
+    QTest::newRow("16 colours in 4 planes")
+        << int(Layout::SixteenPlanar) << true << indexedPicture(19, 7, 16);
     QImage monochrome = indexedPicture(27, 5, 2);
     monochrome.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     QTest::newRow("monochrome") << int(Layout::Monochrome) << true << monochrome;
@@ -201,26 +202,29 @@ void tst_PcxReader::refusesDamagedOrHostile_data()
     fourColours[3] = 2;
     fourColours[65] = 1;
 
-    QTest::newRow("empty") << QByteArray() << QStringLiteral("PCX picture is truncated: the header is incomplete");
-    QTest::newRow("header cut short") << valid.left(100)
-                                      << QStringLiteral("PCX picture is truncated: the header is incomplete");
-    QTest::newRow("body cut in half") << valid.left(128 + (valid.size() - 128) / 2)
-                                      << QStringLiteral("PCX picture is truncated");
+    QTest::newRow("empty") << QByteArray()
+                           << QStringLiteral("PCX picture is truncated: the header is incomplete");
+    QTest::newRow("header cut short")
+        << valid.left(100) << QStringLiteral("PCX picture is truncated: the header is incomplete");
+    QTest::newRow("body cut in half")
+        << valid.left(128 + (valid.size() - 128) / 2) << QStringLiteral("PCX picture is truncated");
     QTest::newRow("header only") << valid.left(128)
-                                 << QStringLiteral("PCX picture is truncated: its data cannot hold the picture");
+                                 << QStringLiteral(
+                                        "PCX picture is truncated: its data cannot hold the picture");
     QTest::newRow("not a PCX file") << notPcx << QStringLiteral("Not a PCX picture");
-    QTest::newRow("right edge left of left edge") << inverted
-                                                  << QStringLiteral("PCX picture has invalid dimensions");
-    QTest::newRow("lines too short for the width") << shortLines
-                                                   << QStringLiteral("PCX picture has invalid dimensions");
+    QTest::newRow("right edge left of left edge")
+        << inverted << QStringLiteral("PCX picture has invalid dimensions");
+    QTest::newRow("lines too short for the width")
+        << shortLines << QStringLiteral("PCX picture has invalid dimensions");
     QTest::newRow("4 colours") << fourColours
                                << QStringLiteral("Unsupported PCX picture (2 bits per pixel, 1 planes)");
     QTest::newRow("30000 x 30000") << declared(8, 1, 30000, 30000, 30000, 64)
                                    << QStringLiteral("PCX picture is too large (30000 x 30000)");
     QTest::newRow("within sides, over the byte limit")
-        << declared(8, 3, 16000, 16000, 16000, 64) << QStringLiteral("PCX picture is too large (16000 x 16000)");
-    QTest::newRow("huge bytes per line") << declared(8, 1, 10, 16000, 65534, 64)
-                                         << QStringLiteral("PCX picture is too large (10 x 16000)");
+        << declared(8, 3, 16000, 16000, 16000, 64)
+        << QStringLiteral("PCX picture is too large (16000 x 16000)");
+    QTest::newRow("huge bytes per line")
+        << declared(8, 1, 10, 16000, 65534, 64) << QStringLiteral("PCX picture is too large (10 x 16000)");
 }
 
 void tst_PcxReader::refusesDamagedOrHostile()

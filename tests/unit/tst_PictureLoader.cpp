@@ -160,15 +160,17 @@ void tst_PictureLoader::failures_data()
         << QStringLiteral("wallpaper.ERR") << jpeg << QStringLiteral("Unknown picture file extension (.ERR)");
     QTest::newRow("missing file") << QStringLiteral("absent.JPG") << QByteArray()
                                   << QStringLiteral("Cannot open file \"%1\": No such file or directory");
-    QTest::newRow("damaged PNG") << QStringLiteral("damaged.PNG") << QByteArray("\x89PNG\r\n\x1a\n garbage", 17)
-                                 << QString();
+    QTest::newRow("damaged PNG") << QStringLiteral("damaged.PNG")
+                                 << QByteArray("\x89PNG\r\n\x1a\n garbage", 17) << QString();
     QTest::newRow("truncated JPEG") << QStringLiteral("truncated.JPG") << jpeg.left(40) << QString();
     QTest::newRow("PNG declaring 30000 x 30000") << QStringLiteral("bomb.PNG") << pngDeclaring(30000, 30000)
                                                  << QStringLiteral("Picture is too large (30000 x 30000)");
     QTest::newRow("PNG within sides, over the memory limit")
-        << QStringLiteral("large.PNG") << pngDeclaring(16000, 16000) << QStringLiteral("Unable to read image data");
+        << QStringLiteral("large.PNG") << pngDeclaring(16000, 16000)
+        << QStringLiteral("Unable to read image data");
     QTest::newRow("PCX declaring 30000 x 30000")
-        << QStringLiteral("bomb.PCX") << QByteArray() << QStringLiteral("PCX picture is too large (30000 x 30000)");
+        << QStringLiteral("bomb.PCX") << QByteArray()
+        << QStringLiteral("PCX picture is too large (30000 x 30000)");
 }
 
 void tst_PictureLoader::failures()
