@@ -1,0 +1,327 @@
+#include "CycleState.h"
+#include "DefaultCatalog.h"
+#include "ListEditorPage.h"
+#include "SortedCheckList.h"
+#include "SourceCatalog.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QByteArray("<missing>");
+    }
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray crlfLines(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += line.toUtf8() + QByteArray("\r\n");
+    }
+    return bytes;
+}
+
+// The page as the main window builds it, with the timer calls recorded in order.
+struct Fixture
+{
+    explicit Fixture(const QString& folder)
+        : page(state, combobox1, folder, [this] { timerCalls.append(QStringLiteral("stop")); },
+               [this] { timerCalls.append(QStringLiteral("start and run")); })
+    {
+        state.FirstShow = 0;
+    }
+
+    QPlainTextEdit* memo() { return page.findChild<QPlainTextEdit*>(QStringLiteral("Memo2")); }
+    void setEditor(const QString& text) { memo()->setPlainText(text); }
+
+    CycleState state;
+    SortedCheckList combobox1;
+    QStringList timerCalls;
+    ListEditorPage page;
+};
+
+} // namespace
+
+class tst_ListEditorPage : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+
+    QString folder() const { return m_folder->path() + QLatin1Char('/'); }
+    QString sourceList() const { return folder() + QStringLiteral("Tavelin.src"); }
+    QString selection() const { return folder() + QStringLiteral("Tavelin.sel"); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+    }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parentName");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QRect>("place"); // width and height -1: a label that sizes itself
+        QTest::newRow("GroupBox1") << "GroupBox1" << "TabSheet5" << "Tavelin List Editor" << QRect(0, 0, 585, 137);
+        QTest::newRow("Memo2") << "Memo2" << "GroupBox1" << "" << QRect(8, 16, 569, 89);
+        QTest::newRow("Button3") << "Button3" << "GroupBox1" << "&Load Default Sources" << QRect(8, 110, 137, 21);
+        QTest::newRow("Label9") << "Label9" << "GroupBox1"
+                                << "(This does not save them just load them, you still need to save.)"
+                                << QRect(160, 112, -1, -1);
+        QTest::newRow("Button5") << "Button5" << "TabSheet5" << "&Save List" << QRect(448, 144, 129, 25);
+        QTest::newRow("Label11") << "Label11" << "TabSheet5"
+                                 << "(You must save your settings, for your new changes to take effect.)"
+                                 << QRect(120, 148, -1, -1);
+    }
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, parentName);
+        QFETCH(QString, caption);
+        QFETCH(QRect, place);
+        Fixture fixture(folder());
+        QCOMPARE(fixture.page.objectName(), QStringLiteral("TabSheet5"));
+        auto* control = fixture.page.findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->parentWidget()->objectName(), parentName);
+        if (auto* group = qobject_cast<QGroupBox*>(control)) {
+            QCOMPARE(group->title(), caption);
+        } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+            QCOMPARE(button->text(), caption);
+        } else if (auto* label = qobject_cast<QLabel*>(control)) {
+            QCOMPARE(label->text(), caption);
+            QVERIFY(label->width() > 0);
+        } else {
+            QVERIFY(qobject_cast<QPlainTextEdit*>(control));
+        }
+        if (place.width() < 0) {
+            QCOMPARE(control->pos(), place.topLeft());
+        } else {
+            QCOMPARE(control->geometry(), place);
+        }
+    }
+
+    void editorHasBothScrollBarsAndNoWrap()
+    {
+        Fixture fixture(folder());
+        QPlainTextEdit* memo = fixture.memo();
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    }
+
+    void firstStartWritesTheDefaults()
+    {
+        Fixture fixture(folder());
+        const QString line = SourceCatalog::readSelectionLine(selection());
+        fixture.page.loadCatalog();
+        fixture.page.restoreSelection(line);
+
+        const QStringList defaults = DefaultCatalog::entries();
+        QCOMPARE(readBytes(sourceList()), crlfLines(defaults));
+        QCOMPARE(fixture.memo()->toPlainText(), defaults.join(QLatin1Char('\n')));
+        QCOMPARE(fixture.combobox1.count(), 41);
+        const QString first = fixture.combobox1.entries().first();
+        QVERIFY(first.startsWith(QStringLiteral("CAM DFW Airport North ~http://")));
+        QVERIFY(fixture.combobox1.isTicked(0));
+        QCOMPARE(fixture.combobox1.tickedCount(), 1);
+        QCOMPARE(fixture.state.Selected, QStringList{first});
+        QVERIFY(fixture.page.Ticked.isEmpty());
+        QVERIFY(!QFile::exists(selection()));
+    }
+
+    void startUpRestoresStoredTicks()
+    {
+        writeBytes(sourceList(), QByteArray("Sat US ~u3\r\nRadar US ~u2\r\nCam ~u1\r\n"));
+        writeBytes(selection(), QByteArray("Sat US ~u3,;}Radar US ~u2,;}\r\n"));
+        Fixture fixture(folder());
+        fixture.page.loadCatalog();
+        fixture.page.restoreSelection(SourceCatalog::readSelectionLine(selection()));
+        QCOMPARE(readBytes(sourceList()), QByteArray("Sat US ~u3\r\nRadar US ~u2\r\nCam ~u1\r\n"));
+        QCOMPARE(fixture.memo()->toPlainText(), QStringLiteral("Sat US ~u3\nRadar US ~u2\nCam ~u1"));
+        QCOMPARE(fixture.combobox1.entries(), (QStringList{"Cam ~u1", "Radar US ~u2", "Sat US ~u3"}));
+        QCOMPARE(fixture.combobox1.ticks(), (QList<bool>{false, true, true}));
+        QCOMPARE(fixture.page.Ticked, (QStringList{"Radar US ~u2", "Sat US ~u3"}));
+        QCOMPARE(fixture.state.Selected, (QStringList{"Radar US ~u2", "Sat US ~u3"}));
+    }
+
+    void commitStoresTheTicks_data()
+    {
+        QTest::addColumn<QList<bool>>("ticks");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("firstShow");
+        QTest::newRow("same as Selected") << QList<bool>{true, false, false} << QByteArray("A ~u1,;}\r\n") << 0;
+        QTest::newRow("two ticked") << QList<bool>{true, true, false} << QByteArray("A ~u1,;}B ~u2,;}\r\n") << 1;
+        QTest::newRow("another entry") << QList<bool>{false, false, true} << QByteArray("C ~u3,;}\r\n") << 1;
+    }
+    void commitStoresTheTicks()
+    {
+        QFETCH(QList<bool>, ticks);
+        QFETCH(QByteArray, stored);
+        QFETCH(int, firstShow);
+        writeBytes(sourceList(), QByteArray("C ~u3\r\nB ~u2\r\nA ~u1\r\n"));
+        Fixture fixture(folder());
+        fixture.page.loadCatalog();
+        fixture.page.restoreSelection(QString());
+        QCOMPARE(fixture.state.Selected, QStringList{QStringLiteral("A ~u1")});
+        fixture.combobox1.setTicks(ticks);
+
+        const QStringList ticked = fixture.page.commitTicks();
+        QCOMPARE(readBytes(selection()), stored);
+        QCOMPARE(fixture.state.FirstShow, firstShow);
+        QCOMPARE(fixture.page.Ticked, ticked);
+        QCOMPARE(fixture.state.Selected, QStringList{QStringLiteral("A ~u1")});
+        QVERIFY(fixture.timerCalls.isEmpty());
+    }
+
+    void saveList_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QList<bool>>("draftTicks");
+        QTest::addColumn<QByteArray>("storedList");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QList<bool>>("ticks");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QByteArray>("storedSelection");
+        QTest::addColumn<int>("firstShow");
+        // Before each row: catalog "A ~u1", "B ~u2", "C ~u3"; Selected and Tavelin.sel hold B and C.
+        QTest::newRow("unchanged entries keep their ticks, draft ticks are lost")
+            << QStringLiteral("C ~u3\nB ~u2\nA ~u1") << QList<bool>{true, false, false}
+            << QByteArray("C ~u3\r\nB ~u2\r\nA ~u1\r\n") << QStringList{"A ~u1", "B ~u2", "C ~u3"}
+            << QList<bool>{false, true, true} << QStringList{"B ~u2", "C ~u3"}
+            << QByteArray("B ~u2,;}C ~u3,;}\r\n") << 0;
+        QTest::newRow("lines without tilde dropped, entries trimmed")
+            << QStringLiteral("heading\n\n   B ~u2 \t\nplain\n\tD ~u4") << QList<bool>{}
+            << QByteArray("B ~u2\r\nD ~u4\r\n") << QStringList{"B ~u2", "D ~u4"} << QList<bool>{true, false}
+            << QStringList{"B ~u2"} << QByteArray("B ~u2,;}\r\n") << 1;
+        QTest::newRow("changed entry loses its tick")
+            << QStringLiteral("A ~u1\nB ~u2 new\nC ~u3") << QList<bool>{}
+            << QByteArray("A ~u1\r\nB ~u2 new\r\nC ~u3\r\n") << QStringList{"A ~u1", "B ~u2 new", "C ~u3"}
+            << QList<bool>{false, false, true} << QStringList{"C ~u3"} << QByteArray("C ~u3,;}\r\n") << 1;
+        QTest::newRow("no selected entry left: first takes over")
+            << QStringLiteral("Z ~u9\nY ~u8") << QList<bool>{} << QByteArray("Z ~u9\r\nY ~u8\r\n")
+            << QStringList{"Y ~u8", "Z ~u9"} << QList<bool>{true, false} << QStringList{"Y ~u8"}
+            << QByteArray("\r\n") << 1;
+        QTest::newRow("empty catalog: Selected empty")
+            << QStringLiteral("no entries here\n") << QList<bool>{} << QByteArray() << QStringList{}
+            << QList<bool>{} << QStringList{} << QByteArray("\r\n") << 1;
+    }
+    void saveList()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QList<bool>, draftTicks);
+        QFETCH(QByteArray, storedList);
+        QFETCH(QStringList, items);
+        QFETCH(QList<bool>, ticks);
+        QFETCH(QStringList, selected);
+        QFETCH(QByteArray, storedSelection);
+        QFETCH(int, firstShow);
+        writeBytes(sourceList(), QByteArray("A ~u1\r\nB ~u2\r\nC ~u3\r\n"));
+        writeBytes(selection(), QByteArray("B ~u2,;}C ~u3,;}\r\n"));
+        Fixture fixture(folder());
+        fixture.page.loadCatalog();
+        fixture.page.restoreSelection(SourceCatalog::readSelectionLine(selection()));
+        fixture.state.FirstShow = 0;
+        fixture.state.NextIndex = 7;
+        fixture.combobox1.setTicks(draftTicks);
+        fixture.setEditor(editor);
+
+        QTest::mouseClick(fixture.page.findChild<QPushButton*>(QStringLiteral("Button5")), Qt::LeftButton);
+
+        QCOMPARE(fixture.timerCalls, (QStringList{"stop", "start and run"}));
+        QCOMPARE(readBytes(sourceList()), storedList);
+        QCOMPARE(fixture.memo()->toPlainText(), SourceCatalog::readCatalog(sourceList()).join(QLatin1Char('\n')));
+        QCOMPARE(fixture.combobox1.entries(), items);
+        QCOMPARE(fixture.combobox1.ticks(), ticks);
+        QCOMPARE(fixture.state.Selected, selected);
+        QCOMPARE(readBytes(selection()), storedSelection);
+        QCOMPARE(fixture.state.FirstShow, firstShow);
+        QCOMPARE(fixture.state.NextIndex, 7);
+    }
+
+    void saveListKeepsTheBytesOfNonAsciiEntries()
+    {
+        const QByteArray list("Z\xC3\xBCrich Cam ~http://h/z.jpg\r\nS\xC3\xA3o Paulo Cam ~http://h/s.jpg\r\n"
+                              "No-break\xC2\xA0space ~http://h/n.jpg\r\n");
+        const QByteArray stored("S\xC3\xA3o Paulo Cam ~http://h/s.jpg,;}Z\xC3\xBCrich Cam ~http://h/z.jpg,;}\r\n");
+        writeBytes(sourceList(), list);
+        writeBytes(selection(), stored);
+        Fixture fixture(folder());
+        fixture.page.loadCatalog();
+        fixture.page.restoreSelection(SourceCatalog::readSelectionLine(selection()));
+        QCOMPARE(fixture.state.Selected,
+                 (QStringList{QStringLiteral("S\u00e3o Paulo Cam ~http://h/s.jpg"),
+                              QStringLiteral("Z\u00fcrich Cam ~http://h/z.jpg")}));
+        fixture.page.Button5Click();
+        QCOMPARE(readBytes(sourceList()), list);
+        QCOMPARE(readBytes(selection()), stored);
+        QCOMPARE(fixture.state.FirstShow, 0);
+        QCOMPARE(fixture.page.commitTicks(), fixture.state.Selected);
+        QCOMPARE(readBytes(selection()), stored);
+    }
+
+    void loadDefaultSourcesTouchesOnlyTheEditor()
+    {
+        const QByteArray list("Mine ~http://h/m.jpg\r\n");
+        const QByteArray stored("Mine ~http://h/m.jpg,;}\r\n");
+        writeBytes(sourceList(), list);
+        writeBytes(selection(), stored);
+        Fixture fixture(folder());
+        fixture.page.loadCatalog();
+        fixture.page.restoreSelection(SourceCatalog::readSelectionLine(selection()));
+
+        QTest::mouseClick(fixture.page.findChild<QPushButton*>(QStringLiteral("Button3")), Qt::LeftButton);
+
+        QCOMPARE(fixture.memo()->toPlainText(), DefaultCatalog::entries().join(QLatin1Char('\n')));
+        QCOMPARE(readBytes(sourceList()), list);
+        QCOMPARE(readBytes(selection()), stored);
+        QCOMPARE(fixture.combobox1.entries(), QStringList{QStringLiteral("Mine ~http://h/m.jpg")});
+        QCOMPARE(fixture.combobox1.ticks(), QList<bool>{true});
+        QCOMPARE(fixture.state.Selected, QStringList{QStringLiteral("Mine ~http://h/m.jpg")});
+        QVERIFY(fixture.timerCalls.isEmpty());
+    }
+
+    void saveListFailureLeavesTheTimerStopped()
+    {
+        Fixture fixture(folder() + QStringLiteral("missing-folder/"));
+        fixture.state.Selected = QStringList{QStringLiteral("A ~u1")};
+        fixture.setEditor(QStringLiteral("A ~u1"));
+        try {
+            fixture.page.Button5Click();
+            QFAIL("no exception");
+        } catch (const std::runtime_error& error) {
+            QVERIFY2(QString::fromUtf8(error.what()).startsWith(QStringLiteral("I/O error writing ")), error.what());
+        }
+        QCOMPARE(fixture.timerCalls, QStringList{QStringLiteral("stop")});
+        QCOMPARE(fixture.state.Selected, QStringList{QStringLiteral("A ~u1")});
+    }
+};
+
+QTEST_MAIN(tst_ListEditorPage)
+#include "tst_ListEditorPage.moc"

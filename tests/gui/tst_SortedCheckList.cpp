@@ -1,0 +1,122 @@
+#include "DefaultCatalog.h"
+#include "SortedCheckList.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+class tst_SortedCheckList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void staysSortedWhateverTheOrder_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("case ignored")
+            << QStringList{"sat US ~u", "Radar b ~u", "radar A ~u", "CAM x ~u", "cam Y ~u"}
+            << QStringList{"CAM x ~u", "cam Y ~u", "radar A ~u", "Radar b ~u", "sat US ~u"};
+        QTest::newRow("equal entries stand twice")
+            << QStringList{"B ~u", "A ~u", "B ~u", "C ~u", "A ~u"}
+            << QStringList{"A ~u", "A ~u", "B ~u", "B ~u", "C ~u"};
+        QTest::newRow("punctuation and digits")
+            << QStringList{"Radar Midwest ~u", "Radar Mid-Atlantic ~u", "2 Cams ~u", "Radar Mississippi ~u", "~u"}
+            << QStringList{"2 Cams ~u", "Radar Mid-Atlantic ~u", "Radar Midwest ~u", "Radar Mississippi ~u", "~u"};
+    }
+    void staysSortedWhateverTheOrder()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, sorted);
+        std::sort(entries.begin(), entries.end());
+        int orders = 0;
+        do {
+            SortedCheckList list;
+            for (const QString& entry : entries) {
+                list.addEntry(entry);
+            }
+            QCOMPARE(list.entries(), sorted);
+            ++orders;
+        } while (std::next_permutation(entries.begin(), entries.end()));
+        QVERIFY(orders > 1);
+    }
+
+    void defaultsSortWithAirportNorthFirst()
+    {
+        SortedCheckList list;
+        for (const QString& entry : DefaultCatalog::entries()) {
+            list.addEntry(entry);
+        }
+        const QStringList entries = list.entries();
+        QCOMPARE(entries.size(), 41);
+        QVERIFY(entries.first().startsWith(QStringLiteral("CAM DFW Airport North ~")));
+        QVERIFY(entries.last().startsWith(QStringLiteral("Sat US ~")));
+        QVERIFY(std::is_sorted(entries.cbegin(), entries.cend(), [](const QString& left, const QString& right) {
+            return QString::compare(left, right, Qt::CaseInsensitive) < 0;
+        }));
+    }
+
+    void ticksFollowTheirItems()
+    {
+        SortedCheckList list;
+        list.addEntry(QStringLiteral("M ~u"));
+        list.addEntry(QStringLiteral("Z ~u"));
+        list.setTicked(0, true);
+        list.addEntry(QStringLiteral("A ~u"));
+        QCOMPARE(list.entries(), (QStringList{"A ~u", "M ~u", "Z ~u"}));
+        QCOMPARE(list.ticks(), (QList<bool>{false, true, false}));
+        QCOMPARE(list.tickedCount(), 1);
+        QVERIFY(list.isTicked(1));
+        QVERIFY(!list.isTicked(0));
+
+        list.tickAll(true);
+        QCOMPARE(list.tickedCount(), 3);
+        list.tickAll(false);
+        QCOMPARE(list.tickedCount(), 0);
+        list.setTicks({true, false, true});
+        QCOMPARE(list.ticks(), (QList<bool>{true, false, true}));
+        QVERIFY(list.item(0)->flags().testFlag(Qt::ItemIsUserCheckable));
+
+        list.clearEntries();
+        QCOMPARE(list.count(), 0);
+        QCOMPARE(list.tickedCount(), 0);
+    }
+
+    void itemsAreThirteenPixelsHigh()
+    {
+        SortedCheckList list;
+        list.resize(377, 89);
+        list.addEntry(QStringLiteral("B ~u"));
+        list.addEntry(QStringLiteral("A ~u"));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCOMPARE(list.visualItemRect(list.item(0)).height(), SortedCheckList::ItemHeight);
+        QCOMPARE(list.visualItemRect(list.item(1)).top(), list.visualItemRect(list.item(0)).top() + 13);
+    }
+
+    void notInTheTabOrder()
+    {
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        auto* before = new QLineEdit(&page);
+        auto* list = new SortedCheckList(&page);
+        auto* after = new QLineEdit(&page);
+        layout->addWidget(before);
+        layout->addWidget(list);
+        layout->addWidget(after);
+        list->addEntry(QStringLiteral("A ~u"));
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.activateWindow();
+        before->setFocus();
+        QTRY_VERIFY(before->hasFocus());
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(after->hasFocus());
+        QVERIFY(!(list->focusPolicy() & Qt::TabFocus));
+    }
+};
+
+QTEST_MAIN(tst_SortedCheckList)
+#include "tst_SortedCheckList.moc"
