@@ -205,7 +205,7 @@ void ThreadDownloader::start(const DownloadRequest& request)
 {
     if (m_thread.joinable()) {
         if (m_worker->done() == 0) {
-            throw std::logic_error("A download is still running");
+            throw std::runtime_error("A download is still running");
         }
         m_thread.join();
     }

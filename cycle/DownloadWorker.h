@@ -71,7 +71,7 @@ public:
     void setLimits(const HttpClient::Limits& limits);
     void setClientFactory(getimage::ClientFactory createClient);
 
-    // Throws std::logic_error while the previous download is still running.
+    // Throws std::runtime_error while the previous download is still running.
     void start(const DownloadRequest& request) override;
     int done() const override;
     DownloadResult result() const override;

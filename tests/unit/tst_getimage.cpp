@@ -634,7 +634,7 @@ void tst_getimage::secondStartWhileRunningIsRefused()
     ThreadDownloader downloader(*m_logs);
     const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
     downloader.start(request);
-    QVERIFY_THROWS_EXCEPTION(std::logic_error, downloader.start(request));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, downloader.start(request));
     downloader.abort();
 
     m_server->setAnswer("/radar.jpg", TestHttpServer::ok("next"));
