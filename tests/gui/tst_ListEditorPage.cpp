@@ -138,7 +138,10 @@ private Q_SLOTS:
 
     void firstStartWritesTheDefaults()
     {
-        Fixture fixture(folder());
+        Fixture fixture{QString()};
+        fixture.page.setDataFolder(folder());
+        QCOMPARE(fixture.page.sourceListPath(), sourceList());
+        QCOMPARE(fixture.page.selectionPath(), selection());
         const QString line = SourceCatalog::readSelectionLine(selection());
         fixture.page.loadCatalog();
         fixture.page.restoreSelection(line);
