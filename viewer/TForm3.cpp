@@ -115,6 +115,12 @@ TForm3::~TForm3() = default;
 bool TForm3::showPicture()
 {
     if (!isVisible()) {
+        // The window system places a window as it maps it and can drop a move that arrives while the
+        // mapping is under way, so a window that is to go to the top left is put there before it
+        // appears.
+        if (m_state.FirstShow != 0) {
+            move(0, 0);
+        }
         show();
     }
     setWindowTitle(m_state.SourceLine);

@@ -171,7 +171,7 @@ void tst_TForm3::firstShowMeasuresPicture()
     QCOMPARE(form.NormalWidth, 408.0L);
     QCOMPARE(form.NormalHeight, 327.0L);
     QCOMPARE(form.size(), QSize(400, 300));
-    QCOMPARE(form.pos(), QPoint(0, 0));
+    QTRY_COMPARE(form.pos(), QPoint(0, 0));
     QCOMPARE(m_state.FirstShow, 0);
     QVERIFY(form.Image1->isVisible());
     QCOMPARE(form.Image1->size(), QSize(400, 300));
@@ -208,6 +208,8 @@ void tst_TForm3::firstShowResetsOptions()
 void tst_TForm3::refitOnSourceChange()
 {
     showStill(QSize(400, 300));
+    // On a real display the window system's answers to the first show must be in before the drag.
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     m_form->resize(QSize(1024, 768) - Allowance);
     m_state.SourceChanged = 1;
     m_state.LocalFile = writePicture(QStringLiteral("BMP"), QSize(100, 200));
