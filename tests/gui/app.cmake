@@ -1,0 +1,2 @@
+# The main window and the application object, offscreen.
+tavelin_add_test(tst_TForm1 SOURCES gui/tst_TForm1.cpp LIBRARIES tavelin_app LABELS gui)

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "CredentialStore.h"
+#include "OutputSteps.h"
+#include "ShellOpen.h"
+
+#include <QStringList>
+
+// A credential store held in memory; `available` false makes it answer like a store that is gone.
+class MemoryCredentialStore final : public CredentialStore
+{
+public:
+    ReadResult readPassword() override
+    {
+        if (!available) {
+            return {Status::Unavailable, QString(), QStringLiteral("no store")};
+        }
+        if (!hasPassword) {
+            return {Status::NotFound, QString(), QString()};
+        }
+        return {Status::Found, password, QString()};
+    }
+    QString writePassword(const QString& newPassword) override
+    {
+        if (!available) {
+            return QStringLiteral("no store");
+        }
+        password = newPassword;
+        hasPassword = true;
+        return QString();
+    }
+
+    bool available = true;
+    bool hasPassword = false;
+    QString password;
+};
+
+class RecordingShellOpen final : public ShellOpen
+{
+public:
+    bool open(const QString& target) override
+    {
+        opened.append(target);
+        return true;
+    }
+    QStringList opened;
+};
+
+class CountingSound final : public SoundPlayer
+{
+public:
+    void playCamera() override { ++cameraPlays; }
+    int cameraPlays = 0;
+};

@@ -1,0 +1,88 @@
+#include "Logs.h"
+
+#include <QLocale>
+#include <QSignalSpy>
+#include <QtTest>
+
+class tst_Logs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsWithTheDesignNote()
+    {
+        Logs logs;
+        QCOMPARE(logs.statusText(), QStringLiteral("Note: This program requires Active Desktop."));
+        QCOMPARE(logs.statusColour(), StatusColour::Yellow);
+        QVERIFY(logs.activityLines().isEmpty());
+        QVERIFY(logs.errorLines().isEmpty());
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<StatusColour>("colour");
+        QTest::addColumn<QColor>("value");
+        QTest::newRow("yellow") << StatusColour::Yellow << QColor(255, 255, 0);
+        QTest::newRow("lime") << StatusColour::Lime << QColor(0, 255, 0);
+        QTest::newRow("green") << StatusColour::Green << QColor(0, 128, 0);
+        QTest::newRow("red") << StatusColour::Red << QColor(255, 0, 0);
+    }
+
+    void colours()
+    {
+        QFETCH(StatusColour, colour);
+        QFETCH(QColor, value);
+        QCOMPARE(statusColourValue(colour), value);
+    }
+
+    void errorLogStopsGrowingAt3601Lines()
+    {
+        Logs logs;
+        QSignalSpy added(&logs, &Logs::errorLineAdded);
+        for (int line = 1; line <= 3600; ++line) {
+            logs.AddErrorLine(QString::number(line));
+        }
+        QCOMPARE(logs.errorLines().size(), 3600);
+
+        logs.AddErrorLine(QStringLiteral("3601"));
+        QCOMPARE(logs.errorLines().size(), 3601);
+        QCOMPARE(logs.errorLines().first(), QStringLiteral("1"));
+        QCOMPARE(added.last().at(1).toBool(), false);
+
+        logs.AddErrorLine(QStringLiteral("3602"));
+        QCOMPARE(logs.errorLines().size(), 3601);
+        QCOMPARE(logs.errorLines().first(), QStringLiteral("2"));
+        QCOMPARE(logs.errorLines().last(), QStringLiteral("3602"));
+        QCOMPARE(added.last().at(1).toBool(), true);
+
+        logs.AddErrorLine(QStringLiteral("3603"));
+        QCOMPARE(logs.errorLines().size(), 3601);
+        QCOMPARE(logs.errorLines().first(), QStringLiteral("3"));
+    }
+
+    void activityLogClears()
+    {
+        Logs logs;
+        logs.AddActivityLine(QStringLiteral("a"));
+        logs.AddActivityLine(QStringLiteral("b"));
+        QCOMPARE(logs.activityLines(), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+        logs.ClearActivityLog();
+        QVERIFY(logs.activityLines().isEmpty());
+    }
+
+    void timeStampUsesLongTimeThenShortDate()
+    {
+        const QString before = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+        const QString stamp = timeStamp();
+        QVERIFY(stamp.startsWith(QLatin1Char('[')));
+        QVERIFY(stamp.endsWith(QStringLiteral("] ")));
+        const QString inside = stamp.mid(1, stamp.size() - 3);
+        const int blank = inside.lastIndexOf(QLatin1Char(' '));
+        QVERIFY(blank > 0);
+        QCOMPARE(inside.mid(blank + 1), before);
+        QVERIFY(QLocale::system().toTime(inside.left(blank), QLocale::LongFormat).isValid());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Logs)
+#include "tst_Logs.moc"
