@@ -3,13 +3,30 @@
 #include <QWidget>
 
 class QLabel;
+class ShellOpen;
 
-// The "About" page: product name and version.
+// The "About" page: product name, copyright, version, the maker's web address, and the
+// acknowledgement of the HTTP library with its web address. Both addresses open in the browser.
 class AboutPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit AboutPage(QWidget* parent = nullptr);
+    explicit AboutPage(ShellOpen& shell, QWidget* parent = nullptr);
+    // Until the main window hands its shell over: the links then open nothing.
+    explicit AboutPage(QWidget* parent);
+
+    // The maker's web address.
+    void Label15Click();
+    // The HTTP library's web address.
+    void Label13Click();
 
     QLabel* Label20 = nullptr; // "Version: " + the four version numbers, filled at start-up
+    QLabel* Label15 = nullptr;
+    QLabel* Label13 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ShellOpen* m_shell = nullptr;
 };

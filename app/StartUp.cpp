@@ -14,6 +14,7 @@
 #include "TForm3.h"
 #include "TavelinApplication.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDebug>
 
@@ -35,9 +36,12 @@ int runTavelin(TavelinApplication& application)
         return 0;
     }
 
-    TForm2 splash;
+    EffectSoundPlayer sound;
+    TForm2 splash([&sound] { sound.playEagle(); });
     splash.show();
     splash.repaint();
+    splash.activateWindow();
+    splash.FormActivate();
 
     application.setApplicationName(QStringLiteral("Tavelin"));
     application.setWindowIcon(QIcon(QStringLiteral(":/icons/tavelin-32.png")));
@@ -47,7 +51,6 @@ int runTavelin(TavelinApplication& application)
     KeychainCredentialStore credentials;
     const std::unique_ptr<DesktopServiceFactory> desktop = createSystemDesktopFactory();
     DesktopShellOpen shell;
-    EffectSoundPlayer sound;
 
     MainWindowServices services;
     services.prompts = &prompts;
@@ -58,6 +61,7 @@ int runTavelin(TavelinApplication& application)
     services.makeDownloader = [](Logs& logs) { return std::make_unique<ThreadDownloader>(logs); };
 
     TForm1 Form1(services);
+    splash.setMainWindow(&Form1);
     Form1.FormCreate();
 
     TForm3 Form3(Form1.state, Form1.settings, Form1.logs);
@@ -66,12 +70,15 @@ int runTavelin(TavelinApplication& application)
     QObject::connect(&Form3, &TForm3::closedByUser, &Form1,
                      [&Form1] { Form1.sourceSelector->CheckBox4->setChecked(false); });
     TCredits Credits;
+    QObject::connect(Form1.Credits1, &QAction::triggered, &Credits, &TCredits::Credits1Click);
     Form1.registerForms({&splash, &Form1, &Form3, &Credits});
 
     Form1.setEnabled(true);
     Form1.Timer1Timer();
 
-    Form1.show();
-    splash.hide();
+    // The splash's hand-over normally showed it already, during the fade-in of the main window.
+    if (!Form1.isVisible()) {
+        Form1.show();
+    }
     return application.exec();
 }

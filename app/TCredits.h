@@ -1,11 +1,48 @@
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 
-// The credits window: black, borderless, on top; hidden until "Credits" is chosen.
+class QLabel;
+class QRect;
+class QTimer;
+
+// The credits window: yellow text on black scrolling slowly upward, on top of all windows and gone
+// at the first click, character key or change of focus. It is created once, hidden, and reused.
 class TCredits : public QWidget
 {
     Q_OBJECT
 public:
     explicit TCredits(QWidget* parent = nullptr);
+
+    // 0.45 of the work area in each direction, the fraction dropped.
+    static QSize sizeForWorkArea(const QRect& workArea);
+
+    // Sizes the window for the work area and lays out the text just below the visible area.
+    void FormCreate(const QRect& workArea);
+
+    // The main menu's "Credits": opens the window with the text entering from the bottom, unless it is
+    // already showing, in which case it is only brought forward.
+    void Credits1Click();
+
+    void FormActivate();
+    void Timer1Timer();
+    // Every dismissal path (click, character key, loss of activation) ends here.
+    void dismiss();
+
+    int scrollPosition() const { return ScrollPos; }
+
+    QLabel* Memabout = nullptr;
+    QTimer* Timer1 = nullptr;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void resetToBottom();
+
+    int ScrollPos = 0;
 };

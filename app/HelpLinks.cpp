@@ -1,0 +1,47 @@
+#include "HelpLinks.h"
+
+#include "Prompts.h"
+#include "ShellOpen.h"
+#include "WebLinks.h"
+
+#include <QFileInfo>
+
+namespace HelpLinks {
+namespace {
+
+// The document is looked up by its bare name in the current directory, as the program always has;
+// the shell is then given the full path, since a relative file address means nothing to the program
+// it starts.
+void openDocument(ShellOpen& shell, Prompts& prompts, const QString& bareName)
+{
+    const QFileInfo document(bareName);
+    if (!document.isFile()) {
+        prompts.message(QStringLiteral("Could not find ") + bareName);
+        return;
+    }
+    shell.open(document.absoluteFilePath());
+}
+
+} // namespace
+
+void TavelinHelp1Click(ShellOpen& shell, Prompts& prompts)
+{
+    openDocument(shell, prompts, QStringLiteral("TavelinHelp.chm"));
+}
+
+void TavelinLicenseAgreement1Click(ShellOpen& shell, Prompts& prompts)
+{
+    openDocument(shell, prompts, QStringLiteral("Tavelin_License.htm"));
+}
+
+void openMakerWebSite(ShellOpen& shell)
+{
+    shell.open(WebLinks::MakerWebAddress);
+}
+
+void openHttpLibraryWebPage(ShellOpen& shell)
+{
+    shell.open(WebLinks::HttpLibraryWebAddress);
+}
+
+} // namespace HelpLinks
