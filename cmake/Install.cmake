@@ -1,0 +1,46 @@
+# The help file and the licence page, and the install of the program with its documents, desktop menu
+# entry and icons. The program opens its documents by bare name from the current directory, so the
+# menu entry starts it in the folder that holds them.
+
+find_program(TAVELIN_CHMCMD chmcmd REQUIRED)
+
+set(TAVELIN_DOCUMENTS_DIR ${PROJECT_BINARY_DIR}/docs)
+file(GLOB help_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/help/*)
+set(help_copies)
+foreach(source IN LISTS help_sources)
+    get_filename_component(name ${source} NAME)
+    configure_file(${source} ${TAVELIN_DOCUMENTS_DIR}/help/${name} COPYONLY)
+    list(APPEND help_copies ${TAVELIN_DOCUMENTS_DIR}/help/${name})
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/docs/Tavelin_License.htm ${TAVELIN_DOCUMENTS_DIR}/Tavelin_License.htm COPYONLY)
+
+add_custom_command(
+    OUTPUT ${TAVELIN_DOCUMENTS_DIR}/TavelinHelp.chm
+    COMMAND ${TAVELIN_CHMCMD} --verbosity 0 TavelinHelp.hhp
+    COMMAND ${CMAKE_COMMAND} -E rename TavelinHelp.chm ${TAVELIN_DOCUMENTS_DIR}/TavelinHelp.chm
+    WORKING_DIRECTORY ${TAVELIN_DOCUMENTS_DIR}/help
+    DEPENDS ${help_copies}
+    COMMENT "Compiling the help file TavelinHelp.chm"
+    VERBATIM)
+add_custom_target(tavelin_documents ALL DEPENDS ${TAVELIN_DOCUMENTS_DIR}/TavelinHelp.chm)
+
+set(TAVELIN_DOCUMENTS_DESTINATION ${CMAKE_INSTALL_DATADIR}/tavelin)
+install(FILES ${TAVELIN_DOCUMENTS_DIR}/TavelinHelp.chm ${TAVELIN_DOCUMENTS_DIR}/Tavelin_License.htm
+    DESTINATION ${TAVELIN_DOCUMENTS_DESTINATION})
+
+foreach(size 16 22 32 48 64 128 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/tavelin-${size}.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tavelin.png)
+endforeach()
+
+# The menu entry carries absolute paths, which are known only once the install prefix is: it is
+# written at install time, so `cmake --install --prefix` and DESTDIR staging both get the right ones.
+install(CODE "
+    set(TAVELIN_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tavelin\")
+    set(TAVELIN_DOCUMENTS \"\${CMAKE_INSTALL_PREFIX}/${TAVELIN_DOCUMENTS_DESTINATION}\")
+    set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/tavelin.desktop\")
+    file(READ \"${PROJECT_SOURCE_DIR}/packaging/tavelin.desktop.in\" template)
+    string(CONFIGURE \"\${template}\" content @ONLY)
+    message(STATUS \"Installing: \${entry}\")
+    file(WRITE \"\${entry}\" \"\${content}\")
+")
