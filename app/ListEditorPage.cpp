@@ -2,6 +2,7 @@
 
 #include "CycleState.h"
 #include "DefaultCatalog.h"
+#include "ExceptionGuard.h"
 #include "SortedCheckList.h"
 #include "SourceCatalog.h"
 
@@ -69,7 +70,7 @@ ListEditorPage::ListEditorPage(CycleState& state, SortedCheckList& combobox1, co
     Label11->adjustSize();
 
     connect(Button3, &QPushButton::clicked, this, &ListEditorPage::Button3Click);
-    connect(Button5, &QPushButton::clicked, this, &ListEditorPage::Button5Click);
+    connect(Button5, &QPushButton::clicked, this, guarded([this] { Button5Click(); }));
 }
 
 QString ListEditorPage::sourceListPath() const

@@ -1,6 +1,13 @@
 #include "ProxySetupPage.h"
 
+#include "Logs.h"
+#include "PageContext.h"
+#include "ExceptionGuard.h"
 #include "Placement.h"
+#include "ProxyPassword.h"
+#include "RefreshTimer.h"
+#include "Settings.h"
+#include "Prompts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -20,7 +27,7 @@ QLineEdit* edit(QWidget* parent, const QString& objectName, int left, int top, i
 
 } // namespace
 
-ProxySetupPage::ProxySetupPage(QWidget* parent) : QWidget(parent)
+ProxySetupPage::ProxySetupPage(const PageContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("TabSheet2"));
     GroupBox2 = group(this, QStringLiteral("GroupBox2"), QStringLiteral("Proxy Setup"), 0, 8, 585, 129);
@@ -44,6 +51,49 @@ ProxySetupPage::ProxySetupPage(QWidget* parent) : QWidget(parent)
                     QStringLiteral("(You must apply your settings, for your new selections to take effect.)"), 112, 148);
 
     connect(CheckBox1, &QCheckBox::toggled, this, &ProxySetupPage::CheckBox1Click);
+    connect(Button4, &QPushButton::clicked, this, guarded([this] { Button4Click(); }));
+}
+
+void ProxySetupPage::storeBoxes(const QString& useProxy)
+{
+    m_context.writeSetting(QStringLiteral("Useproxy"), useProxy);
+    m_context.writeSetting(QStringLiteral("Proxyserver"), Edit2->text());
+    m_context.writeSetting(QStringLiteral("Proxyuser"), Edit3->text());
+    // The password goes to the credential store only; when the store cannot take it, it lives in
+    // memory for this run and the error log says so.
+    const QString error = ProxyPassword::storeProxyPassword(m_context.credentials, Edit4->text().trimmed());
+    if (!error.isEmpty()) {
+        m_context.logs.AddErrorLine(timeStamp() + error);
+    }
+    m_context.writeSetting(QStringLiteral("Proxyport"), Edit5->text());
+}
+
+void ProxySetupPage::Button4Click()
+{
+    Settings& settings = m_context.settings;
+    m_context.timer.setEnabled(false);
+    if (CheckBox1->isChecked() && Edit2->text().isEmpty()) {
+        m_context.prompts.message(QStringLiteral("You have selected to use a proxy with no proxy server!"));
+        CheckBox1->setChecked(false);
+        m_context.timer.setEnabled(true);
+        return;
+    }
+    if (CheckBox1->isChecked()) {
+        storeBoxes(QStringLiteral("1"));
+        settings.Proxyserver = Edit2->text().trimmed();
+        settings.Proxyuser = Edit3->text().trimmed();
+        settings.Proxypassword = Edit4->text().trimmed();
+        settings.Proxyport = Edit5->text().trimmed();
+        settings.Useproxy = QStringLiteral("1");
+    } else {
+        storeBoxes(QStringLiteral("0"));
+        settings.Useproxy = QStringLiteral("0");
+        settings.Proxyserver.clear();
+        settings.Proxyuser.clear();
+        settings.Proxypassword.clear();
+        settings.Proxyport.clear();
+    }
+    m_context.startTimerAndRunCycle();
 }
 
 void ProxySetupPage::CheckBox1Click()

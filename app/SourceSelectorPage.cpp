@@ -1,6 +1,12 @@
 #include "SourceSelectorPage.h"
 
+#include "CycleState.h"
+#include "PageContext.h"
+#include "ExceptionGuard.h"
 #include "Placement.h"
+#include "Prompts.h"
+#include "RefreshTimer.h"
+#include "Settings.h"
 #include "SortedCheckList.h"
 
 #include <QCheckBox>
@@ -10,7 +16,8 @@
 
 using namespace Placement;
 
-SourceSelectorPage::SourceSelectorPage(QWidget* parent) : QWidget(parent)
+SourceSelectorPage::SourceSelectorPage(const PageContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("TabSheet1"));
     GroupBox4 = group(this, QStringLiteral("GroupBox4"), QStringLiteral("Tavelin Source Setup"), 0, 8, 585, 161);
@@ -36,6 +43,39 @@ SourceSelectorPage::SourceSelectorPage(QWidget* parent) : QWidget(parent)
     connect(CheckBox5, &QCheckBox::toggled, this, &SourceSelectorPage::CheckBox5Click);
     connect(Button9, &QPushButton::clicked, this, &SourceSelectorPage::Button9Click);
     connect(Button2, &QPushButton::clicked, this, &SourceSelectorPage::Button2Click);
+    connect(Button6, &QPushButton::clicked, this, guarded([this] { Button6Click(); }));
+}
+
+void SourceSelectorPage::Button6Click()
+{
+    Settings& settings = m_context.settings;
+    m_context.timer.setEnabled(false);
+    if (combobox1->tickedCount() == 0) {
+        m_context.prompts.message(QStringLiteral("No source was selected!"));
+        m_context.startTimerAndRunCycle();
+        return;
+    }
+    if (CheckBox4->isChecked()) {
+        settings.displayinfloatingwindow = QStringLiteral("1");
+        m_collaborators.showViewer();
+    } else {
+        settings.displayinfloatingwindow = QStringLiteral("0");
+        m_collaborators.closeViewer();
+    }
+    settings.Imageexpand = CheckBox2->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    settings.displayondesktop = CheckBox5->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    const QStringList ticked = m_collaborators.commitTicks();
+
+    settings.Refresh = SpinEdit1->value();
+    m_context.writeSetting(QStringLiteral("refresh"), QString::number(settings.Refresh));
+    m_context.writeSetting(QStringLiteral("Imageexpand"), settings.Imageexpand);
+    m_context.writeSetting(QStringLiteral("displayinfloatingwindow"), settings.displayinfloatingwindow);
+    m_context.writeSetting(QStringLiteral("displayondesktop"), settings.displayondesktop);
+    m_context.timer.setInterval(static_cast<std::int64_t>(settings.Refresh) * 1000);
+
+    m_context.state.NextIndex = 0;
+    m_context.state.Selected = ticked;
+    m_context.startTimerAndRunCycle();
 }
 
 void SourceSelectorPage::CheckBox5Click()

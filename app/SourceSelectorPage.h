@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class QCheckBox;
 class QGroupBox;
@@ -8,6 +11,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class SortedCheckList;
+struct PageContext;
 
 // The "Tavelin Source Selector" page: what happens to each picture, the refresh interval and the
 // ticks of the source catalog.
@@ -15,7 +19,21 @@ class SourceSelectorPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SourceSelectorPage(QWidget* parent = nullptr);
+    // What Apply Settings needs beyond the page context.
+    struct Collaborators
+    {
+        std::function<void()> showViewer;
+        std::function<void()> closeViewer;
+        // Commits the ticks (selection file, FirstShow) and returns the ticked entries.
+        std::function<QStringList()> commitTicks;
+    };
+
+    SourceSelectorPage(const PageContext& context, QWidget* parent = nullptr);
+
+    void setCollaborators(Collaborators collaborators) { m_collaborators = std::move(collaborators); }
+
+    // Apply Settings.
+    void Button6Click();
 
     // "Display on desktop" enables "Display full screen on desktop"; unticking keeps its tick.
     void CheckBox5Click();
@@ -34,4 +52,8 @@ public:
     QPushButton* Button2 = nullptr;
     QPushButton* Button9 = nullptr;
     QPushButton* Button6 = nullptr;
+
+private:
+    const PageContext& m_context;
+    Collaborators m_collaborators;
 };

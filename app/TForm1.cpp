@@ -17,6 +17,7 @@
 #include "SortedCheckList.h"
 #include "SourceCatalog.h"
 #include "SourceSelectorPage.h"
+#include "TForm3.h"
 #include "TavelinApplication.h"
 #include "Version.h"
 #include "WallpaperStep.h"
@@ -55,6 +56,11 @@ TForm1::TForm1(MainWindowServices services, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     Timer1 = new RefreshTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
+    m_pageContext = std::make_unique<PageContext>(settings, state, logs, *Timer1, *m_services.prompts,
+                                                  *m_services.credentials, *m_services.shell, [this] {
+                                                      Timer1->setEnabled(true);
+                                                      Timer1Timer();
+                                                  });
     buildFrame();
     buildMenus();
     m_downloader = m_services.makeDownloader(logs);
@@ -84,16 +90,13 @@ void TForm1::buildFrame()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setGeometry(0, 0, 592, 205);
 
-    sourceSelector = new SourceSelectorPage(PageControl1);
+    sourceSelector = new SourceSelectorPage(*m_pageContext, PageControl1);
     listEditor = new ListEditorPage(
         state, *sourceSelector->combobox1, QString(), [this] { Timer1->setEnabled(false); },
-        [this] {
-            Timer1->setEnabled(true);
-            Timer1Timer();
-        },
-        PageControl1);
-    pictureArchive = new PictureArchivePage(PageControl1);
-    proxySetup = new ProxySetupPage(PageControl1);
+        m_pageContext->startTimerAndRunCycle, PageControl1);
+    sourceSelector->setCollaborators({[] {}, [] {}, [this] { return listEditor->commitTicks(); }});
+    pictureArchive = new PictureArchivePage(*m_pageContext, PageControl1);
+    proxySetup = new ProxySetupPage(*m_pageContext, PageControl1);
     activity = new ActivityPage(logs, PageControl1);
     about = new AboutPage(PageControl1);
     customers = new QWidget(PageControl1);
@@ -328,9 +331,11 @@ void TForm1::Timer1Timer()
     m_cycle->Timer1Timer();
 }
 
-void TForm1::attachViewer(ViewerDisplay& viewer)
+void TForm1::attachViewer(TForm3& viewer)
 {
     m_viewerSlot.viewer = &viewer;
+    sourceSelector->setCollaborators({[&viewer] { viewer.show(); }, [&viewer] { viewer.close(); },
+                                      [this] { return listEditor->commitTicks(); }});
 }
 
 void TForm1::fadeIn()

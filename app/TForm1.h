@@ -4,6 +4,7 @@
 #include "Logs.h"
 #include "MainWindowServices.h"
 #include "OutputSteps.h"
+#include "PageContext.h"
 #include "Settings.h"
 
 #include <QMainWindow>
@@ -27,6 +28,7 @@ class PictureArchive;
 class RefreshCycle;
 class RefreshTimer;
 class SourceSelectorPage;
+class TForm3;
 class WallpaperStep;
 
 // The main window: the settings pages, the logs and the program's presence on the desktop. It owns
@@ -43,7 +45,7 @@ public:
     void FormCreate();
 
     // The viewer window is created after the main window; the cycle shows pictures in it from then on.
-    void attachViewer(ViewerDisplay& viewer);
+    void attachViewer(TForm3& viewer);
 
     // The program's windows, in creation order; the close sequence closes every one but this.
     void registerForms(const QList<QWidget*>& forms);
@@ -112,6 +114,7 @@ private:
     };
 
     MainWindowServices m_services;
+    std::unique_ptr<PageContext> m_pageContext;
     ViewerSlot m_viewerSlot;
     std::unique_ptr<Downloader> m_downloader;
     std::unique_ptr<WallpaperStep> m_wallpaper;

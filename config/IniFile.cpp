@@ -183,7 +183,9 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     }
 
     // New lines follow the file's own line endings.
-    const QByteArray lineEnding = content.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    // A new file gets the Windows line ends of the format; an existing one keeps its own.
+    const bool unixLines = content.contains('\n') && !content.contains("\r\n");
+    const QByteArray lineEnding = unixLines ? QByteArrayLiteral("\n") : QByteArrayLiteral("\r\n");
     const QByteArray sectionBytes = section.toUtf8();
     const QByteArray keyBytes = key.toUtf8();
     const QByteArray valueBytes = value.toUtf8();

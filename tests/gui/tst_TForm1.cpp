@@ -1,9 +1,6 @@
 #include "AboutPage.h"
 #include "ActivityPage.h"
-#include "FakeDesktop.h"
-#include "FakeDownloader.h"
-#include "FakePrompts.h"
-#include "FakeServices.h"
+#include "MainWindowFixture.h"
 #include "PictureArchivePage.h"
 #include "ProxySetupPage.h"
 #include "RecordingPacing.h"
@@ -27,46 +24,6 @@
 #include <stdexcept>
 
 namespace {
-
-// A main window over fakes, with its data folder in a temporary folder.
-struct MainWindowFixture
-{
-    QTemporaryDir folder;
-    FakePrompts prompts;
-    MemoryCredentialStore credentials;
-    FakeDesktopFactory desktop;
-    RecordingShellOpen shell;
-    CountingSound sound;
-    FakeDownloader* downloader = nullptr;
-    std::unique_ptr<TForm1> form;
-
-    QString dataFolder() const { return folder.path() + QLatin1Char('/'); }
-
-    void write(const QString& name, const QByteArray& bytes) const
-    {
-        QFile file(dataFolder() + name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    TForm1& create()
-    {
-        MainWindowServices services;
-        services.prompts = &prompts;
-        services.credentials = &credentials;
-        services.desktop = &desktop;
-        services.shell = &shell;
-        services.sound = &sound;
-        services.dataFolder = folder.path();
-        services.makeDownloader = [this](Logs&) {
-            auto fake = std::make_unique<FakeDownloader>();
-            downloader = fake.get();
-            return fake;
-        };
-        form = std::make_unique<TForm1>(services);
-        return *form;
-    }
-};
 
 // A window that counts how often it was asked to close.
 class CountingWindow : public QWidget

@@ -171,11 +171,11 @@ void tst_IniFile::writeString_data()
         << QByteArray("[Tavelin]\r\nRefresh=300\r\n") << "Useproxy" << "1"
         << QByteArray("[Tavelin]\r\nRefresh=300\r\nUseproxy=1\r\n");
     QTest::newRow("new key after a header without line end")
-        << QByteArray("[Tavelin]") << "Useproxy" << "1" << QByteArray("[Tavelin]\nUseproxy=1\n");
+        << QByteArray("[Tavelin]") << "Useproxy" << "1" << QByteArray("[Tavelin]\r\nUseproxy=1\r\n");
     QTest::newRow("section created after the others")
         << QByteArray("[Other]\nRefresh=1") << "Refresh" << "120" << QByteArray("[Other]\nRefresh=1\n[Tavelin]\nRefresh=120\n");
     QTest::newRow("section created in an empty file") << QByteArray() << "Refresh" << "120"
-                                                      << QByteArray("[Tavelin]\nRefresh=120\n");
+                                                      << QByteArray("[Tavelin]\r\nRefresh=120\r\n");
     QTest::newRow("section matched in other case")
         << QByteArray("[tavelin]\nRefresh=300\n") << "Refresh" << "5" << QByteArray("[tavelin]\nRefresh=5\n");
     QTest::newRow("first of two equal keys changes")
@@ -211,7 +211,7 @@ void tst_IniFile::writeStringCreatesMissingFile()
     IniFile file(path);
     file.writeString(QStringLiteral("Tavelin"), QStringLiteral("refresh"), QStringLiteral("120"));
     file.writeString(QStringLiteral("Tavelin"), QStringLiteral("Imageexpand"), QStringLiteral("0"));
-    QCOMPARE(fileBytes(path), QByteArray("[Tavelin]\nrefresh=120\nImageexpand=0\n"));
+    QCOMPARE(fileBytes(path), QByteArray("[Tavelin]\r\nrefresh=120\r\nImageexpand=0\r\n"));
 }
 
 void tst_IniFile::writeStringRereadsTheFile()
@@ -222,7 +222,7 @@ void tst_IniFile::writeStringRereadsTheFile()
     // Someone else changes the file between two writes: the change survives the next write.
     writeBytes(path, fileBytes(path) + "Proxyserver=proxy.example\n");
     file.writeString(QStringLiteral("Tavelin"), QStringLiteral("Proxyport"), QStringLiteral("8080"));
-    QCOMPARE(fileBytes(path), QByteArray("[Tavelin]\nRefresh=120\nProxyserver=proxy.example\nProxyport=8080\n"));
+    QCOMPARE(fileBytes(path), QByteArray("[Tavelin]\r\nRefresh=120\r\nProxyserver=proxy.example\nProxyport=8080\r\n"));
 }
 
 void tst_IniFile::writeStringRefusedNamesThePath()

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class CredentialStore;
+class Logs;
+class Prompts;
+class RefreshTimer;
+class ShellOpen;
+struct CycleState;
+struct Settings;
+
+// What the settings pages' apply buttons reach: the in-memory settings and the cycle state, the
+// settings file, the refresh timer and cycle, and the dialogs. Owned by the main window.
+struct PageContext
+{
+    Settings& settings;
+    CycleState& state;
+    Logs& logs;
+    RefreshTimer& timer;
+    Prompts& prompts;
+    CredentialStore& credentials;
+    ShellOpen& shell;
+    // Starts the timer and runs one refresh cycle at once.
+    std::function<void()> startTimerAndRunCycle;
+
+    QString settingsFilePath() const;
+    // Writes one key of the settings file at once; throws "Unable to write to ..." when refused.
+    void writeSetting(const QString& key, const QString& value) const;
+};
+
+// A folder box names an existing folder; an empty box names none.
+bool namesExistingFolder(const QString& folder);

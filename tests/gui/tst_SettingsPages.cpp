@@ -1,0 +1,329 @@
+#include "MainWindowFixture.h"
+#include "PictureArchivePage.h"
+#include "ProxySetupPage.h"
+#include "RecordingPacing.h"
+#include "RefreshTimer.h"
+#include "SortedCheckList.h"
+#include "SourceSelectorPage.h"
+#include "TavelinApplication.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStatusBar>
+
+namespace {
+
+// The main window after its creation sequence, with the default catalog in its data folder and a
+// download worker that fails at once, so every cycle an apply button starts ends straight away.
+struct StartedWindow : MainWindowFixture
+{
+    RecordingPacing pacing;
+
+    explicit StartedWindow(const QByteArray& ini = QByteArray())
+    {
+        if (!ini.isEmpty()) {
+            write(QStringLiteral("Tavelin.ini"), ini);
+        }
+        create();
+        downloader->onStart = [this](const DownloadRequest&) { downloader->finish(2, DownloadResult()); };
+        form->FormCreate();
+        form->setEnabled(true);
+    }
+
+    template <typename Widget> Widget* find(const QString& name) const
+    {
+        auto* widget = form->findChild<Widget*>(name);
+        if (!widget) {
+            qFatal("no control named %s", qPrintable(name));
+        }
+        return widget;
+    }
+
+    void click(const QString& button) const { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
+    QString iniText() const { return QString::fromUtf8(read(QStringLiteral("Tavelin.ini"))); }
+    qsizetype cyclesRun() const { return downloader->requests.size(); }
+};
+
+} // namespace
+
+class tst_SettingsPages : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void applySettingsStoresThePageAndRestartsTheRotation()
+    {
+        StartedWindow window;
+        auto* list = window.find<SortedCheckList>(QStringLiteral("combobox1"));
+        list->tickAll(false);
+        list->setTicked(2, true);
+        list->setTicked(5, true);
+        window.find<QCheckBox>(QStringLiteral("CheckBox5"))->setChecked(true);
+        window.find<QCheckBox>(QStringLiteral("CheckBox2"))->setChecked(false);
+        window.find<QCheckBox>(QStringLiteral("CheckBox4"))->setChecked(false);
+        window.find<QSpinBox>(QStringLiteral("SpinEdit1"))->setValue(120);
+        window.form->state.NextIndex = 7;
+
+        window.click(QStringLiteral("Button6"));
+
+        QCOMPARE(window.iniText(), QStringLiteral("[Tavelin]\r\nrefresh=120\r\nImageexpand=0\r\n"
+                                                  "displayinfloatingwindow=0\r\ndisplayondesktop=1\r\n"));
+        const QStringList entries = list->entries();
+        const QStringList expected = {entries.at(2), entries.at(5)};
+        QCOMPARE(window.form->state.Selected, expected);
+        QCOMPARE(window.read(QStringLiteral("Tavelin.sel")),
+                 (entries.at(2) + QStringLiteral(",;}") + entries.at(5) + QStringLiteral(",;}\r\n")).toUtf8());
+        QCOMPARE(window.form->Timer1->interval(), 120000);
+        QVERIFY(window.form->Timer1->isEnabled());
+        // The cycle run at the end fetched the first entry of the new selection.
+        QCOMPARE(window.cyclesRun(), 1);
+        QCOMPARE(window.downloader->requests.first().SourceTitle, entries.at(2).section(QLatin1Char('~'), 0, 0).trimmed());
+        QCOMPARE(window.form->state.NextIndex, 1);
+        QCOMPARE(window.form->settings.displayondesktop, QStringLiteral("1"));
+        QCOMPARE(window.form->settings.Imageexpand, QStringLiteral("0"));
+    }
+
+    void applySettingsWithNothingTickedChangesNothing()
+    {
+        StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n");
+        const QStringList selected = window.form->state.Selected;
+        window.find<SortedCheckList>(QStringLiteral("combobox1"))->tickAll(false);
+        window.find<QSpinBox>(QStringLiteral("SpinEdit1"))->setValue(42);
+
+        window.click(QStringLiteral("Button6"));
+
+        QCOMPARE(window.prompts.messages, QStringList{QStringLiteral("No source was selected!")});
+        QCOMPARE(window.iniText(), QStringLiteral("[Tavelin]\r\ndisplayondesktop=1\r\n"));
+        QVERIFY(!QFile::exists(window.dataFolder() + QStringLiteral("Tavelin.sel")));
+        QCOMPARE(window.form->state.Selected, selected);
+        QCOMPARE(window.form->Timer1->interval(), 300000);
+        QVERIFY(window.form->Timer1->isEnabled());
+        QCOMPARE(window.cyclesRun(), 1);
+    }
+
+    void applySettingsWithNoOutputStopsTheTimer()
+    {
+        StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n");
+        window.find<QCheckBox>(QStringLiteral("CheckBox5"))->setChecked(false);
+        window.find<QCheckBox>(QStringLiteral("CheckBox4"))->setChecked(false);
+
+        window.click(QStringLiteral("Button6"));
+
+        QVERIFY(!window.form->Timer1->isEnabled());
+        QCOMPARE(window.form->logs.statusText(), QStringLiteral("No display or archiving selected"));
+        QCOMPARE(window.form->logs.statusColour(), StatusColour::Red);
+        QCOMPARE(window.cyclesRun(), 0);
+        // The disabled "Display full screen on desktop" box is stored all the same.
+        QVERIFY(window.iniText().contains(QStringLiteral("Imageexpand=1\r\n")));
+    }
+
+    void applyProxySettings_data()
+    {
+        QTest::addColumn<bool>("useProxy");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("iniAfter");
+        QTest::addColumn<QString>("inMemoryServer");
+        QTest::addColumn<QString>("inMemoryPassword");
+
+        QTest::newRow("proxy used, texts as typed, memory trimmed")
+            << true << QStringLiteral(" proxy.local ")
+            << QStringLiteral("[Tavelin]\r\nUseproxy=1\r\nProxyserver= proxy.local \r\nProxyuser=walter\r\nProxyport=8080\r\n")
+            << QStringLiteral("proxy.local") << QStringLiteral("pass word");
+        QTest::newRow("server of blanks is accepted, memory empty")
+            << true << QStringLiteral("   ")
+            << QStringLiteral("[Tavelin]\r\nUseproxy=1\r\nProxyserver=   \r\nProxyuser=walter\r\nProxyport=8080\r\n")
+            << QString() << QStringLiteral("pass word");
+        QTest::newRow("proxy off stores the texts, blanks memory")
+            << false << QStringLiteral("proxy.local")
+            << QStringLiteral("[Tavelin]\r\nUseproxy=0\r\nProxyserver=proxy.local\r\nProxyuser=walter\r\nProxyport=8080\r\n")
+            << QString() << QString();
+    }
+
+    void applyProxySettings()
+    {
+        QFETCH(bool, useProxy);
+        QFETCH(QString, server);
+        QFETCH(QString, iniAfter);
+        QFETCH(QString, inMemoryServer);
+        QFETCH(QString, inMemoryPassword);
+
+        StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n");
+        window.find<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(useProxy);
+        window.find<QLineEdit>(QStringLiteral("Edit2"))->setText(server);
+        window.find<QLineEdit>(QStringLiteral("Edit3"))->setText(QStringLiteral("walter"));
+        window.find<QLineEdit>(QStringLiteral("Edit4"))->setText(QStringLiteral(" pass word "));
+        window.find<QLineEdit>(QStringLiteral("Edit5"))->setText(QStringLiteral("8080"));
+
+        window.click(QStringLiteral("Button4"));
+
+        // The settings file never holds the password; the credential store does.
+        QCOMPARE(window.iniText(), QStringLiteral("[Tavelin]\r\ndisplayondesktop=1\r\n") +
+                                       iniAfter.mid(QStringLiteral("[Tavelin]\r\n").size()));
+        QVERIFY(!window.iniText().contains(QStringLiteral("pass")));
+        QCOMPARE(window.credentials.password, QStringLiteral("pass word"));
+        QCOMPARE(window.form->settings.Proxyserver, inMemoryServer);
+        QCOMPARE(window.form->settings.Proxypassword, inMemoryPassword);
+        QCOMPARE(window.form->settings.Useproxy, useProxy ? QStringLiteral("1") : QStringLiteral("0"));
+        QVERIFY(window.form->Timer1->isEnabled());
+        QCOMPARE(window.cyclesRun(), 1);
+        QCOMPARE(window.downloader->requests.first().Proxyserver, inMemoryServer);
+        for (const QString& line : window.form->logs.activityLines() + window.form->logs.errorLines()) {
+            QVERIFY(!line.contains(QStringLiteral("pass word")));
+        }
+    }
+
+    void applyProxySettingsWithoutServerIsRefused()
+    {
+        StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n");
+        window.find<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(true);
+
+        window.click(QStringLiteral("Button4"));
+
+        QCOMPARE(window.prompts.messages,
+                 QStringList{QStringLiteral("You have selected to use a proxy with no proxy server!")});
+        QVERIFY(!window.find<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked());
+        QVERIFY(!window.find<QLineEdit>(QStringLiteral("Edit2"))->isEnabledTo(window.form.get()));
+        QCOMPARE(window.iniText(), QStringLiteral("[Tavelin]\r\ndisplayondesktop=1\r\n"));
+        QVERIFY(window.form->Timer1->isEnabled());
+        QCOMPARE(window.cyclesRun(), 0);
+    }
+
+    void proxyPasswordWithoutStoreIsKeptForThisRun()
+    {
+        StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n");
+        window.credentials.available = false;
+        window.find<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(true);
+        window.find<QLineEdit>(QStringLiteral("Edit2"))->setText(QStringLiteral("proxy.local"));
+        window.find<QLineEdit>(QStringLiteral("Edit4"))->setText(QStringLiteral("secret"));
+
+        window.click(QStringLiteral("Button4"));
+
+        QCOMPARE(window.form->settings.Proxypassword, QStringLiteral("secret"));
+        QCOMPARE(window.form->logs.errorLines().size(), 1);
+        QVERIFY(!window.form->logs.errorLines().first().contains(QStringLiteral("secret")));
+        QVERIFY(!window.iniText().contains(QStringLiteral("secret")));
+    }
+
+    void applyPictureArchiveSettings_data()
+    {
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("folderExists");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("picturearchive");
+        QTest::addColumn<bool>("pathWritten");
+        QTest::addColumn<bool>("tickedAfter");
+        QTest::addColumn<bool>("archiveStatus");
+
+        QTest::newRow("ticked, folder exists") << true << true << QString() << "1" << true << true << true;
+        QTest::newRow("ticked, folder missing")
+            << true << false << QStringLiteral("That directory does not exist.") << "0" << false << false << false;
+        QTest::newRow("unticked, folder exists") << false << true << QString() << "0" << true << false << false;
+        QTest::newRow("unticked, folder missing") << false << false << QString() << "0" << false << false << false;
+    }
+
+    void applyPictureArchiveSettings()
+    {
+        QFETCH(bool, ticked);
+        QFETCH(bool, folderExists);
+        QFETCH(QString, message);
+        QFETCH(QString, picturearchive);
+        QFETCH(bool, pathWritten);
+        QFETCH(bool, tickedAfter);
+        QFETCH(bool, archiveStatus);
+
+        StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\nArchivePath=/old/\r\n");
+        QTemporaryDir archive;
+        const QString folder = folderExists ? archive.path() + QLatin1Char('/') : archive.path() + QStringLiteral("/gone/");
+        window.find<QCheckBox>(QStringLiteral("CheckBox3"))->setChecked(ticked);
+        window.find<QLineEdit>(QStringLiteral("Edit1"))->setText(folder);
+        QSignalSpy statuses(&window.form->logs, &Logs::statusChanged);
+
+        window.click(QStringLiteral("Button8"));
+
+        QCOMPARE(window.prompts.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QVERIFY(window.iniText().contains(QStringLiteral("Picturearchive=") + picturearchive + QStringLiteral("\r\n")));
+        QCOMPARE(window.iniText().contains(QStringLiteral("ArchivePath=") + folder), pathWritten);
+        QCOMPARE(window.form->settings.ArchivePath, pathWritten ? folder : QStringLiteral("/old/"));
+        QCOMPARE(window.form->settings.Picturearchive, picturearchive);
+        QCOMPARE(window.find<QCheckBox>(QStringLiteral("CheckBox3"))->isChecked(), tickedAfter);
+        QCOMPARE(window.form->statusBar()->currentMessage(),
+                 archiveStatus ? QStringLiteral("Pictures are being archived to: ") + folder : QString());
+        QCOMPARE(!statuses.isEmpty() && statuses.first().at(0).toString() == QStringLiteral("Please wait"), archiveStatus);
+        QVERIFY(window.form->Timer1->isEnabled());
+    }
+
+    void selectArchiveDirectory_data()
+    {
+        QTest::addColumn<int>("answer"); // 0 cancel, 1 existing folder, 2 missing folder
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("boxChanged");
+        QTest::newRow("cancel") << 0 << QStringLiteral("No directory selected.") << false;
+        QTest::newRow("existing folder") << 1 << QString() << true;
+        QTest::newRow("missing folder") << 2 << QStringLiteral("That directory does not exist.") << false;
+    }
+
+    void selectArchiveDirectory()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, message);
+        QFETCH(bool, boxChanged);
+
+        StartedWindow window;
+        QTemporaryDir archive;
+        if (answer == 1) {
+            window.prompts.folderAnswer = archive.path();
+        } else if (answer == 2) {
+            window.prompts.folderAnswer = archive.path() + QStringLiteral("/gone");
+        }
+        auto* box = window.find<QLineEdit>(QStringLiteral("Edit1"));
+        box->setText(QStringLiteral("/before/"));
+
+        window.click(QStringLiteral("Button1"));
+
+        QCOMPARE(window.prompts.folderTitles, QStringList{QStringLiteral("Please select the directory that you want...")});
+        QCOMPARE(window.prompts.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(box->text(), boxChanged ? archive.path() + QLatin1Char('/') : QStringLiteral("/before/"));
+        QVERIFY(!QFile::exists(window.dataFolder() + QStringLiteral("Tavelin.ini")));
+    }
+
+    void browseArchiveDirectory()
+    {
+        StartedWindow window;
+        QTemporaryDir archive;
+        auto* box = window.find<QLineEdit>(QStringLiteral("Edit1"));
+        box->setText(archive.path() + QStringLiteral("/gone/"));
+        window.click(QStringLiteral("Button7"));
+        QCOMPARE(window.prompts.messages, QStringList{QStringLiteral("Directory does not exist.")});
+        QVERIFY(window.shell.opened.isEmpty());
+
+        box->setText(archive.path() + QLatin1Char('/'));
+        window.click(QStringLiteral("Button7"));
+        QCOMPARE(window.shell.opened, QStringList{archive.path() + QLatin1Char('/')});
+    }
+
+    void refusedSettingsWriteStopsTheHandler()
+    {
+        StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n");
+        // The data folder becomes unusable: its settings file path now runs through a plain file.
+        window.form->state.DataFolder = window.dataFolder() + QStringLiteral("Tavelin.ini/");
+        window.find<QCheckBox>(QStringLiteral("CheckBox3"))->setChecked(false);
+
+        window.click(QStringLiteral("Button8"));
+
+        QCOMPARE(window.form->logs.errorLines().size(), 1);
+        QVERIFY(window.form->logs.errorLines().first().contains(QStringLiteral("Unable to write to ")));
+        QVERIFY(!window.form->Timer1->isEnabled());
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    TavelinApplication application(argc, argv);
+    tst_SettingsPages test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_SettingsPages.moc"
