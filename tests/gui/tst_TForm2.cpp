@@ -1,0 +1,242 @@
+#include "FakeDesktop.h"
+#include "FakeDownloader.h"
+#include "FakePrompts.h"
+#include "FakeServices.h"
+#include "EffectSoundPlayer.h"
+#include "RecordingPacing.h"
+#include "TForm1.h"
+#include "TForm2.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+// Start-up's registration of the program's built-in resources.
+void initTavelinResources();
+
+namespace {
+
+int alphaOf(const QWidget& window)
+{
+    return qRound(window.windowOpacity() * 255);
+}
+
+QList<int> fadeIn()
+{
+    QList<int> alphas;
+    for (int alpha = 0; alpha <= 250; alpha += 10) {
+        alphas.append(alpha);
+    }
+    return alphas;
+}
+
+QList<int> fadeOut()
+{
+    QList<int> alphas;
+    for (int alpha = 255; alpha >= 5; alpha -= 10) {
+        alphas.append(alpha);
+    }
+    return alphas;
+}
+
+// Notes, at the moment a watched window is shown, whether the splash was still on screen and how
+// far the watched window had faded in.
+class ShowWatcher : public QObject
+{
+public:
+    ShowWatcher(QWidget& watched, const QWidget& splash) : m_splash(splash) { watched.installEventFilter(this); }
+
+    int shows = 0;
+    bool splashVisibleAtShow = false;
+    int alphaAtShow = -1;
+    bool enabledAtShow = true;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* window = static_cast<QWidget*>(watched);
+            ++shows;
+            splashVisibleAtShow = m_splash.isVisible();
+            alphaAtShow = alphaOf(*window);
+            enabledAtShow = window->isEnabled();
+        }
+        return false;
+    }
+
+private:
+    const QWidget& m_splash;
+};
+
+} // namespace
+
+class tst_TForm2 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { initTavelinResources(); }
+
+    void createdTransparentDisabledAndSizedToThePicture()
+    {
+        TForm2 splash;
+        QCOMPARE(splash.objectName(), QStringLiteral("Form2"));
+        QCOMPARE(splash.windowTitle(), QStringLiteral("Intro...."));
+        QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(!splash.isEnabled());
+        QCOMPARE(splash.windowOpacity(), 0.0);
+        QCOMPARE(splash.size(), QSize(626, 463));
+        QCOMPARE(splash.Image1->pixmap().size(), QSize(626, 463));
+        QCOMPARE(splash.Image1->geometry(), QRect(0, 0, 626, 463));
+        QCOMPARE(splash.Label1->text(), QStringLiteral("Loading please wait...."));
+        QCOMPARE(splash.Label1->pos(), QPoint(8, 352));
+        QCOMPARE(splash.Label1->palette().color(QPalette::WindowText), QColor(0, 128, 128));
+        QVERIFY(!splash.Label1->autoFillBackground());
+        QVERIFY(!splash.Timer1->isActive());
+        QCOMPARE(splash.Timer1->interval(), 1000);
+    }
+
+    void sequenceFadesInPlaysHoldsAndFadesOut()
+    {
+        QStringList events;
+        TForm2 splash([&] { events.append(QStringLiteral("sound at %1").arg(alphaOf(splash))); });
+        RecordingPacing pacing;
+        QList<int> alphas;
+        pacing.onPause = [&] {
+            alphas.append(alphaOf(splash));
+            events.append(QStringLiteral("pause %1").arg(pacing.pauses.last()));
+        };
+        splash.show();
+        splash.FormActivate();
+
+        QList<int> expectedPauses = QList<int>(26, 50);
+        expectedPauses << 5000 << QList<int>(26, 50);
+        QCOMPARE(pacing.pauses, expectedPauses);
+        QCOMPARE(alphas, fadeIn() + QList<int>{255} + fadeOut());
+        QCOMPARE(events.count(QStringLiteral("sound at 255")), 1);
+        QCOMPARE(events.indexOf(QStringLiteral("sound at 255")), 26);
+        QCOMPARE(events.at(27), QStringLiteral("pause 5000"));
+        QCOMPARE(alphaOf(splash), 5);
+        QVERIFY(splash.Timer1->isActive());
+        QVERIFY(splash.isVisible());
+    }
+
+    void sequenceRunsOnce()
+    {
+        TForm2 splash;
+        RecordingPacing pacing;
+        splash.FormActivate();
+        const qsizetype pauses = pacing.pauses.size();
+        splash.FormActivate();
+        QCOMPARE(pacing.pauses.size(), pauses);
+    }
+
+    void withoutAnAudioDeviceTheTimingStaysAndNothingBlocks()
+    {
+        EffectSoundPlayer sound;
+        TForm2 splash([&sound] { sound.playEagle(); });
+        RecordingPacing pacing;
+        QElapsedTimer clock;
+        clock.start();
+        splash.FormActivate();
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(pacing.pauses.size(), 53);
+        QCOMPARE(pacing.pauses.at(26), 5000);
+    }
+
+    void loadingLabelFollowsThePictureHeight_data()
+    {
+        QTest::addColumn<int>("pictureHeight");
+        QTest::addColumn<int>("labelTop");
+        QTest::newRow("the splash picture") << 463 << 445;
+        QTest::newRow("tall") << 900 << 882;
+        QTest::newRow("just above the limit") << 35 << 17;
+        QTest::newRow("at the limit keeps the designed top") << 34 << 352;
+        QTest::newRow("short keeps the designed top") << 12 << 352;
+    }
+
+    void loadingLabelFollowsThePictureHeight()
+    {
+        QFETCH(int, pictureHeight);
+        QFETCH(int, labelTop);
+        TForm2 splash;
+        QPixmap picture(626, pictureHeight);
+        picture.fill(Qt::darkBlue);
+        splash.Image1->setPixmap(picture);
+        RecordingPacing pacing;
+        splash.FormActivate();
+        QCOMPARE(splash.Label1->pos(), QPoint(8, labelTop));
+    }
+
+    void handOverShowsTheMainWindowThenHidesTheSplash()
+    {
+        TForm2 splash;
+        QWidget main;
+        ShowWatcher watcher(main, splash);
+        splash.setMainWindow(&main);
+        splash.show();
+        {
+            RecordingPacing pacing;
+            splash.FormActivate();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!main.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 5000);
+        QVERIFY(clock.elapsed() >= 900);
+        QVERIFY(main.isVisible());
+        QCOMPARE(watcher.shows, 1);
+        QVERIFY(watcher.splashVisibleAtShow);
+        QVERIFY(!splash.Timer1->isActive());
+
+        splash.Timer1Timer();
+        QCOMPARE(watcher.shows, 1);
+    }
+
+    // The hand-over fires while the main window is still fading in during its own creation: the
+    // window is shown half-faded and disabled, and its creation goes on to the end undisturbed.
+    void handOverDuringTheMainWindowsCreation()
+    {
+        QTemporaryDir folder;
+        FakePrompts prompts;
+        MemoryCredentialStore credentials;
+        FakeDesktopFactory desktop;
+        RecordingShellOpen shell;
+        CountingSound sound;
+        MainWindowServices services;
+        services.prompts = &prompts;
+        services.credentials = &credentials;
+        services.desktop = &desktop;
+        services.shell = &shell;
+        services.sound = &sound;
+        services.dataFolder = folder.path();
+        services.makeDownloader = [](Logs&) { return std::make_unique<FakeDownloader>(); };
+
+        TForm2 splash;
+        TForm1 form(services);
+        ShowWatcher watcher(form, splash);
+        RecordingPacing pacing;
+        splash.show();
+        splash.FormActivate();
+
+        splash.setMainWindow(&form);
+        // From here each pause of the main window's fade-in takes its real time.
+        pacing.onPause = [] { QThread::msleep(50); };
+        form.FormCreate();
+
+        QCOMPARE(watcher.shows, 1);
+        QVERIFY(watcher.splashVisibleAtShow);
+        QVERIFY(!watcher.enabledAtShow);
+        QVERIFY(watcher.alphaAtShow < 255);
+        QVERIFY(!splash.isVisible());
+        QCOMPARE(form.windowOpacity(), 1.0);
+        QCOMPARE(pacing.pauses.mid(53, 26), QList<int>(26, 50));
+    }
+};
+
+QTEST_MAIN(tst_TForm2)
+#include "tst_TForm2.moc"
