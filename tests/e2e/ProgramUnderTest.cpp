@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDebug>
 #include <QProcessEnvironment>
 
 ProgramUnderTest::ProgramUnderTest()
@@ -50,7 +51,11 @@ bool ProgramUnderTest::xdotool(const QStringList& arguments, QString* output)
     if (output) {
         *output = QString::fromUtf8(tool.readAllStandardOutput());
     }
-    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    const bool succeeded = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    if (!succeeded) {
+        qWarning().noquote() << "xdotool" << arguments.join(QLatin1Char(' ')) << "failed:" << tool.readAllStandardError();
+    }
+    return succeeded;
 }
 
 QStringList ProgramUnderTest::visibleWindows(qint64 pid, const QString& namePattern)

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+struct _XDisplay;
+
+// Looks at the X desktop the way a user sees it: the colours on the screen, the windows a program has
+// mapped, the windows the window manager lists (the task bar's entries). It also asks a window to
+// close the way the window manager does when the user clicks the close button.
+class DesktopProbe
+{
+public:
+    using WindowId = unsigned long;
+
+    // Opens the display named by DISPLAY; isOpen() tells whether that worked.
+    DesktopProbe();
+    ~DesktopProbe();
+
+    bool isOpen() const { return m_display != nullptr; }
+
+    QSize screenSize() const;
+    // A window manager has announced itself (_NET_SUPPORTING_WM_CHECK).
+    bool windowManagerRunning() const;
+    // A tray host owns the system tray selection of the first screen.
+    bool trayHostRunning() const;
+
+    // What the screen shows at this point (the wallpaper where no window covers it).
+    QColor screenColour(QPoint point) const;
+
+    // Every window, at any depth, whose _NET_WM_PID is this process.
+    QList<WindowId> windowsOfProcess(qint64 pid) const;
+    // Every window, at any depth, whose WM_CLASS instance name is this.
+    QList<WindowId> windowsOfClassInstance(const QString& instance) const;
+    // The windows of this process that are mapped and viewable.
+    QList<WindowId> viewableWindowsOfProcess(qint64 pid) const;
+
+    bool isViewable(WindowId window) const;
+    // The window's own area (without the frame the window manager adds), in screen coordinates.
+    QRect geometry(WindowId window) const;
+    // _NET_WM_NAME, or WM_NAME when that is missing.
+    QString name(WindowId window) const;
+    // The windows the window manager manages (_NET_CLIENT_LIST): those with a task-bar entry.
+    QList<WindowId> managedWindows() const;
+
+    // Sends WM_DELETE_WINDOW, as the window manager does for the close button or Alt+F4.
+    void requestClose(WindowId window) const;
+
+private:
+    struct DisplayCloser
+    {
+        void operator()(_XDisplay* display) const;
+    };
+
+    QList<WindowId> allWindows() const;
+    QList<WindowId> windowProperty(WindowId window, const char* property) const;
+
+    std::unique_ptr<_XDisplay, DisplayCloser> m_display;
+};
