@@ -1,0 +1,170 @@
+#include "AboutPage.h"
+#include "CustomersPage.h"
+#include "FakePrompts.h"
+#include "FakeServices.h"
+#include "HelpLinks.h"
+#include "WebLinks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+// Start-up's registration of the program's built-in resources.
+void initTavelinResources();
+
+namespace {
+
+using DocumentHandler = std::function<void(ShellOpen&, Prompts&)>;
+
+DocumentHandler handlerFor(const QString& document)
+{
+    if (document == QLatin1String("TavelinHelp.chm")) {
+        return HelpLinks::TavelinHelp1Click;
+    }
+    return HelpLinks::TavelinLicenseAgreement1Click;
+}
+
+void addDocumentRows()
+{
+    QTest::addColumn<QString>("document");
+    QTest::newRow("help") << QStringLiteral("TavelinHelp.chm");
+    QTest::newRow("licence") << QStringLiteral("Tavelin_License.htm");
+}
+
+void createFile(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("document");
+}
+
+// Runs the test in its own current directory and goes back afterwards.
+struct CurrentDirectory
+{
+    explicit CurrentDirectory(const QString& path) : previous(QDir::currentPath()) { QDir::setCurrent(path); }
+    ~CurrentDirectory() { QDir::setCurrent(previous); }
+    QString previous;
+};
+
+} // namespace
+
+class tst_HelpLinks : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { initTavelinResources(); }
+
+    void missingDocumentIsReportedAndNothingOpens_data() { addDocumentRows(); }
+
+    void missingDocumentIsReportedAndNothingOpens()
+    {
+        QFETCH(QString, document);
+        QTemporaryDir started;
+        QTemporaryDir besideTheProgram;
+        createFile(besideTheProgram.filePath(document));
+        createFile(started.filePath(QStringLiteral("other.htm")));
+        CurrentDirectory current(started.path());
+        RecordingShellOpen shell;
+        FakePrompts prompts;
+
+        handlerFor(document)(shell, prompts);
+
+        QCOMPARE(prompts.messages, QStringList{QStringLiteral("Could not find ") + document});
+        QVERIFY(shell.opened.isEmpty());
+    }
+
+    void documentInTheCurrentDirectoryIsOpened_data() { addDocumentRows(); }
+
+    void documentInTheCurrentDirectoryIsOpened()
+    {
+        QFETCH(QString, document);
+        QTemporaryDir started;
+        createFile(started.filePath(document));
+        CurrentDirectory current(started.path());
+        RecordingShellOpen shell;
+        FakePrompts prompts;
+
+        handlerFor(document)(shell, prompts);
+
+        QVERIFY(prompts.messages.isEmpty());
+        QCOMPARE(shell.opened, QStringList{QDir(started.path()).canonicalPath() + QLatin1Char('/') + document});
+    }
+
+    void folderOfTheDocumentsNameIsNotADocument()
+    {
+        QTemporaryDir started;
+        QVERIFY(QDir(started.path()).mkdir(QStringLiteral("TavelinHelp.chm")));
+        CurrentDirectory current(started.path());
+        RecordingShellOpen shell;
+        FakePrompts prompts;
+
+        HelpLinks::TavelinHelp1Click(shell, prompts);
+
+        QCOMPARE(prompts.messages, QStringList{QStringLiteral("Could not find TavelinHelp.chm")});
+        QVERIFY(shell.opened.isEmpty());
+    }
+
+    void aboutPageLinks()
+    {
+        RecordingShellOpen shell;
+        AboutPage page(shell);
+        QCOMPARE(page.objectName(), QStringLiteral("TabSheet4"));
+        QCOMPARE(page.Label15->text(), WebLinks::MakerWebAddress);
+        QCOMPARE(page.Label13->text(), WebLinks::HttpLibraryWebAddress);
+        QCOMPARE(page.Label15->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(page.Label13->cursor().shape(), Qt::PointingHandCursor);
+        auto* panel = page.findChild<QWidget*>(QStringLiteral("Panel2"));
+        QVERIFY(panel);
+        QCOMPARE(panel->size(), QSize(569, 89));
+        for (const QString& name : {QStringLiteral("Label16"), QStringLiteral("Label18"), QStringLiteral("Label20"),
+                                    QStringLiteral("Label15")}) {
+            auto* line = panel->findChild<QLabel*>(name);
+            QVERIFY2(line, qPrintable(name));
+            QCOMPARE(line->width(), 553);
+            QCOMPARE(line->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        }
+        QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("Label16"))->text(), QStringLiteral("Tavelin"));
+        QVERIFY(page.findChild<QLabel*>(QStringLiteral("Label12"))->text().contains(QLatin1String("libcurl")));
+
+        page.show();
+        QTest::mouseClick(page.Label15, Qt::LeftButton);
+        QTest::mouseClick(page.Label13, Qt::LeftButton);
+        QCOMPARE(shell.opened, (QStringList{WebLinks::MakerWebAddress, WebLinks::HttpLibraryWebAddress}));
+    }
+
+    void customersPageLogoOpensTheMakersSite()
+    {
+        RecordingShellOpen shell;
+        CustomersPage page(shell);
+        QCOMPARE(page.objectName(), QStringLiteral("TabSheet7"));
+        QCOMPARE(page.Corvanelogo->pixmap().size(), QSize(158, 82));
+        QCOMPARE(page.Corvanelogo->cursor().shape(), Qt::PointingHandCursor);
+        auto* panel = page.findChild<QWidget*>(QStringLiteral("Panel3"));
+        QVERIFY(panel);
+        QCOMPARE(panel->size(), QSize(377, 81));
+        QCOMPARE(page.findChild<QLabel*>(QStringLiteral("Label14"))->text().count(QLatin1Char('\n')), 2);
+
+        page.show();
+        QTest::mouseClick(page.Corvanelogo, Qt::LeftButton);
+        QCOMPARE(shell.opened, QStringList{WebLinks::MakerWebAddress});
+    }
+
+    void everyRouteToTheMakersSiteOpensTheSameAddress()
+    {
+        RecordingShellOpen shell;
+        AboutPage about(shell);
+        CustomersPage customers(shell);
+        about.Label15Click();
+        customers.Corvanelogoclick();
+        HelpLinks::openMakerWebSite(shell);
+        QCOMPARE(shell.opened, QStringList(3, WebLinks::MakerWebAddress));
+    }
+};
+
+QTEST_MAIN(tst_HelpLinks)
+#include "tst_HelpLinks.moc"
