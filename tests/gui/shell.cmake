@@ -2,3 +2,8 @@
 tavelin_add_test(tst_TForm2 SOURCES gui/tst_TForm2.cpp LIBRARIES tavelin_app LABELS gui)
 tavelin_add_test(tst_TCredits SOURCES gui/tst_TCredits.cpp LIBRARIES tavelin_app LABELS gui)
 tavelin_add_test(tst_HelpLinks SOURCES gui/tst_HelpLinks.cpp LIBRARIES tavelin_app LABELS gui)
+tavelin_add_test(tst_Resources SOURCES unit/tst_Resources.cpp LIBRARIES tavelin_app LABELS unit)
+# The install check installs the built program and documents into a temporary prefix.
+add_dependencies(tst_Resources tavelin tavelin_documents)
+target_compile_definitions(tst_Resources PRIVATE TAVELIN_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    TAVELIN_CMAKE_COMMAND="${CMAKE_COMMAND}")

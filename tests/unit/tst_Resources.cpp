@@ -1,0 +1,183 @@
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Start-up's registration of the program's built-in resources.
+void initTavelinResources();
+
+namespace {
+
+struct WaveFormat
+{
+    quint16 encoding = 0;
+    quint16 channels = 0;
+    quint32 sampleRate = 0;
+    quint16 bitsPerSample = 0;
+    quint32 dataBytes = 0;
+};
+
+// Reads the format and the data size of a RIFF wave file, walking its chunks.
+WaveFormat readWave(const QByteArray& bytes)
+{
+    WaveFormat format;
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE") {
+        return format;
+    }
+    QDataStream stream(bytes);
+    stream.setByteOrder(QDataStream::LittleEndian);
+    stream.skipRawData(12);
+    while (!stream.atEnd()) {
+        QByteArray id(4, '\0');
+        quint32 size = 0;
+        if (stream.readRawData(id.data(), 4) != 4) {
+            break;
+        }
+        stream >> size;
+        if (id == "fmt " && size >= 16) {
+            quint32 byteRate = 0;
+            quint16 blockAlign = 0;
+            stream >> format.encoding >> format.channels >> format.sampleRate >> byteRate >> blockAlign
+                >> format.bitsPerSample;
+            stream.skipRawData(int(size - 16 + size % 2));
+        } else {
+            if (id == "data") {
+                format.dataBytes = size;
+            }
+            stream.skipRawData(int(size + size % 2));
+        }
+    }
+    return format;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_Resources : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { initTavelinResources(); }
+
+    void sounds_data()
+    {
+        QTest::addColumn<QString>("resource");
+        QTest::addColumn<quint32>("sampleRate");
+        QTest::addColumn<quint32>("minimumBytes");
+        QTest::addColumn<quint32>("maximumBytes");
+        QTest::newRow("camera") << QStringLiteral(":/sounds/camera.wav") << quint32(8000) << quint32(3977)
+                                << quint32(3977);
+        QTest::newRow("eagle, about 3 s") << QStringLiteral(":/sounds/eagle.wav") << quint32(11025)
+                                          << quint32(11025 * 5 / 2) << quint32(11025 * 7 / 2);
+    }
+
+    void sounds()
+    {
+        QFETCH(QString, resource);
+        QFETCH(quint32, sampleRate);
+        QFETCH(quint32, minimumBytes);
+        QFETCH(quint32, maximumBytes);
+        const WaveFormat format = readWave(contents(resource));
+        QCOMPARE(format.encoding, quint16(1));
+        QCOMPARE(format.channels, quint16(1));
+        QCOMPARE(format.sampleRate, sampleRate);
+        QCOMPARE(format.bitsPerSample, quint16(8));
+        QVERIFY2(format.dataBytes >= minimumBytes && format.dataBytes <= maximumBytes,
+                 qPrintable(QString::number(format.dataBytes)));
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("resource");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("splash") << QStringLiteral(":/pictures/splash.gif") << QByteArray("gif") << QSize(626, 463);
+        QTest::newRow("logo") << QStringLiteral(":/pictures/logo.gif") << QByteArray("gif") << QSize(158, 82);
+        for (const int side : {16, 22, 32, 48, 64, 128, 256}) {
+            QTest::newRow(qPrintable(QStringLiteral("icon %1").arg(side)))
+                << QStringLiteral(":/icons/tavelin-%1.png").arg(side) << QByteArray("png") << QSize(side, side);
+        }
+    }
+
+    void pictures()
+    {
+        QFETCH(QString, resource);
+        QFETCH(QByteArray, type);
+        QFETCH(QSize, size);
+        QImageReader reader(resource);
+        QCOMPARE(reader.format(), type);
+        QCOMPARE(reader.size(), size);
+        QCOMPARE(reader.imageCount(), 1);
+        QVERIFY(!reader.read().isNull());
+    }
+
+    void programIconHasAtMostSixteenColours()
+    {
+        const QImage icon(QStringLiteral(":/icons/tavelin-32.png"));
+        QCOMPARE(icon.size(), QSize(32, 32));
+        QSet<QRgb> colours;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                colours.insert(icon.pixel(x, y));
+            }
+        }
+        QVERIFY2(colours.size() <= 16, qPrintable(QString::number(colours.size())));
+    }
+
+    void helpFileIsCompiledHtmlHelp()
+    {
+        const QByteArray help = contents(QStringLiteral(TAVELIN_BINARY_DIR "/docs/TavelinHelp.chm"));
+        QVERIFY(help.startsWith("ITSF"));
+        QVERIFY(help.contains("/index.htm"));
+        QVERIFY(help.contains("/proxy.htm"));
+    }
+
+    // What a user's desktop menu needs: the program, the documents in the folder the menu entry starts
+    // it in, the entry itself and the icon in the theme.
+    void installPutsEverythingWhereTheDesktopMenuFindsIt()
+    {
+        QTemporaryDir prefix;
+        QProcess install;
+        install.start(QStringLiteral(TAVELIN_CMAKE_COMMAND),
+                      {QStringLiteral("--install"), QStringLiteral(TAVELIN_BINARY_DIR), QStringLiteral("--prefix"),
+                       prefix.path()});
+        QVERIFY(install.waitForFinished(120000));
+        QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+
+        const QDir root(prefix.path());
+        QVERIFY(QFileInfo(root.filePath(QStringLiteral("bin/tavelin"))).isExecutable());
+        for (const int side : {16, 22, 32, 48, 64, 128, 256}) {
+            QVERIFY(QFile::exists(root.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/tavelin.png").arg(side))));
+        }
+
+        const QString entry = root.filePath(QStringLiteral("share/applications/tavelin.desktop"));
+        QVERIFY(QFile::exists(entry));
+        QSettings desktop(entry, QSettings::IniFormat);
+        desktop.beginGroup(QStringLiteral("Desktop Entry"));
+        QCOMPARE(desktop.value(QStringLiteral("Type")).toString(), QStringLiteral("Application"));
+        QCOMPARE(desktop.value(QStringLiteral("Name")).toString(), QStringLiteral("Tavelin"));
+        QCOMPARE(desktop.value(QStringLiteral("Icon")).toString(), QStringLiteral("tavelin"));
+        QCOMPARE(desktop.value(QStringLiteral("Exec")).toString(), root.filePath(QStringLiteral("bin/tavelin")));
+        const QDir startFolder(desktop.value(QStringLiteral("Path")).toString());
+        QVERIFY(startFolder.path().startsWith(prefix.path()));
+        QVERIFY(startFolder.exists(QStringLiteral("TavelinHelp.chm")));
+        QVERIFY(startFolder.exists(QStringLiteral("Tavelin_License.htm")));
+        QCOMPARE(contents(startFolder.filePath(QStringLiteral("TavelinHelp.chm"))),
+                 contents(QStringLiteral(TAVELIN_BINARY_DIR "/docs/TavelinHelp.chm")));
+    }
+};
+
+QTEST_MAIN(tst_Resources)
+#include "tst_Resources.moc"
