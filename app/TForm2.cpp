@@ -3,8 +3,10 @@
 #include "Pacing.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -13,6 +15,22 @@ constexpr int FadeStep = 10;
 constexpr int FadeStepPause = 50;
 constexpr int HoldMilliseconds = 5000;
 constexpr int DesignedLabelTop = 352;
+
+// The window is disabled, and a disabled label would draw its picture greyed out: the splash picture
+// is drawn as it is.
+class SplashPicture final : public QLabel
+{
+public:
+    explicit SplashPicture(QWidget* parent) : QLabel(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QPixmap picture = pixmap();
+        QPainter painter(this);
+        painter.drawPixmap(QStyle::alignedRect(layoutDirection(), alignment(), picture.size(), rect()), picture);
+    }
+};
 
 } // namespace
 
@@ -25,7 +43,7 @@ TForm2::TForm2(std::function<void()> playEagle, QWidget* parent)
     setWindowOpacity(0.0);
     setEnabled(false);
 
-    Image1 = new QLabel(this);
+    Image1 = new SplashPicture(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/splash.gif")));

@@ -92,6 +92,12 @@ private Q_SLOTS:
         QCOMPARE(splash.size(), QSize(626, 463));
         QCOMPARE(splash.Image1->pixmap().size(), QSize(626, 463));
         QCOMPARE(splash.Image1->geometry(), QRect(0, 0, 626, 463));
+        // Drawn in its own colours, not greyed out like a disabled control's picture.
+        const QImage shown = splash.grab().toImage();
+        const QImage picture(QStringLiteral(":/pictures/splash.gif"));
+        for (const QPoint point : {QPoint(548, 92), QPoint(300, 400), QPoint(20, 20)}) {
+            QCOMPARE(QColor(shown.pixel(point)), QColor(picture.pixel(point)));
+        }
         QCOMPARE(splash.Label1->text(), QStringLiteral("Loading please wait...."));
         QCOMPARE(splash.Label1->pos(), QPoint(8, 352));
         QCOMPARE(splash.Label1->palette().color(QPalette::WindowText), QColor(0, 128, 128));
