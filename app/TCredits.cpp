@@ -11,30 +11,29 @@
 
 namespace {
 
-// One line per entry; the empty lines separate the entries, and the third separator holds a blank.
+// The entries are separated by empty lines; the third separator holds a single blank.
 const QString CreditsText = QStringLiteral(
     "Credits\n"
     "\n"
-    "Our thanks go to the people who tried Tavelin before anyone else did:\n"
+    "Many thanks to the beta testers of Tavelin:\n"
     "\n"
     "Agnes Whitford\n"
     "ran the test builds on\n"
-    "Debian 12 with GNOME, Ubuntu 22.04 and Linux Mint 21\n"
+    "Debian 12, Ubuntu 22.04 and Linux Mint 21\n"
     "and asked for the pictures to be rotated\n"
     "and for Quick Snap\n"
     "\n"
     "Tomasz Bielecki\n"
     "ran the test builds on\n"
-    "Fedora 39 with KDE Plasma and Debian 11 with Xfce\n"
-    "and asked to choose the rotated pictures with check boxes\n"
+    "Fedora 39 and Debian 11\n"
+    "and asked to tick the pictures to rotate\n"
     "\n"
-    "The Riverside Camera Club\n"
-    "for their end-user evaluation and testing\n"
+    "Thanks to the Riverside Camera Club for its end-user evaluation and testing\n"
     " \n"
     "Lena Okafor\n"
     "ran the test builds on\n"
-    "openSUSE Leap 15, Debian 12 with LXQt and Arch Linux with openbox\n"
-    "and asked whether to clear the desktop picture at exit\n"
+    "openSUSE Leap 15 and Arch Linux\n"
+    "and asked to offer clearing the wallpaper at exit\n"
     "and contributed sample code\n");
 
 } // namespace
