@@ -26,13 +26,12 @@ CustomersPage::CustomersPage(ShellOpen& shell, QWidget* parent) : QWidget(parent
     place(panel, QStringLiteral("Panel3"), 180, 16, 377, 81);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setStyleSheet(QStringLiteral("QFrame#Panel3 { background: white; }"));
-    auto* note = new QLabel(QStringLiteral("Thank you to everyone who uses Tavelin and tells us what to improve.\n"
-                                           "Tavelin is offered to the public free of charge,\n"
-                                           "under a permissive licence: share it with your friends."),
+    auto* note = new QLabel(QStringLiteral("Thank you, our customers, for using Tavelin and for your ideas.\n"
+                                           "Tavelin is offered to the public free of charge.\n"
+                                           "Please share it with your friends."),
                             panel);
     place(note, QStringLiteral("Label14"), 2, 2, 373, 77);
     note->setAlignment(Qt::AlignCenter);
-    note->setWordWrap(true);
 }
 
 void CustomersPage::Corvanelogoclick()
