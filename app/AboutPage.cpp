@@ -33,7 +33,7 @@ void makeLink(QLabel* label, QObject* clickHandler)
 
 } // namespace
 
-AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
+AboutPage::AboutPage(ShellOpen& shell, QWidget* parent) : QWidget(parent), m_shell(shell)
 {
     setObjectName(QStringLiteral("TabSheet4"));
     auto* panel = new QFrame(this);
@@ -59,23 +59,14 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
     makeLink(Label13, this);
 }
 
-AboutPage::AboutPage(ShellOpen& shell, QWidget* parent) : AboutPage(parent)
-{
-    m_shell = &shell;
-}
-
 void AboutPage::Label15Click()
 {
-    if (m_shell) {
-        HelpLinks::openMakerWebSite(*m_shell);
-    }
+    HelpLinks::openMakerWebSite(m_shell);
 }
 
 void AboutPage::Label13Click()
 {
-    if (m_shell) {
-        HelpLinks::openHttpLibraryWebPage(*m_shell);
-    }
+    HelpLinks::openHttpLibraryWebPage(m_shell);
 }
 
 bool AboutPage::eventFilter(QObject* watched, QEvent* event)

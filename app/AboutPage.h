@@ -12,8 +12,6 @@ class AboutPage : public QWidget
     Q_OBJECT
 public:
     explicit AboutPage(ShellOpen& shell, QWidget* parent = nullptr);
-    // Until the main window hands its shell over: the links then open nothing.
-    explicit AboutPage(QWidget* parent);
 
     // The maker's web address.
     void Label15Click();
@@ -28,5 +26,5 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ShellOpen* m_shell = nullptr;
+    ShellOpen& m_shell;
 };

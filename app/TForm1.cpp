@@ -1,6 +1,8 @@
 #include "TForm1.h"
 
 #include "AboutPage.h"
+#include "CustomersPage.h"
+#include "HelpLinks.h"
 #include "ActivityPage.h"
 #include "DocumentsFolder.h"
 #include "IniFile.h"
@@ -98,9 +100,8 @@ void TForm1::buildFrame()
     pictureArchive = new PictureArchivePage(*m_pageContext, PageControl1);
     proxySetup = new ProxySetupPage(*m_pageContext, PageControl1);
     activity = new ActivityPage(logs, PageControl1);
-    about = new AboutPage(PageControl1);
-    customers = new QWidget(PageControl1);
-    customers->setObjectName(QStringLiteral("TabSheet7"));
+    about = new AboutPage(*m_services.shell, PageControl1);
+    customers = new CustomersPage(*m_services.shell, PageControl1);
     PageControl1->addTab(sourceSelector, QStringLiteral("Tavelin Source Selector"));
     PageControl1->addTab(listEditor, QStringLiteral("Tavelin List Editor"));
     PageControl1->addTab(pictureArchive, QStringLiteral("Picture Archive"));
@@ -179,8 +180,12 @@ void TForm1::buildMenus()
     connect(Exit2, &QAction::triggered, this, &TForm1::Exit2Click);
     connect(QuickSnap1, &QAction::triggered, this, &TForm1::QuickSnap);
     for (QAction* visit : {Exit1, VisitWebSite1}) {
-        connect(visit, &QAction::triggered, this, [this] { m_services.shell->open(WebLinks::MakerWebAddress); });
+        connect(visit, &QAction::triggered, this, [this] { HelpLinks::openMakerWebSite(*m_services.shell); });
     }
+    connect(TavelinHelp1, &QAction::triggered, this,
+            [this] { HelpLinks::TavelinHelp1Click(*m_services.shell, *m_services.prompts); });
+    connect(TavelinLicenseAgreement1, &QAction::triggered, this,
+            [this] { HelpLinks::TavelinLicenseAgreement1Click(*m_services.shell, *m_services.prompts); });
 
     trayIcon = new QSystemTrayIcon(windowIcon(), this);
     trayIcon->setObjectName(QStringLiteral("TrayIcon"));

@@ -15,6 +15,7 @@
 #include <memory>
 
 class AboutPage;
+class CustomersPage;
 class ActivityPage;
 class ListEditorPage;
 class PictureArchivePage;
@@ -74,7 +75,7 @@ public:
     ProxySetupPage* proxySetup = nullptr;
     ActivityPage* activity = nullptr;
     AboutPage* about = nullptr;
-    QWidget* customers = nullptr;
+    CustomersPage* customers = nullptr;
     QLabel* Panel1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     RefreshTimer* Timer1 = nullptr;

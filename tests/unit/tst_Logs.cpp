@@ -72,15 +72,16 @@ private Q_SLOTS:
 
     void timeStampUsesLongTimeThenShortDate()
     {
-        const QString before = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+        const auto expected = [] {
+            const QLocale locale = QLocale::system();
+            return QLatin1Char('[') + locale.toString(QTime::currentTime(), QLocale::LongFormat) + QLatin1Char(' ') +
+                   locale.toString(QDate::currentDate(), QLocale::ShortFormat) + QStringLiteral("] ");
+        };
+        // The clock may tick between the two readings; the stamp matches one side of it.
+        const QString before = expected();
         const QString stamp = timeStamp();
-        QVERIFY(stamp.startsWith(QLatin1Char('[')));
-        QVERIFY(stamp.endsWith(QStringLiteral("] ")));
-        const QString inside = stamp.mid(1, stamp.size() - 3);
-        const int blank = inside.lastIndexOf(QLatin1Char(' '));
-        QVERIFY(blank > 0);
-        QCOMPARE(inside.mid(blank + 1), before);
-        QVERIFY(QLocale::system().toTime(inside.left(blank), QLocale::LongFormat).isValid());
+        const QString after = expected();
+        QVERIFY2(stamp == before || stamp == after, qPrintable(stamp));
     }
 };
 
