@@ -1,5 +1,9 @@
 #include "DesktopProbe.h"
 
+// Xlib's macros (Bool, Status, None) clash with Qt's headers, so Qt comes first.
+#include <QDeadlineTimer>
+#include <QTest>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -222,4 +226,27 @@ void DesktopProbe::requestClose(WindowId window) const
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
+}
+
+std::optional<DesktopProbe::WindowId> DesktopProbe::waitForWindow(
+    const std::function<QList<WindowId>()>& candidates, const std::function<bool(WindowId)>& wanted, int limit)
+{
+    QDeadlineTimer deadline(limit);
+    do {
+        for (const WindowId window : candidates()) {
+            if (wanted(window)) {
+                return window;
+            }
+        }
+        QTest::qWait(50);
+    } while (!deadline.hasExpired());
+    return std::nullopt;
+}
+
+std::optional<DesktopProbe::WindowId> DesktopProbe::waitForNamedWindow(qint64 pid, const QString& name, int limit,
+                                                                       const QList<WindowId>& except) const
+{
+    return waitForWindow([&] { return viewableWindowsOfProcess(pid); },
+                         [&](WindowId window) { return !except.contains(window) && this->name(window) == name; },
+                         limit);
 }

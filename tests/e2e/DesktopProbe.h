@@ -7,7 +7,9 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 struct _XDisplay;
 
@@ -48,6 +50,13 @@ public:
     QString name(WindowId window) const;
     // The windows the window manager manages (_NET_CLIENT_LIST): those with a task-bar entry.
     QList<WindowId> managedWindows() const;
+
+    // Polls (processing the test's events) until one of the candidates is wanted, or the time is up.
+    static std::optional<WindowId> waitForWindow(const std::function<QList<WindowId>()>& candidates,
+                                                 const std::function<bool(WindowId)>& wanted, int limit);
+    // A viewable window of the process with exactly this name that is not among those given.
+    std::optional<WindowId> waitForNamedWindow(qint64 pid, const QString& name, int limit,
+                                               const QList<WindowId>& except = {}) const;
 
     // Sends WM_DELETE_WINDOW, as the window manager does for the close button or Alt+F4.
     void requestClose(WindowId window) const;

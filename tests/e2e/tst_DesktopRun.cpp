@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include <functional>
 #include <optional>
 
 namespace {
@@ -85,6 +84,16 @@ bool screenShowsStretched(const DesktopProbe& probe, const Picture& picture)
     return true;
 }
 
+QList<QColor> screenColours(const DesktopProbe& probe)
+{
+    const QSize screen = probe.screenSize();
+    QList<QColor> colours;
+    for (const QPoint& point : leftSamples(screen) + rightSamples(screen)) {
+        colours.append(probe.screenColour(point));
+    }
+    return colours;
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -122,23 +131,6 @@ void writeUserFiles(const ProgramUnderTest& program, const QList<Source>& source
                               + archiveFolder.toUtf8() + "\r\n");
 }
 
-// Polls until a window that satisfies the test is there, or the time is up.
-std::optional<DesktopProbe::WindowId> waitForWindow(const std::function<QList<DesktopProbe::WindowId>()>& candidates,
-                                                    const std::function<bool(DesktopProbe::WindowId)>& wanted,
-                                                    int limit)
-{
-    QDeadlineTimer deadline(limit);
-    do {
-        for (const DesktopProbe::WindowId window : candidates()) {
-            if (wanted(window)) {
-                return window;
-            }
-        }
-        QTest::qWait(50);
-    } while (!deadline.hasExpired());
-    return std::nullopt;
-}
-
 QString describe(const QProcess& process)
 {
     return QStringLiteral("state %1, exit code %2").arg(process.state()).arg(process.exitCode());
@@ -153,9 +145,7 @@ class tst_DesktopRun : public QObject
 private:
     std::optional<DesktopProbe::WindowId> waitForMainWindow(const QProcess& process) const
     {
-        return waitForWindow([&] { return m_probe->viewableWindowsOfProcess(process.processId()); },
-                             [&](DesktopProbe::WindowId window) { return m_probe->name(window) == QLatin1String("Tavelin "); },
-                             StartLimit);
+        return m_probe->waitForNamedWindow(process.processId(), QStringLiteral("Tavelin "), StartLimit);
     }
 
     std::unique_ptr<DesktopProbe> m_probe;
@@ -200,7 +190,7 @@ private Q_SLOTS:
         bool secondOnScreen = false;
         bool secondInViewer = false;
         QString viewerSeen;
-        QDeadlineTimer deadline(2 * StartLimit);
+        QDeadlineTimer deadline(StartLimit + 30000);
         while (!(firstFile && firstOnScreen && firstInViewer && secondFile && secondOnScreen && secondInViewer)
                && !deadline.hasExpired() && tavelin.state() == QProcess::Running) {
             const QByteArray wallpaper = fileBytes(wallpaperFile);
@@ -282,7 +272,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(archiveFiles(archive).size(), 1, StartLimit);
 
         // The embedded icon is the program's small window inside the tray host.
-        const std::optional<DesktopProbe::WindowId> icon = waitForWindow(
+        const std::optional<DesktopProbe::WindowId> icon = DesktopProbe::waitForWindow(
             [&] { return m_probe->windowsOfClassInstance(QStringLiteral("tavelin")); },
             [&](DesktopProbe::WindowId window) {
                 const QSize size = m_probe->geometry(window).size();
@@ -316,7 +306,7 @@ private Q_SLOTS:
                                            QStringLiteral("11"), QStringLiteral("11"), QStringLiteral("click"),
                                            QStringLiteral("3")}));
         const std::optional<DesktopProbe::WindowId> menu =
-            waitForWindow([&] { return m_probe->viewableWindowsOfProcess(pid); },
+            DesktopProbe::waitForWindow([&] { return m_probe->viewableWindowsOfProcess(pid); },
                           [&](DesktopProbe::WindowId window) { return !before.contains(window); }, StepLimit);
         QVERIFY2(menu, "the tray menu shows");
         QVERIFY2(!m_probe->isViewable(*mainWindow), "the tray menu alone does not restore the main window");
@@ -330,33 +320,49 @@ private Q_SLOTS:
         QCOMPARE(tavelin.state(), QProcess::Running);
     }
 
+    void closingDuringADownloadAsksAndExitsPromptly_data()
+    {
+        QTest::addColumn<int>("answeredCycles");
+        // The first cycle runs before the event loop starts; its wait is the only one that can see
+        // the close.
+        QTest::newRow("first cycle") << 0;
+        QTest::newRow("later cycle") << 1;
+    }
+
     void closingDuringADownloadAsksAndExitsPromptly()
     {
+        QFETCH(int, answeredCycles);
         TestHttpServer server;
         const Picture picture = twoHalves(QSize(640, 480), QColor(240, 140, 20), QColor(20, 120, 60));
-        // The first cycle succeeds, so the desktop shows its picture; the next one never gets an answer.
-        server.setAnswers("/d.jpg", {TestHttpServer::ok(picture.jpeg), TestHttpServer::ok(picture.jpeg),
-                                     TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Stall)});
+        QList<TestHttpServer::Answer> answers;
+        for (int cycle = 0; cycle < answeredCycles; ++cycle) {
+            answers << TestHttpServer::ok(picture.jpeg) << TestHttpServer::ok(picture.jpeg);
+        }
+        answers << TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Stall);
+        server.setAnswers("/d.jpg", answers);
         ProgramUnderTest program;
         const QString archive = program.home() + QStringLiteral("/Archive/");
         QVERIFY(QDir().mkpath(archive));
         writeUserFiles(program, {{QStringLiteral("Delta"), server.url(QStringLiteral("/d.jpg"))}}, 2, archive);
+        const QList<QColor> screenBefore = screenColours(*m_probe);
         QProcess& tavelin = program.start();
         const qint64 pid = tavelin.processId();
 
         const std::optional<DesktopProbe::WindowId> mainWindow = waitForMainWindow(tavelin);
         QVERIFY2(mainWindow, qPrintable(describe(tavelin)));
-        QTRY_VERIFY_WITH_TIMEOUT(screenShowsStretched(*m_probe, picture), StartLimit);
-        QTRY_VERIFY2_WITH_TIMEOUT(server.requests().size() >= 3, "the second cycle's request is in flight", StepLimit);
+        if (answeredCycles > 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(screenShowsStretched(*m_probe, picture), StartLimit);
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(server.requests().size() > 2 * answeredCycles, "a request is in flight", StartLimit);
+        const QList<QColor> screenInFlight = screenColours(*m_probe);
+        if (answeredCycles == 0) {
+            QCOMPARE(screenInFlight, screenBefore);
+        }
 
         const QList<DesktopProbe::WindowId> before = m_probe->viewableWindowsOfProcess(pid);
         m_probe->requestClose(*mainWindow);
-        const std::optional<DesktopProbe::WindowId> question = waitForWindow(
-            [&] { return m_probe->viewableWindowsOfProcess(pid); },
-            [&](DesktopProbe::WindowId window) {
-                return !before.contains(window) && m_probe->name(window) == QLatin1String("Tavelin");
-            },
-            StepLimit);
+        const std::optional<DesktopProbe::WindowId> question =
+            m_probe->waitForNamedWindow(pid, QStringLiteral("Tavelin"), StepLimit, before);
         QVERIFY2(question, "the close asks whether to clear the desktop image");
         // Return picks the default answer, No: the wallpaper stays. The key goes where the user's
         // would, to the focused box.
@@ -364,10 +370,12 @@ private Q_SLOTS:
                                            QString::number(*question)}));
         QVERIFY(ProgramUnderTest::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
 
-        QVERIFY2(tavelin.waitForFinished(15000), "the program ends although its download never finishes");
+        QVERIFY2(tavelin.waitForFinished(15000),
+                 qPrintable(QStringLiteral("the program ends although its download never finishes; windows left: %1")
+                                .arg(m_probe->viewableWindowsOfProcess(pid).size())));
         QCOMPARE(tavelin.exitStatus(), QProcess::NormalExit);
         QCOMPARE(tavelin.exitCode(), 0);
-        QVERIFY(screenShowsStretched(*m_probe, picture));
+        QCOMPARE(screenColours(*m_probe), screenInFlight);
         QVERIFY(m_probe->windowsOfClassInstance(QStringLiteral("tavelin")).isEmpty());
     }
 };
