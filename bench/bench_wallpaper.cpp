@@ -1,0 +1,70 @@
+// Times the program's wallpaper step on a plain X11 session: the desktop service created for the
+// operation, SetWallpaper, SetWallpaperOptions (stretch), ApplyChanges and release, N times.
+// Usage: bench_wallpaper <picture> <runs>
+// Prints "factory_ms <total>" (the service chosen from the session, as every cycle does) and
+// "root_ms <total>" (the root-window service alone).
+
+#include "SystemDesktop.h"
+#include "linux/LinuxDesktop.h"
+#include "linux/X11RootWallpaper.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+
+namespace {
+
+void applyOnce(DesktopService& service, const QString& picture)
+{
+    service.SetWallpaper(picture);
+    service.SetWallpaperOptions(WallpaperOptions{.dwSize = 8, .dwStyle = WallpaperStyle::Stretch});
+    service.ApplyChanges(ApplyFlags::All);
+}
+
+qint64 timeRuns(int runs, const std::function<void()>& step)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int run = 0; run < runs; ++run) {
+        step();
+    }
+    return clock.elapsed();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() != 3) {
+        std::fprintf(stderr, "usage: bench_wallpaper <picture> <runs>\n");
+        return 2;
+    }
+    const QString picture = arguments.at(1);
+    const int runs = arguments.at(2).toInt();
+    if (chooseWallpaperBackend(currentDesktopSessionFacts()) != WallpaperBackend::X11Root) {
+        std::fprintf(stderr, "the session does not choose the X11 root wallpaper; run without a session bus\n");
+        return 2;
+    }
+    try {
+        const std::unique_ptr<DesktopServiceFactory> factory = createSystemDesktopFactory();
+        const qint64 factoryMilliseconds = timeRuns(runs, [&] {
+            const std::unique_ptr<DesktopService> service = factory->create();
+            applyOnce(*service, picture);
+        });
+        const qint64 rootMilliseconds = timeRuns(runs, [&] {
+            X11RootWallpaper service;
+            applyOnce(service, picture);
+        });
+        std::printf("factory_ms %lld\n", static_cast<long long>(factoryMilliseconds));
+        std::printf("root_ms %lld\n", static_cast<long long>(rootMilliseconds));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "wallpaper step failed: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

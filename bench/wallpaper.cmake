@@ -1,0 +1,2 @@
+add_executable(bench_wallpaper ${CMAKE_CURRENT_SOURCE_DIR}/bench_wallpaper.cpp)
+target_link_libraries(bench_wallpaper PRIVATE tavelin_platform)
