@@ -75,6 +75,11 @@ int runTavelin(TavelinApplication& application)
 
     Form1.setEnabled(true);
     Form1.Timer1Timer();
+    // The window can be closed while the first cycle waits for its download, before the event loop
+    // runs: a quit then has no loop to end, so the program ends here.
+    if (Form1.hasClosed()) {
+        return 0;
+    }
 
     // The splash's hand-over normally showed it already, during the fade-in of the main window.
     if (!Form1.isVisible()) {

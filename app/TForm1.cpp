@@ -80,9 +80,9 @@ void TForm1::buildFrame()
     setWindowIcon(QIcon(QStringLiteral(":/icons/tavelin-32.png")));
     setWindowOpacity(0.0);
     setEnabled(false);
-    // The pages are laid out in fixed pixels for an 8-point font; a larger desktop font would clip them.
+    // The pages are laid out in fixed pixels for an 11-pixel font; a larger desktop font would clip them.
     QFont font = this->font();
-    font.setPointSize(8);
+    font.setPixelSize(11);
     setFont(font);
 
     auto* client = new QWidget(this);
@@ -296,6 +296,7 @@ void TForm1::FormClose()
     }
     fadeOut();
     trayIcon->hide();
+    m_closed = true;
     QCoreApplication::quit();
 }
 

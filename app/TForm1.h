@@ -51,6 +51,9 @@ public:
     // The program's windows, in creation order; the close sequence closes every one but this.
     void registerForms(const QList<QWidget*>& forms);
 
+    // The close sequence has run: the program is to end, also where no event loop runs yet.
+    bool hasClosed() const { return m_closed; }
+
     void AppException(const QString& message);
     void Timer1Timer();
 
@@ -123,4 +126,5 @@ private:
     std::unique_ptr<RefreshCycle> m_cycle;
     QList<QPointer<QWidget>> m_forms;
     bool m_closing = false;
+    bool m_closed = false;
 };

@@ -80,7 +80,9 @@ void writeLines(const QString& path, const QStringList& lines)
         data += lineEnd;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a buffered QSaveFile reports a write cut short by a full disk as a success and
+    // then commits the short file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         throw ioError("writing", path, file.errorString());
     }
     if (file.write(data) != data.size()) {

@@ -1,4 +1,5 @@
 #include "DefaultCatalog.h"
+#include "FileSizeLimit.h"
 #include "SourceCatalog.h"
 
 #include <QDir>
@@ -101,6 +102,22 @@ private Q_SLOTS:
             QVERIFY2(QString::fromUtf8(error.what()).startsWith(QStringLiteral("I/O error reading ") + path(name)),
                      error.what());
         }
+    }
+
+    void fullDiskLeavesTheOldCatalog()
+    {
+        const QString path = m_folder.filePath(QStringLiteral("full.src"));
+        SourceCatalog::writeCatalog(path, {QStringLiteral("Old ~ http://host/old.jpg")});
+        QStringList lines;
+        for (int entry = 0; entry < 2000; ++entry) {
+            lines.append(QStringLiteral("Entry %1 ~ http://host/picture%1.jpg").arg(entry));
+        }
+        {
+            const FileSizeLimit limit(4096);
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, SourceCatalog::writeCatalog(path, lines));
+        }
+        QCOMPARE(SourceCatalog::readCatalog(path), QStringList{QStringLiteral("Old ~ http://host/old.jpg")});
+        QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral("full.src*")}, QDir::Files).size(), 1);
     }
 
     void writeFailureThrows()
