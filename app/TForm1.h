@@ -9,7 +9,6 @@
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QStringList>
 #include <QSystemTrayIcon>
 
 #include <memory>

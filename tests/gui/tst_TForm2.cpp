@@ -1,15 +1,11 @@
-#include "FakeDesktop.h"
-#include "FakeDownloader.h"
-#include "FakePrompts.h"
-#include "FakeServices.h"
 #include "EffectSoundPlayer.h"
+#include "MainWindowFixture.h"
 #include "RecordingPacing.h"
 #include "TForm1.h"
 #include "TForm2.h"
 
 #include <QLabel>
 #include <QPixmap>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -207,23 +203,9 @@ private Q_SLOTS:
     // window is shown half-faded and disabled, and its creation goes on to the end undisturbed.
     void handOverDuringTheMainWindowsCreation()
     {
-        QTemporaryDir folder;
-        FakePrompts prompts;
-        MemoryCredentialStore credentials;
-        FakeDesktopFactory desktop;
-        RecordingShellOpen shell;
-        CountingSound sound;
-        MainWindowServices services;
-        services.prompts = &prompts;
-        services.credentials = &credentials;
-        services.desktop = &desktop;
-        services.shell = &shell;
-        services.sound = &sound;
-        services.dataFolder = folder.path();
-        services.makeDownloader = [](Logs&) { return std::make_unique<FakeDownloader>(); };
-
+        MainWindowFixture fixture;
         TForm2 splash;
-        TForm1 form(services);
+        TForm1& form = fixture.create();
         ShowWatcher watcher(form, splash);
         RecordingPacing pacing;
         splash.show();
