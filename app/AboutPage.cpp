@@ -15,8 +15,8 @@ namespace {
 constexpr int PageWidth = 585;
 const QString LinkStyle = QStringLiteral("color: blue; font-weight: bold; text-decoration: underline;");
 
-QLabel* centredLine(QWidget* parent, const QString& objectName, const QString& text, int left, int top, int width,
-                    int height)
+QLabel* centredLine(QWidget* parent, const QString& objectName, const QString& text, int left, int top,
+                    int width, int height)
 {
     auto* line = new QLabel(text, parent);
     place(line, objectName, left, top, width, height);
@@ -45,8 +45,8 @@ AboutPage::AboutPage(ShellOpen& shell, QWidget* parent) : QWidget(parent), m_she
     auto* name = centredLine(panel, QStringLiteral("Label16"), QStringLiteral("Tavelin"), 8, 2, 553, 34);
     name->setStyleSheet(QStringLiteral("color: blue; font-family: Arial; font-size: 29px; font-weight: bold; "
                                        "font-style: italic;"));
-    centredLine(panel, QStringLiteral("Label18"), QStringLiteral("Copyright \u00a9 2026 the Tavelin contributors"), 8,
-                36, 553, 16);
+    centredLine(panel, QStringLiteral("Label18"),
+                QStringLiteral("Copyright \u00a9 2026 the Tavelin contributors"), 8, 36, 553, 16);
     Label20 = centredLine(panel, QStringLiteral("Label20"), QString(), 8, 52, 553, 16);
     Label15 = centredLine(panel, QStringLiteral("Label15"), WebLinks::MakerWebAddress, 8, 68, 553, 16);
     makeLink(Label15, this);
@@ -55,7 +55,8 @@ AboutPage::AboutPage(ShellOpen& shell, QWidget* parent) : QWidget(parent), m_she
                 QStringLiteral("Portions of this software are Copyright \u00a9 Daniel Stenberg and the many "
                                "contributors of libcurl."),
                 0, 108, PageWidth, 16);
-    Label13 = centredLine(this, QStringLiteral("Label13"), WebLinks::HttpLibraryWebAddress, 0, 126, PageWidth, 16);
+    Label13 =
+        centredLine(this, QStringLiteral("Label13"), WebLinks::HttpLibraryWebAddress, 0, 126, PageWidth, 16);
     makeLink(Label13, this);
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <exception>
+#include <QString>
 #include <utility>
 
 // Hands a failure to the application's exception hook (the main window's AppException).

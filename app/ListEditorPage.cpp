@@ -36,18 +36,16 @@ void setEditorLines(QPlainTextEdit& editor, const QStringList& lines)
 ListEditorPage::ListEditorPage(CycleState& state, SortedCheckList& combobox1, const QString& dataFolder,
                                std::function<void()> stopTimer, std::function<void()> startTimerAndRunCycle,
                                QWidget* parent)
-    : QWidget(parent)
-    , m_state(state)
-    , m_combobox1(combobox1)
-    , m_dataFolder(dataFolder)
-    , m_stopTimer(std::move(stopTimer))
-    , m_startTimerAndRunCycle(std::move(startTimerAndRunCycle))
-    , GroupBox1(new QGroupBox(QStringLiteral("Tavelin List Editor"), this))
-    , Memo2(new QPlainTextEdit(GroupBox1))
-    , Button3(new QPushButton(QStringLiteral("&Load Default Sources"), GroupBox1))
-    , Label9(new QLabel(QStringLiteral("(This does not save them just load them, you still need to save.)"), GroupBox1))
-    , Button5(new QPushButton(QStringLiteral("&Save List"), this))
-    , Label11(new QLabel(QStringLiteral("(You must save your settings, for your new changes to take effect.)"), this))
+    : QWidget(parent), m_state(state), m_combobox1(combobox1), m_dataFolder(dataFolder),
+      m_stopTimer(std::move(stopTimer)), m_startTimerAndRunCycle(std::move(startTimerAndRunCycle)),
+      GroupBox1(new QGroupBox(QStringLiteral("Tavelin List Editor"), this)),
+      Memo2(new QPlainTextEdit(GroupBox1)),
+      Button3(new QPushButton(QStringLiteral("&Load Default Sources"), GroupBox1)),
+      Label9(new QLabel(QStringLiteral("(This does not save them just load them, you still need to save.)"),
+                        GroupBox1)),
+      Button5(new QPushButton(QStringLiteral("&Save List"), this)),
+      Label11(new QLabel(
+          QStringLiteral("(You must save your settings, for your new changes to take effect.)"), this))
 {
     setObjectName(QStringLiteral("TabSheet5"));
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -104,7 +102,8 @@ void ListEditorPage::loadCatalog()
 
 void ListEditorPage::restoreSelection(const QString& selectionLine)
 {
-    const SourceCatalog::Restored restored = SourceCatalog::restoreSelection(m_combobox1.entries(), selectionLine);
+    const SourceCatalog::Restored restored =
+        SourceCatalog::restoreSelection(m_combobox1.entries(), selectionLine);
     m_combobox1.setTicks(restored.ticks);
     Ticked = restored.Ticked;
     m_state.Selected = restored.Selected;
@@ -112,8 +111,8 @@ void ListEditorPage::restoreSelection(const QString& selectionLine)
 
 QStringList ListEditorPage::commitTicks()
 {
-    const SourceCatalog::Committed committed
-        = SourceCatalog::commitTicks(m_combobox1.entries(), m_combobox1.ticks(), m_state.Selected);
+    const SourceCatalog::Committed committed =
+        SourceCatalog::commitTicks(m_combobox1.entries(), m_combobox1.ticks(), m_state.Selected);
     Ticked = committed.Ticked;
     if (committed.setFirstShow) {
         m_state.FirstShow = 1;
@@ -132,7 +131,8 @@ void ListEditorPage::Button5Click()
     m_stopTimer();
     SourceCatalog::writeCatalog(sourceListPath(), editorLines(*Memo2));
     fillFromSourceList();
-    const SourceCatalog::Rebuilt rebuilt = SourceCatalog::rebuildTicks(m_combobox1.entries(), m_state.Selected);
+    const SourceCatalog::Rebuilt rebuilt =
+        SourceCatalog::rebuildTicks(m_combobox1.entries(), m_state.Selected);
     m_combobox1.setTicks(rebuilt.ticks);
     Ticked = rebuilt.Ticked;
     if (rebuilt.setFirstShow) {

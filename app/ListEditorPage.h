@@ -1,10 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-
-#include <functional>
 
 class QGroupBox;
 class QLabel;

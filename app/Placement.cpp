@@ -22,8 +22,8 @@ QLabel* label(QWidget* parent, const QString& objectName, const QString& text, i
     return label;
 }
 
-QGroupBox* group(QWidget* parent, const QString& objectName, const QString& title, int left, int top, int width,
-                 int height)
+QGroupBox* group(QWidget* parent, const QString& objectName, const QString& title, int left, int top,
+                 int width, int height)
 {
     auto* group = new QGroupBox(title, parent);
     place(group, objectName, left, top, width, height);

@@ -1,13 +1,13 @@
 #include "ProxySetupPage.h"
 
+#include "ExceptionGuard.h"
 #include "Logs.h"
 #include "PageContext.h"
-#include "ExceptionGuard.h"
 #include "Placement.h"
+#include "Prompts.h"
 #include "ProxyPassword.h"
 #include "RefreshTimer.h"
 #include "Settings.h"
-#include "Prompts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -27,7 +27,8 @@ QLineEdit* edit(QWidget* parent, const QString& objectName, int left, int top, i
 
 } // namespace
 
-ProxySetupPage::ProxySetupPage(const PageContext& context, QWidget* parent) : QWidget(parent), m_context(context)
+ProxySetupPage::ProxySetupPage(const PageContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("TabSheet2"));
     GroupBox2 = group(this, QStringLiteral("GroupBox2"), QStringLiteral("Proxy Setup"), 0, 8, 585, 129);
@@ -45,10 +46,13 @@ ProxySetupPage::ProxySetupPage(const PageContext& context, QWidget* parent) : QW
     Edit4->setEnabled(false);
     Edit4->setEchoMode(QLineEdit::Password);
     Edit4->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    CheckBox1 = checkBox(GroupBox2, QStringLiteral("CheckBox1"), QStringLiteral("Use HTTP Proxy"), 360, 16, 113, 17);
-    Button4 = button(this, QStringLiteral("Button4"), QStringLiteral("&Apply Proxy Settings"), 448, 144, 129, 25);
+    CheckBox1 =
+        checkBox(GroupBox2, QStringLiteral("CheckBox1"), QStringLiteral("Use HTTP Proxy"), 360, 16, 113, 17);
+    Button4 =
+        button(this, QStringLiteral("Button4"), QStringLiteral("&Apply Proxy Settings"), 448, 144, 129, 25);
     Label12 = label(this, QStringLiteral("Label12"),
-                    QStringLiteral("(You must apply your settings, for your new selections to take effect.)"), 112, 148);
+                    QStringLiteral("(You must apply your settings, for your new selections to take effect.)"),
+                    112, 148);
 
     connect(CheckBox1, &QCheckBox::toggled, this, &ProxySetupPage::CheckBox1Click);
     connect(Button4, &QPushButton::clicked, this, guarded([this] { Button4Click(); }));

@@ -1,9 +1,8 @@
 #include "SortedCheckList.h"
 
-#include <QStyledItemDelegate>
-
 #include <algorithm>
 #include <memory>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -21,8 +20,7 @@ public:
 
 } // namespace
 
-SortedCheckList::SortedCheckList(QWidget* parent)
-    : QListWidget(parent)
+SortedCheckList::SortedCheckList(QWidget* parent) : QListWidget(parent)
 {
     setItemDelegate(new FixedHeightDelegate(this));
     setUniformItemSizes(true);

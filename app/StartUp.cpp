@@ -6,13 +6,13 @@
 #include "Prompts.h"
 #include "ShellOpen.h"
 #include "SingleInstance.h"
+#include "SourceSelectorPage.h"
 #include "SystemDesktop.h"
+#include "TavelinApplication.h"
 #include "TCredits.h"
 #include "TForm1.h"
 #include "TForm2.h"
-#include "SourceSelectorPage.h"
 #include "TForm3.h"
-#include "TavelinApplication.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,7 +30,8 @@ int runTavelin(TavelinApplication& application)
 
     SingleInstance instance;
     if (!instance.tryAcquire()) {
-        const QString message = QStringLiteral("Tavelin is already running. (Check your Task Bar and Task Tray.)");
+        const QString message =
+            QStringLiteral("Tavelin is already running. (Check your Task Bar and Task Tray.)");
         qInfo().noquote() << message;
         prompts.message(message);
         return 0;

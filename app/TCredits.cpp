@@ -12,29 +12,29 @@
 namespace {
 
 // The entries are separated by empty lines; the third separator holds a single blank.
-const QString CreditsText = QStringLiteral(
-    "Credits\n"
-    "\n"
-    "Many thanks to the beta testers of Tavelin:\n"
-    "\n"
-    "Agnes Whitford\n"
-    "ran the test builds on\n"
-    "Debian 12, Ubuntu 22.04 and Linux Mint 21\n"
-    "and asked for the pictures to be rotated\n"
-    "and for Quick Snap\n"
-    "\n"
-    "Tomasz Bielecki\n"
-    "ran the test builds on\n"
-    "Fedora 39 and Debian 11\n"
-    "and asked to tick the pictures to rotate\n"
-    "\n"
-    "Thanks to the Riverside Camera Club for its end-user evaluation and testing\n"
-    " \n"
-    "Lena Okafor\n"
-    "ran the test builds on\n"
-    "openSUSE Leap 15 and Arch Linux\n"
-    "and asked to offer clearing the wallpaper at exit\n"
-    "and contributed sample code\n");
+const QString CreditsText =
+    QStringLiteral("Credits\n"
+                   "\n"
+                   "Many thanks to the beta testers of Tavelin:\n"
+                   "\n"
+                   "Agnes Whitford\n"
+                   "ran the test builds on\n"
+                   "Debian 12, Ubuntu 22.04 and Linux Mint 21\n"
+                   "and asked for the pictures to be rotated\n"
+                   "and for Quick Snap\n"
+                   "\n"
+                   "Tomasz Bielecki\n"
+                   "ran the test builds on\n"
+                   "Fedora 39 and Debian 11\n"
+                   "and asked to tick the pictures to rotate\n"
+                   "\n"
+                   "Thanks to the Riverside Camera Club for its end-user evaluation and testing\n"
+                   " \n"
+                   "Lena Okafor\n"
+                   "ran the test builds on\n"
+                   "openSUSE Leap 15 and Arch Linux\n"
+                   "and asked to offer clearing the wallpaper at exit\n"
+                   "and contributed sample code\n");
 
 } // namespace
 
@@ -88,9 +88,9 @@ void TCredits::FormCreate(const QRect& workArea)
     Memabout->move(0, Memabout->y());
     ScrollPos = height();
     Memabout->move(Memabout->x(), ScrollPos);
-    const QRect needed = QFontMetrics(Memabout->font())
-                             .boundingRect(QRect(0, 0, width(), 0), Qt::AlignHCenter | Qt::TextWordWrap,
-                                           Memabout->text());
+    const QRect needed =
+        QFontMetrics(Memabout->font())
+            .boundingRect(QRect(0, 0, width(), 0), Qt::AlignHCenter | Qt::TextWordWrap, Memabout->text());
     Memabout->resize(width(), needed.height());
 }
 

@@ -1,29 +1,29 @@
 #include "TForm1.h"
 
 #include "AboutPage.h"
-#include "CustomersPage.h"
-#include "HelpLinks.h"
 #include "ActivityPage.h"
+#include "CustomersPage.h"
 #include "DocumentsFolder.h"
+#include "HelpLinks.h"
 #include "IniFile.h"
 #include "ListEditorPage.h"
 #include "Pacing.h"
+#include "PictureArchive.h"
 #include "PictureArchivePage.h"
+#include "Prompts.h"
 #include "ProxyPassword.h"
 #include "ProxySetupPage.h"
-#include "Prompts.h"
-#include "ShellOpen.h"
 #include "RefreshCycle.h"
 #include "RefreshTimer.h"
 #include "SettingsFile.h"
+#include "ShellOpen.h"
 #include "SortedCheckList.h"
 #include "SourceCatalog.h"
 #include "SourceSelectorPage.h"
-#include "TForm3.h"
 #include "TavelinApplication.h"
+#include "TForm3.h"
 #include "Version.h"
 #include "WallpaperStep.h"
-#include "PictureArchive.h"
 #include "WebLinks.h"
 
 #include <QAction>
@@ -39,7 +39,6 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
 #include <stdexcept>
 
 namespace {
@@ -51,8 +50,9 @@ constexpr int StatusBarHeight = 20;
 } // namespace
 
 TForm1::TForm1(MainWindowServices services, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
       m_services(std::move(services))
 {
     setObjectName(QStringLiteral("Form1"));
@@ -154,8 +154,8 @@ void TForm1::buildMenus()
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     ShowTavelin1 = menuItem(PopupMenu1, QStringLiteral("ShowTavelin1"), QStringLiteral("&Show Tavelin"));
     PopupMenu1->addSeparator();
-    SendTavelintoTaskTray1 =
-        menuItem(PopupMenu1, QStringLiteral("SendTavelintoTaskTray1"), QStringLiteral("Send Tavelin to &Task Tray"));
+    SendTavelintoTaskTray1 = menuItem(PopupMenu1, QStringLiteral("SendTavelintoTaskTray1"),
+                                      QStringLiteral("Send Tavelin to &Task Tray"));
     PopupMenu1->addSeparator();
     Exit1 = menuItem(PopupMenu1, QStringLiteral("Exit1"), visitCaption);
     PopupMenu1->addSeparator();
@@ -168,8 +168,8 @@ void TForm1::buildMenus()
     Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     TavelinHelp1 = menuItem(Help1, QStringLiteral("TavelinHelp1"), QStringLiteral("Tavelin &Help"));
-    TavelinLicenseAgreement1 =
-        menuItem(Help1, QStringLiteral("TavelinLicenseAgreement1"), QStringLiteral("Tavelin &License Agreement"));
+    TavelinLicenseAgreement1 = menuItem(Help1, QStringLiteral("TavelinLicenseAgreement1"),
+                                        QStringLiteral("Tavelin &License Agreement"));
     Help1->addSeparator();
     VisitWebSite1 = menuItem(Help1, QStringLiteral("VisitWebSite1"), visitCaption);
     Credits1 = MainMenu1->addAction(QStringLiteral("Credits"));
@@ -371,8 +371,8 @@ void TForm1::FormCreate()
         step = 5;
         fadeIn();
         step = 6;
-        state.DataFolder =
-            m_services.dataFolder.isEmpty() ? systemDataFolder() : documentsDataFolder(m_services.dataFolder, {});
+        state.DataFolder = m_services.dataFolder.isEmpty() ? systemDataFolder()
+                                                           : documentsDataFolder(m_services.dataFolder, {});
         step = 7;
         readSettingsFile();
         applyStartState();
@@ -394,8 +394,8 @@ void TForm1::readSettingsFile()
     const IniFile file(state.DataFolder + SettingsFile::fileName);
     settings = SettingsFile::readSettings(file);
     sourceSelector->SpinEdit1->setValue(std::clamp<std::int32_t>(settings.Refresh, 1, 3600));
-    const ProxyPassword::PasswordLoad password =
-        ProxyPassword::loadProxyPassword(*m_services.credentials, SettingsFile::readLegacyProxyPassword(file));
+    const ProxyPassword::PasswordLoad password = ProxyPassword::loadProxyPassword(
+        *m_services.credentials, SettingsFile::readLegacyProxyPassword(file));
     settings.Proxypassword = password.password;
     if (!password.error.isEmpty()) {
         logs.AddErrorLine(timeStamp() + password.error);

@@ -7,11 +7,10 @@
 #include "PageContext.h"
 #include "Settings.h"
 
+#include <memory>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSystemTrayIcon>
-
-#include <memory>
 
 class AboutPage;
 class CustomersPage;

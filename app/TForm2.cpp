@@ -28,7 +28,8 @@ protected:
     {
         const QPixmap picture = pixmap();
         QPainter painter(this);
-        painter.drawPixmap(QStyle::alignedRect(layoutDirection(), alignment(), picture.size(), rect()), picture);
+        painter.drawPixmap(QStyle::alignedRect(layoutDirection(), alignment(), picture.size(), rect()),
+                           picture);
     }
 };
 

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QPointer>
 #include <QWidget>
-
-#include <functional>
 
 class QLabel;
 class QTimer;

@@ -1,8 +1,7 @@
 #include "TavelinApplication.h"
 
-#include <QDebug>
-
 #include <exception>
+#include <QDebug>
 
 TavelinApplication::TavelinApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

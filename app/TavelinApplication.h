@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QApplication>
-
 #include <functional>
+#include <QApplication>
 
 // The application object. Every event handler runs inside notify(), so an exception that escapes a
 // handler ends up here: it goes to the installed exception hook (the main window's AppException),

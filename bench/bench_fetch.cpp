@@ -8,11 +8,10 @@
 #include "Logs.h"
 #include "Pacing.h"
 
+#include <cstdio>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -46,7 +45,8 @@ int main(int argc, char** argv)
             Pacing::pause(1);
         }
         if (downloader.done() != 1 || !downloader.result().ResultText.contains(QLatin1String("OK"))) {
-            std::fprintf(stderr, "run %d failed: %s\n", run, qPrintable(logs.errorLines().join(QLatin1Char('\n'))));
+            std::fprintf(stderr, "run %d failed: %s\n", run,
+                         qPrintable(logs.errorLines().join(QLatin1Char('\n'))));
             return 1;
         }
     }

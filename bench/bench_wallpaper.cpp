@@ -4,16 +4,15 @@
 // Prints "factory_ms <total>" (the service chosen from the session, as every cycle does) and
 // "root_ms <total>" (the root-window service alone).
 
-#include "SystemDesktop.h"
 #include "linux/LinuxDesktop.h"
 #include "linux/X11RootWallpaper.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "SystemDesktop.h"
 
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -47,7 +46,8 @@ int main(int argc, char** argv)
     const QString picture = arguments.at(1);
     const int runs = arguments.at(2).toInt();
     if (chooseWallpaperBackend(currentDesktopSessionFacts()) != WallpaperBackend::X11Root) {
-        std::fprintf(stderr, "the session does not choose the X11 root wallpaper; run without a session bus\n");
+        std::fprintf(stderr,
+                     "the session does not choose the X11 root wallpaper; run without a session bus\n");
         return 2;
     }
     try {

@@ -6,7 +6,11 @@ namespace DefaultCatalog {
 
 namespace {
 
-enum class Host { WeatherImage, TelevisionStation };
+enum class Host
+{
+    WeatherImage,
+    TelevisionStation
+};
 
 struct DefaultSource
 {
@@ -67,8 +71,8 @@ QStringList entries()
     result.reserve(static_cast<qsizetype>(defaultSources.size()));
     for (const DefaultSource& source : defaultSources) {
         const QString& host = source.host == Host::WeatherImage ? WeatherImageHost : TelevisionStationHost;
-        result.append(QLatin1String(source.description) + QStringLiteral(" ~http://") + host
-                      + QLatin1String(source.path));
+        result.append(QLatin1String(source.description) + QStringLiteral(" ~http://") + host +
+                      QLatin1String(source.path));
     }
     return result;
 }

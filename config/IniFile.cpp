@@ -1,9 +1,8 @@
 #include "IniFile.h"
 
+#include <optional>
 #include <QFile>
 #include <QSaveFile>
-
-#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -140,10 +139,7 @@ std::optional<QByteArray> readValue(const QString& path, const QString& section,
 
 } // namespace
 
-IniFile::IniFile(QString path)
-    : m_path(std::move(path))
-{
-}
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
@@ -160,7 +156,8 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     return text;
 }
 
-QByteArray IniFile::readBytes(const QString& section, const QString& key, const QByteArray& defaultValue) const
+QByteArray IniFile::readBytes(const QString& section, const QString& key,
+                              const QByteArray& defaultValue) const
 {
     const std::optional<QByteArray> value = readValue(m_path, section, key);
     if (!value)
@@ -219,7 +216,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     // full disk) shows here: a buffered QSaveFile loses it in the final flush and commits the
     // torn file. Without a commit the temporary file is removed.
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size()
-        || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size() ||
+        !file.commit())
         refuse(m_path);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <QByteArray>
 #include <QString>
-
-#include <cstdint>
 
 // The scrambling with which older versions kept the proxy password in the settings file. It only
 // hides the password from a glance; it is no protection. The program reads such a value once,

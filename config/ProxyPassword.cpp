@@ -13,7 +13,8 @@ PasswordLoad loadProxyPassword(CredentialStore& store, const QByteArray& legacyV
         load.password = result.password;
         return load;
     case CredentialStore::Status::Unavailable:
-        load.error = QStringLiteral("Proxy password could not be read from the credential store: ") + result.error;
+        load.error =
+            QStringLiteral("Proxy password could not be read from the credential store: ") + result.error;
         break;
     case CredentialStore::Status::NotFound:
         break;
@@ -28,8 +29,9 @@ QString storeProxyPassword(CredentialStore& store, const QString& password)
     const QString error = store.writePassword(password);
     if (error.isEmpty())
         return {};
-    return QStringLiteral("Proxy password could not be saved in the credential store; it is kept for this run only: ")
-        + error;
+    return QStringLiteral(
+               "Proxy password could not be saved in the credential store; it is kept for this run only: ") +
+           error;
 }
 
 } // namespace ProxyPassword

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <cstdint>
+#include <QString>
 
 // The in-memory settings, named after their keys in Tavelin.ini. Truth values are the texts "1"
 // and "0". The defaults are those of a missing file or key.

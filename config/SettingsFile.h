@@ -3,10 +3,9 @@
 #include "IniFile.h"
 #include "Settings.h"
 
+#include <cstdint>
 #include <QByteArray>
 #include <QString>
-
-#include <cstdint>
 
 // The settings file Tavelin.ini: all keys live in the section "Tavelin".
 namespace SettingsFile {

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QUrl>
-
 #include <stdexcept>
 
 namespace {
@@ -85,8 +84,8 @@ void getimage::Execute()
     }
     m_result.ResultText.clear();
 
-    if (!m_request.Proxyserver.isEmpty() && m_request.Useproxy == QLatin1String("1")
-        && !m_request.Proxyport.isEmpty()) {
+    if (!m_request.Proxyserver.isEmpty() && m_request.Useproxy == QLatin1String("1") &&
+        !m_request.Proxyport.isEmpty()) {
         try {
             send(3, QStringLiteral("Requesting-Proxy-Server: ") + m_request.Proxyserver);
             send(3, QStringLiteral("Requesting-Proxy-User-Name: ") + m_request.Proxyuser);
@@ -94,8 +93,8 @@ void getimage::Execute()
                              m_request.Proxyuser, m_request.Proxypassword);
         } catch (const std::exception& failure) {
             m_result.ResultText = client->responseText();
-            send(2, timeStamp() + messageOf(failure) + QLatin1Char('[') + m_result.ResultText
-                        + QStringLiteral("]  Error connecting!"));
+            send(2, timeStamp() + messageOf(failure) + QLatin1Char('[') + m_result.ResultText +
+                        QStringLiteral("]  Error connecting!"));
             send(1, QStringLiteral("Error connecting!"), StatusColour::Red);
             client.reset();
             finish(2);
@@ -106,7 +105,8 @@ void getimage::Execute()
     try {
         client->get(m_result.SourceUrl);
         const QString status = client->responseText();
-        if (status.contains(QLatin1String("HTTP/1.1 302")) || status.contains(QLatin1String("HTTP/1.0 302"))) {
+        if (status.contains(QLatin1String("HTTP/1.1 302")) ||
+            status.contains(QLatin1String("HTTP/1.0 302"))) {
             followRedirect(*client);
         }
     } catch (const std::exception& failure) {
@@ -119,8 +119,8 @@ void getimage::Execute()
     QFile file(m_result.LocalFile);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_result.ResultText = client->responseText();
-        send(2, timeStamp() + file.errorString() + QLatin1Char('[') + m_result.ResultText
-                    + QStringLiteral("] Error creating  file stream."));
+        send(2, timeStamp() + file.errorString() + QLatin1Char('[') + m_result.ResultText +
+                    QStringLiteral("] Error creating  file stream."));
         send(1, QStringLiteral("Error creating file stream: ") + title, StatusColour::Red);
         client.reset();
         finish(2);
@@ -131,8 +131,8 @@ void getimage::Execute()
         client->get(m_result.SourceUrl, file);
     } catch (const std::exception& failure) {
         m_result.ResultText = client->responseText();
-        send(2, timeStamp() + messageOf(failure) + QLatin1Char('[') + m_result.ResultText
-                    + QStringLiteral("]  Error requesting image."));
+        send(2, timeStamp() + messageOf(failure) + QLatin1Char('[') + m_result.ResultText +
+                    QStringLiteral("]  Error requesting image."));
         send(1, QStringLiteral("Error requesting image: ") + title, StatusColour::Red);
         file.close();
         send(3, QStringLiteral("Response-Text: ") + m_result.ResultText);
@@ -175,16 +175,13 @@ void getimage::followRedirect(const HttpClient& client)
 void getimage::failRequest(const QString& problem, const HttpClient& client)
 {
     m_result.ResultText = client.responseText();
-    send(2, timeStamp() + problem + QLatin1Char('[') + m_result.ResultText
-                + QStringLiteral("]  Error requesting image."));
+    send(2, timeStamp() + problem + QLatin1Char('[') + m_result.ResultText +
+                QStringLiteral("]  Error requesting image."));
     send(1, QStringLiteral("Error requesting image: ") + m_request.SourceTitle, StatusColour::Red);
     send(3, QStringLiteral("Response-Text: ") + m_result.ResultText);
 }
 
-ThreadDownloader::ThreadDownloader(Logs& logs, QObject* parent)
-    : QObject(parent), m_logs(logs)
-{
-}
+ThreadDownloader::ThreadDownloader(Logs& logs, QObject* parent) : QObject(parent), m_logs(logs) {}
 
 ThreadDownloader::~ThreadDownloader()
 {

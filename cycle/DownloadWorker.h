@@ -4,11 +4,10 @@
 #include "HttpClient.h"
 #include "MessageChannel.h"
 
-#include <QObject>
-
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <QObject>
 #include <thread>
 
 class Logs;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <functional>
+#include <QString>
 
 // The picture's file type as the address shows it: the first of GIF, JPG, BMP, PNG, TIF, PCX (in
 // this order) whose "." + letters occurs anywhere in the upper-cased address. Empty when none does.

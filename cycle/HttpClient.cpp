@@ -2,10 +2,9 @@
 
 #include "Version.h"
 
+#include <curl/curl.h>
 #include <QFile>
 #include <QUrl>
-
-#include <curl/curl.h>
 
 namespace {
 
@@ -242,8 +241,8 @@ size_t HttpClient::receiveBody(char* data, size_t size, size_t count, void* clie
             QStringLiteral("The answer is larger than %1 bytes").arg(self->m_limits.maximumBodyBytes);
         return 0;
     }
-    if (self->m_target != nullptr && self->answerIsUsable()
-        && self->m_target->write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
+    if (self->m_target != nullptr && self->answerIsUsable() &&
+        self->m_target->write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
         self->m_bodyFailure = self->m_target->errorString();
         return 0;
     }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <QByteArray>
 #include <QString>
-
-#include <atomic>
 #include <stdexcept>
 
 class QFile;
@@ -50,7 +49,8 @@ public:
     void setAbortFlag(const std::atomic<bool>* flag);
 
     // Every later request goes through the proxy, sending the credentials (when there are any) as
-    // basic authentication for the proxy only. Throws HttpError when libcurl refuses a value (a port out of range).
+    // basic authentication for the proxy only. Throws HttpError when libcurl refuses a value (a port out of
+    // range).
     void setProxy(const QString& server, long port, const QString& user, const QString& password);
     // Every later request connects directly, whatever the environment's proxy variables say.
     void clearProxy();

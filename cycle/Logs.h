@@ -5,7 +5,13 @@
 #include <QString>
 #include <QStringList>
 
-enum class StatusColour { Yellow, Lime, Green, Red };
+enum class StatusColour
+{
+    Yellow,
+    Lime,
+    Green,
+    Red
+};
 
 QColor statusColourValue(StatusColour colour);
 

@@ -2,10 +2,9 @@
 
 #include "Downloader.h"
 
-#include <QObject>
-
 #include <functional>
 #include <memory>
+#include <QObject>
 
 // Hands the worker's messages to the UI thread one at a time: the worker waits until the UI thread
 // has performed each (while it processes events), so the messages appear in order and all before

@@ -3,20 +3,21 @@
 #include <QDir>
 #include <QFile>
 
-PictureArchive::PictureArchive(const CycleState& state, const Settings& settings, Prompts& prompts, SoundPlayer& sound)
+PictureArchive::PictureArchive(const CycleState& state, const Settings& settings, Prompts& prompts,
+                               SoundPlayer& sound)
     : m_state(state), m_settings(settings), m_prompts(prompts), m_sound(sound)
 {
 }
 
-QString PictureArchive::archiveName(const QString& archivePath, const QString& sourceTitle, const QDateTime& moment,
-                                    const QString& imageExt)
+QString PictureArchive::archiveName(const QString& archivePath, const QString& sourceTitle,
+                                    const QDateTime& moment, const QString& imageExt)
 {
     QString folder = archivePath;
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QDir::separator())) {
         folder += QLatin1Char('/');
     }
-    return folder + sourceTitle + QLatin1Char(' ') + moment.toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss"))
-           + QLatin1Char('.') + imageExt;
+    return folder + sourceTitle + QLatin1Char(' ') + moment.toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss")) +
+           QLatin1Char('.') + imageExt;
 }
 
 bool PictureArchive::archiveFolderExists() const
@@ -45,7 +46,8 @@ void PictureArchive::archiveCopyAt(const QDateTime& moment)
 void PictureArchive::QuickSnap()
 {
     if (!archiveFolderExists()) {
-        m_prompts.message(QStringLiteral("Quick Snap will not work unless the Picture Archive Directory is valid."));
+        m_prompts.message(
+            QStringLiteral("Quick Snap will not work unless the Picture Archive Directory is valid."));
         return;
     }
     m_sound.playCamera();

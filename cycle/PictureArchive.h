@@ -17,8 +17,8 @@ public:
 
     // archivePath + title + " " + yyyy-MM-dd-hh-mm-ss + "." + imageExt. A folder typed without its
     // closing separator still gets the file inside it, not beside it.
-    static QString archiveName(const QString& archivePath, const QString& sourceTitle, const QDateTime& moment,
-                               const QString& imageExt);
+    static QString archiveName(const QString& archivePath, const QString& sourceTitle,
+                               const QDateTime& moment, const QString& imageExt);
 
     // The folder named by ArchivePath exists; an empty ArchivePath names no folder.
     bool archiveFolderExists() const;

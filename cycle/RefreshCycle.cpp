@@ -3,9 +3,8 @@
 #include "FileType.h"
 #include "Pacing.h"
 
-#include <QCoreApplication>
-
 #include <exception>
+#include <QCoreApplication>
 
 namespace {
 
@@ -17,8 +16,8 @@ const QLatin1String switchedOn("1");
 RefreshCycle::RefreshCycle(CycleState& state, Settings& settings, Logs& logs, RefreshTimer& Timer1,
                            Downloader& downloader, WallpaperStep& wallpaper, ViewerDisplay& viewer,
                            PictureArchive& archive, QObject* parent)
-    : QObject(parent), m_state(state), m_settings(settings), m_logs(logs), m_timer(Timer1), m_downloader(downloader),
-      m_wallpaper(wallpaper), m_viewer(viewer), m_archive(archive)
+    : QObject(parent), m_state(state), m_settings(settings), m_logs(logs), m_timer(Timer1),
+      m_downloader(downloader), m_wallpaper(wallpaper), m_viewer(viewer), m_archive(archive)
 {
     connect(&m_timer, &RefreshTimer::timeout, this, &RefreshCycle::Timer1Timer);
 }
@@ -38,8 +37,8 @@ void RefreshCycle::Timer1Timer()
     if (!m_timer.isEnabled()) {
         return;
     }
-    if (m_settings.displayondesktop == chosenOff && m_settings.displayinfloatingwindow == chosenOff
-        && m_settings.Picturearchive == chosenOff) {
+    if (m_settings.displayondesktop == chosenOff && m_settings.displayinfloatingwindow == chosenOff &&
+        m_settings.Picturearchive == chosenOff) {
         m_timer.setEnabled(false);
         m_logs.SetStatus(QStringLiteral("No display or archiving selected"), StatusColour::Red);
         return;
@@ -79,7 +78,8 @@ void RefreshCycle::Timer1Timer()
             // The worker may still be running; its result no longer matters and no new cycle may start.
             m_state.Busy = 0;
             m_state.Done = 0;
-            m_logs.SetStatus(QStringLiteral("Error requesting image: ") + m_state.SourceTitle, StatusColour::Red);
+            m_logs.SetStatus(QStringLiteral("Error requesting image: ") + m_state.SourceTitle,
+                             StatusColour::Red);
             return;
         }
 
@@ -121,7 +121,8 @@ void RefreshCycle::prepareRequest()
     // A line without "~" is all address and no title, as splitting at a tilde that is not there gives.
     const qsizetype separator = m_state.SourceLine.indexOf(QLatin1Char('~'));
     m_state.SourceUrl = m_state.SourceLine.mid(separator + 1).trimmed();
-    m_state.SourceTitle = sanitiseTitle(separator < 0 ? QString() : m_state.SourceLine.left(separator).trimmed());
+    m_state.SourceTitle =
+        sanitiseTitle(separator < 0 ? QString() : m_state.SourceLine.left(separator).trimmed());
 
     const QString type = scanFileType(m_state.SourceUrl, &Pacing::processPendingEvents);
     if (!type.isEmpty()) {
@@ -155,7 +156,8 @@ void RefreshCycle::deliver()
     } else {
         m_logs.SetArchiveStatus(QString());
     }
-    m_logs.SetStatus(QStringLiteral("Successful processing of image: ") + m_state.SourceTitle, StatusColour::Lime);
+    m_logs.SetStatus(QStringLiteral("Successful processing of image: ") + m_state.SourceTitle,
+                     StatusColour::Lime);
     endCycle();
 }
 

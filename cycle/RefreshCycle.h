@@ -21,8 +21,9 @@ class RefreshCycle : public QObject
 {
     Q_OBJECT
 public:
-    RefreshCycle(CycleState& state, Settings& settings, Logs& logs, RefreshTimer& Timer1, Downloader& downloader,
-                 WallpaperStep& wallpaper, ViewerDisplay& viewer, PictureArchive& archive, QObject* parent = nullptr);
+    RefreshCycle(CycleState& state, Settings& settings, Logs& logs, RefreshTimer& Timer1,
+                 Downloader& downloader, WallpaperStep& wallpaper, ViewerDisplay& viewer,
+                 PictureArchive& archive, QObject* parent = nullptr);
 
     void Timer1Timer();
 

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <QObject>
 #include <QTimer>
-
-#include <cstdint>
 
 // The refresh timer. Keeps "enabled" apart from the running Qt timer, because an interval of 0 means
 // the timer never fires (a QTimer with interval 0 would fire on every pass of the event loop), while

@@ -4,7 +4,8 @@
 
 #include <memory>
 
-WallpaperStep::WallpaperStep(DesktopServiceFactory& desktop, CycleState& state, const Settings& settings, Logs& logs)
+WallpaperStep::WallpaperStep(DesktopServiceFactory& desktop, CycleState& state, const Settings& settings,
+                             Logs& logs)
     : m_desktop(desktop), m_state(state), m_settings(settings), m_logs(logs)
 {
 }
@@ -17,7 +18,8 @@ bool WallpaperStep::SetDesktopWallpaper()
 
         WallpaperOptions options;
         options.dwSize = 8;
-        options.dwStyle = m_settings.Imageexpand == QLatin1String("1") ? WallpaperStyle::Stretch : WallpaperStyle::Center;
+        options.dwStyle =
+            m_settings.Imageexpand == QLatin1String("1") ? WallpaperStyle::Stretch : WallpaperStyle::Center;
 
         if (m_settings.displayondesktop == QLatin1String("1")) {
             service->SetWallpaper(m_state.LocalFile);
@@ -27,9 +29,10 @@ bool WallpaperStep::SetDesktopWallpaper()
             Pacing::processPendingEvents();
         }
     } catch (const std::exception& error) {
-        m_logs.AddErrorLine(timeStamp() + QString::fromUtf8(error.what()) + QLatin1Char('[') + m_state.ResultText
-                            + QStringLiteral("] Error setting desktop image."));
-        m_logs.SetStatus(QStringLiteral("Error setting desktop image: ") + m_state.SourceTitle, StatusColour::Red);
+        m_logs.AddErrorLine(timeStamp() + QString::fromUtf8(error.what()) + QLatin1Char('[') +
+                            m_state.ResultText + QStringLiteral("] Error setting desktop image."));
+        m_logs.SetStatus(QStringLiteral("Error setting desktop image: ") + m_state.SourceTitle,
+                         StatusColour::Red);
         service.reset();
         return false;
     }

@@ -7,7 +7,12 @@
 class CredentialStore
 {
 public:
-    enum class Status { Found, NotFound, Unavailable };
+    enum class Status
+    {
+        Found,
+        NotFound,
+        Unavailable
+    };
 
     struct ReadResult
     {

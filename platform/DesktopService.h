@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <memory>
+#include <QString>
 #include <stdexcept>
 
 // The desktop's wallpaper service. A reference lives for one operation: created, given its calls in

@@ -19,8 +19,8 @@ bool DialogPrompts::confirm(const QString& question)
 std::optional<QString> DialogPrompts::chooseFolder(const QString& title)
 {
     const QString folder = QFileDialog::getExistingDirectory(
-        QApplication::activeWindow(), title, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-        QFileDialog::ShowDirsOnly);
+        QApplication::activeWindow(), title,
+        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) {
         return std::nullopt;
     }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <optional>
+#include <QString>
 
 // Every message box, confirmation and folder dialog of the program goes through this interface, so
 // tests answer them without a modal loop.

@@ -1,9 +1,8 @@
 #include "SingleInstance.h"
 
+#include <fcntl.h>
 #include <QDir>
 #include <QStandardPaths>
-
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 

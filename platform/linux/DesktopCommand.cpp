@@ -1,11 +1,9 @@
 #include "DesktopCommand.h"
 
 #include <QProcess>
-
 #include <signal.h>
-#include <unistd.h>
-
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -25,8 +23,7 @@ std::runtime_error failure(const QString& text)
 } // namespace
 
 DesktopCommand::DesktopCommand(QString program, std::chrono::milliseconds timeLimit)
-    : m_program(std::move(program))
-    , m_timeLimit(timeLimit)
+    : m_program(std::move(program)), m_timeLimit(timeLimit)
 {
 }
 

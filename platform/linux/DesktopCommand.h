@@ -1,10 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-#include <chrono>
 
 // Runs one desktop tool (gsettings, xfconf-query, a D-Bus client) without a shell: the arguments go to
 // the program as they are, so a picture path can never become part of a command line. A tool that does

@@ -2,25 +2,24 @@
 
 #include <QFile>
 #include <QUrl>
-
 #include <stdexcept>
 
 GSettingsWallpaperKeys GSettingsWallpaperKeys::gnome()
 {
     return {QStringLiteral("org.gnome.desktop.background"), QStringLiteral("picture-uri"), true,
-        QStringLiteral("picture-uri-dark"), QStringLiteral("picture-options")};
+            QStringLiteral("picture-uri-dark"), QStringLiteral("picture-options")};
 }
 
 GSettingsWallpaperKeys GSettingsWallpaperKeys::cinnamon()
 {
     return {QStringLiteral("org.cinnamon.desktop.background"), QStringLiteral("picture-uri"), true, QString(),
-        QStringLiteral("picture-options")};
+            QStringLiteral("picture-options")};
 }
 
 GSettingsWallpaperKeys GSettingsWallpaperKeys::mate()
 {
     return {QStringLiteral("org.mate.background"), QStringLiteral("picture-filename"), false, QString(),
-        QStringLiteral("picture-options")};
+            QStringLiteral("picture-options")};
 }
 
 QString gvariantStringLiteral(const QString& text)
@@ -58,13 +57,27 @@ std::optional<QString> parseGVariantString(const QString& printed)
             return std::nullopt;
         const char escaped = text.at(index).toLatin1();
         switch (escaped) {
-        case 'n': value += QLatin1Char('\n'); break;
-        case 't': value += QLatin1Char('\t'); break;
-        case 'r': value += QLatin1Char('\r'); break;
-        case 'b': value += QLatin1Char('\b'); break;
-        case 'f': value += QLatin1Char('\f'); break;
-        case 'v': value += QLatin1Char('\v'); break;
-        case 'a': value += QLatin1Char('\a'); break;
+        case 'n':
+            value += QLatin1Char('\n');
+            break;
+        case 't':
+            value += QLatin1Char('\t');
+            break;
+        case 'r':
+            value += QLatin1Char('\r');
+            break;
+        case 'b':
+            value += QLatin1Char('\b');
+            break;
+        case 'f':
+            value += QLatin1Char('\f');
+            break;
+        case 'v':
+            value += QLatin1Char('\v');
+            break;
+        case 'a':
+            value += QLatin1Char('\a');
+            break;
         case 'u':
         case 'U': {
             const qsizetype digits = escaped == 'u' ? 4 : 8;
@@ -76,16 +89,16 @@ std::optional<QString> parseGVariantString(const QString& printed)
             index += digits;
             break;
         }
-        default: value += text.at(index); break;
+        default:
+            value += text.at(index);
+            break;
         }
     }
     return value;
 }
 
 GnomeWallpaper::GnomeWallpaper(GSettingsWallpaperKeys keys, WallpaperCopies copies, DesktopCommand gsettings)
-    : m_keys(std::move(keys))
-    , m_copies(std::move(copies))
-    , m_gsettings(std::move(gsettings))
+    : m_keys(std::move(keys)), m_copies(std::move(copies)), m_gsettings(std::move(gsettings))
 {
 }
 
@@ -113,8 +126,8 @@ void GnomeWallpaper::write(const QString& key, const QString& value) const
 void GnomeWallpaper::writePicture(const QString& picturePath) const
 {
     const QString value = picturePath.isEmpty() || !m_keys.pictureIsUri
-        ? picturePath
-        : QUrl::fromLocalFile(picturePath).toString(QUrl::FullyEncoded);
+                              ? picturePath
+                              : QUrl::fromLocalFile(picturePath).toString(QUrl::FullyEncoded);
     write(m_keys.pictureKey, value);
     if (m_keys.darkPictureKey.isEmpty())
         return;
@@ -127,8 +140,8 @@ void GnomeWallpaper::writePicture(const QString& picturePath) const
 void GnomeWallpaper::ApplyChanges(unsigned)
 {
     if (m_options) {
-        write(m_keys.optionsKey,
-            m_options->dwStyle == WallpaperStyle::Stretch ? QStringLiteral("stretched") : QStringLiteral("centered"));
+        write(m_keys.optionsKey, m_options->dwStyle == WallpaperStyle::Stretch ? QStringLiteral("stretched")
+                                                                               : QStringLiteral("centered"));
     }
     if (!m_wallpaper)
         return;

@@ -4,9 +4,8 @@
 #include "DesktopService.h"
 #include "WallpaperCopies.h"
 
-#include <QString>
-
 #include <optional>
+#include <QString>
 
 // Where a GSettings desktop keeps its wallpaper. GNOME, Unity, Budgie and Pantheon share GNOME's schema;
 // Cinnamon and MATE have their own.
@@ -35,7 +34,7 @@ class GnomeWallpaper final : public DesktopService
 {
 public:
     GnomeWallpaper(GSettingsWallpaperKeys keys, WallpaperCopies copies,
-        DesktopCommand gsettings = DesktopCommand(QStringLiteral("gsettings")));
+                   DesktopCommand gsettings = DesktopCommand(QStringLiteral("gsettings")));
 
     void SetWallpaper(const QString& path) override;
     void SetWallpaperOptions(const WallpaperOptions& options) override;

@@ -9,11 +9,21 @@ QString javaScriptStringLiteral(const QString& text)
     for (const QChar character : text) {
         const char16_t code = character.unicode();
         switch (code) {
-        case u'"': literal += QStringLiteral("\\\""); break;
-        case u'\\': literal += QStringLiteral("\\\\"); break;
-        case u'\n': literal += QStringLiteral("\\n"); break;
-        case u'\r': literal += QStringLiteral("\\r"); break;
-        case u'\t': literal += QStringLiteral("\\t"); break;
+        case u'"':
+            literal += QStringLiteral("\\\"");
+            break;
+        case u'\\':
+            literal += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            literal += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            literal += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            literal += QStringLiteral("\\t");
+            break;
         default:
             if (code < 0x20 || code == 0x7f || code == 0x2028 || code == 0x2029)
                 literal += QStringLiteral("\\u%1").arg(code, 4, 16, QLatin1Char('0'));
@@ -26,12 +36,12 @@ QString javaScriptStringLiteral(const QString& text)
 
 QString plasmaWallpaperScript(const std::optional<QString>& imageUrl, std::optional<int> fillMode)
 {
-    QString script = QStringLiteral(
-        "var allDesktops = desktops();"
-        "for (var index = 0; index < allDesktops.length; index++) {"
-        "var d = allDesktops[index];"
-        "d.wallpaperPlugin = \"org.kde.image\";"
-        "d.currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", \"General\"];");
+    QString script =
+        QStringLiteral("var allDesktops = desktops();"
+                       "for (var index = 0; index < allDesktops.length; index++) {"
+                       "var d = allDesktops[index];"
+                       "d.wallpaperPlugin = \"org.kde.image\";"
+                       "d.currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", \"General\"];");
     if (imageUrl)
         script += QStringLiteral("d.writeConfig(\"Image\", %1);").arg(javaScriptStringLiteral(*imageUrl));
     if (fillMode)
@@ -40,9 +50,7 @@ QString plasmaWallpaperScript(const std::optional<QString>& imageUrl, std::optio
 }
 
 KdeWallpaper::KdeWallpaper(WallpaperCopies copies, DesktopCommand client, Client clientKind)
-    : m_copies(std::move(copies))
-    , m_client(std::move(client))
-    , m_clientKind(clientKind)
+    : m_copies(std::move(copies)), m_client(std::move(client)), m_clientKind(clientKind)
 {
 }
 
@@ -72,7 +80,8 @@ void KdeWallpaper::evaluate(const std::optional<QString>& imageUrl) const
     }
     // --print-reply makes dbus-send wait for plasmashell's answer, so a refused script fails here.
     m_client.runChecked({QStringLiteral("--session"), QStringLiteral("--print-reply"),
-        QStringLiteral("--dest=") + service, object, method, QStringLiteral("string:") + script});
+                         QStringLiteral("--dest=") + service, object, method,
+                         QStringLiteral("string:") + script});
 }
 
 void KdeWallpaper::ApplyChanges(unsigned)

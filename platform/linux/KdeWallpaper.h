@@ -4,9 +4,8 @@
 #include "DesktopService.h"
 #include "WallpaperCopies.h"
 
-#include <QString>
-
 #include <optional>
+#include <QString>
 
 // A JavaScript string literal (JSON escaping plus the two line separators JavaScript ends lines at),
 // so that no path can end the string and become part of the script.

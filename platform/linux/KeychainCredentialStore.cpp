@@ -1,8 +1,7 @@
 #include "KeychainCredentialStore.h"
 
-#include <qt6keychain/keychain.h>
-
 #include <QEventLoop>
+#include <qt6keychain/keychain.h>
 #include <QTimer>
 
 namespace {
@@ -54,8 +53,7 @@ QString describe(const JobOutcome& outcome, std::chrono::milliseconds timeLimit)
 
 } // namespace
 
-KeychainCredentialStore::KeychainCredentialStore(std::chrono::milliseconds timeLimit)
-    : m_timeLimit(timeLimit)
+KeychainCredentialStore::KeychainCredentialStore(std::chrono::milliseconds timeLimit) : m_timeLimit(timeLimit)
 {
 }
 

@@ -6,14 +6,12 @@
 #include "X11RootWallpaper.h"
 #include "XfceWallpaper.h"
 
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
 #include <unistd.h>
-
-#include <optional>
 
 namespace {
 
@@ -30,9 +28,9 @@ std::optional<WallpaperBackend> backendOfDesktopName(const QString& name)
         return WallpaperBackend::Cinnamon;
     if (desktop == u"mate")
         return WallpaperBackend::Mate;
-    if (desktop.startsWith(u"gnome") || desktop == u"ubuntu" || desktop == u"unity" || desktop == u"budgie"
-        || desktop.startsWith(u"budgie-") || desktop == u"pantheon" || desktop == u"pop" || desktop == u"cosmic"
-        || desktop == u"zorin" || desktop == u"deepin")
+    if (desktop.startsWith(u"gnome") || desktop == u"ubuntu" || desktop == u"unity" || desktop == u"budgie" ||
+        desktop.startsWith(u"budgie-") || desktop == u"pantheon" || desktop == u"pop" ||
+        desktop == u"cosmic" || desktop == u"zorin" || desktop == u"deepin")
         return WallpaperBackend::Gnome;
     return std::nullopt;
 }
@@ -50,12 +48,9 @@ std::optional<WallpaperBackend> backendOfDesktopList(const QString& desktops)
 std::optional<WallpaperBackend> backendOfRunningPrograms(const QStringList& programs)
 {
     const std::pair<const char*, WallpaperBackend> desktopPrograms[] = {
-        {"plasmashell", WallpaperBackend::Kde},
-        {"xfdesktop", WallpaperBackend::Xfce},
-        {"cinnamon", WallpaperBackend::Cinnamon},
-        {"caja", WallpaperBackend::Mate},
-        {"mate-session", WallpaperBackend::Mate},
-        {"gnome-shell", WallpaperBackend::Gnome},
+        {"plasmashell", WallpaperBackend::Kde},   {"xfdesktop", WallpaperBackend::Xfce},
+        {"cinnamon", WallpaperBackend::Cinnamon}, {"caja", WallpaperBackend::Mate},
+        {"mate-session", WallpaperBackend::Mate}, {"gnome-shell", WallpaperBackend::Gnome},
     };
     for (const auto& [program, backend] : desktopPrograms) {
         if (programs.contains(QLatin1String(program)))
@@ -71,7 +66,8 @@ bool sessionBusReachable()
         return !address.startsWith("disabled:");
     // Without an address, clients find the bus at its standard place in the runtime folder.
     const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
-    return !runtimeFolder.isEmpty() && QFileInfo::exists(QFile::decodeName(runtimeFolder) + QStringLiteral("/bus"));
+    return !runtimeFolder.isEmpty() &&
+           QFileInfo::exists(QFile::decodeName(runtimeFolder) + QStringLiteral("/bus"));
 }
 
 QStringList ownRunningPrograms()
@@ -97,9 +93,10 @@ DesktopCommand requireTool(const QStringList& candidates, const char* desktopNam
         if (!program.isEmpty())
             return DesktopCommand(program);
     }
-    throw DesktopUnavailable(QStringLiteral("The %1 desktop's settings cannot be reached: %2 is not installed")
-                                 .arg(QLatin1String(desktopName), candidates.join(QStringLiteral(" or ")))
-                                 .toStdString());
+    throw DesktopUnavailable(
+        QStringLiteral("The %1 desktop's settings cannot be reached: %2 is not installed")
+            .arg(QLatin1String(desktopName), candidates.join(QStringLiteral(" or ")))
+            .toStdString());
 }
 
 } // namespace
@@ -133,26 +130,29 @@ std::unique_ptr<DesktopService> LinuxDesktopFactory::create()
     switch (chooseWallpaperBackend(currentDesktopSessionFacts())) {
     case WallpaperBackend::Gnome:
         return std::make_unique<GnomeWallpaper>(GSettingsWallpaperKeys::gnome(), WallpaperCopies(),
-            requireTool({QStringLiteral("gsettings")}, "GNOME"));
+                                                requireTool({QStringLiteral("gsettings")}, "GNOME"));
     case WallpaperBackend::Cinnamon:
         return std::make_unique<GnomeWallpaper>(GSettingsWallpaperKeys::cinnamon(), WallpaperCopies(),
-            requireTool({QStringLiteral("gsettings")}, "Cinnamon"));
+                                                requireTool({QStringLiteral("gsettings")}, "Cinnamon"));
     case WallpaperBackend::Mate:
         return std::make_unique<GnomeWallpaper>(GSettingsWallpaperKeys::mate(), WallpaperCopies(),
-            requireTool({QStringLiteral("gsettings")}, "MATE"));
+                                                requireTool({QStringLiteral("gsettings")}, "MATE"));
     case WallpaperBackend::Kde: {
-        const QStringList qdbusNames = {QStringLiteral("qdbus6"), QStringLiteral("qdbus-qt6"), QStringLiteral("qdbus"),
-            QStringLiteral("qdbus-qt5")};
+        const QStringList qdbusNames = {QStringLiteral("qdbus6"), QStringLiteral("qdbus-qt6"),
+                                        QStringLiteral("qdbus"), QStringLiteral("qdbus-qt5")};
         for (const QString& name : qdbusNames) {
             const QString program = QStandardPaths::findExecutable(name);
             if (!program.isEmpty())
-                return std::make_unique<KdeWallpaper>(WallpaperCopies(), DesktopCommand(program), KdeWallpaper::Client::Qdbus);
+                return std::make_unique<KdeWallpaper>(WallpaperCopies(), DesktopCommand(program),
+                                                      KdeWallpaper::Client::Qdbus);
         }
         return std::make_unique<KdeWallpaper>(WallpaperCopies(),
-            requireTool({QStringLiteral("dbus-send")}, "KDE Plasma"), KdeWallpaper::Client::DbusSend);
+                                              requireTool({QStringLiteral("dbus-send")}, "KDE Plasma"),
+                                              KdeWallpaper::Client::DbusSend);
     }
     case WallpaperBackend::Xfce:
-        return std::make_unique<XfceWallpaper>(WallpaperCopies(), requireTool({QStringLiteral("xfconf-query")}, "XFCE"));
+        return std::make_unique<XfceWallpaper>(WallpaperCopies(),
+                                               requireTool({QStringLiteral("xfconf-query")}, "XFCE"));
     case WallpaperBackend::X11Root:
         return std::make_unique<X11RootWallpaper>();
     case WallpaperBackend::Unavailable:

@@ -2,19 +2,18 @@
 
 #include "DesktopService.h"
 
+#include <memory>
 #include <QString>
 #include <QStringList>
-
-#include <memory>
 
 // What the session tells about the desktop it runs.
 struct DesktopSessionFacts
 {
-    QString currentDesktop;     // XDG_CURRENT_DESKTOP, e.g. "ubuntu:GNOME"
-    QString desktopSession;     // DESKTOP_SESSION, e.g. "plasma"
+    QString currentDesktop;      // XDG_CURRENT_DESKTOP, e.g. "ubuntu:GNOME"
+    QString desktopSession;      // DESKTOP_SESSION, e.g. "plasma"
     QStringList runningPrograms; // names of the user's processes; only needed when both above are empty
-    bool hasDisplay = false;    // DISPLAY is set
-    bool hasSessionBus = false; // a session bus can be reached
+    bool hasDisplay = false;     // DISPLAY is set
+    bool hasSessionBus = false;  // a session bus can be reached
 };
 
 enum class WallpaperBackend

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
 #include <stdexcept>
 
 namespace {
@@ -25,8 +24,7 @@ QString safeSuffix(const QString& picturePath)
 
 } // namespace
 
-WallpaperCopies::WallpaperCopies(QString folder)
-    : m_folder(std::move(folder))
+WallpaperCopies::WallpaperCopies(QString folder) : m_folder(std::move(folder))
 {
     if (!m_folder.endsWith(QLatin1Char('/')))
         m_folder += QLatin1Char('/');
@@ -34,21 +32,23 @@ WallpaperCopies::WallpaperCopies(QString folder)
 
 QString WallpaperCopies::defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/tavelin/");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/tavelin/");
 }
 
 QString WallpaperCopies::makeCopy(const QString& picturePath) const
 {
     if (!QDir().mkpath(m_folder))
-        throw std::runtime_error(QStringLiteral("Cannot create the wallpaper folder %1").arg(m_folder).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Cannot create the wallpaper folder %1").arg(m_folder).toStdString());
 
     const QString suffix = safeSuffix(picturePath);
     const QString extension = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
     // The time keeps names fresh across program runs; the counter across applies within one millisecond.
     const qint64 stamp = QDateTime::currentMSecsSinceEpoch();
     for (int counter = 0;; ++counter) {
-        const QString copy = m_folder + copyPrefix + QString::number(stamp) + QLatin1Char('-')
-            + QString::number(counter) + extension;
+        const QString copy = m_folder + copyPrefix + QString::number(stamp) + QLatin1Char('-') +
+                             QString::number(counter) + extension;
         if (QFileInfo::exists(copy))
             continue;
         if (!QFile::copy(picturePath, copy))

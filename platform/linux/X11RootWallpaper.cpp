@@ -1,11 +1,10 @@
 #include "X11RootWallpaper.h"
 
+#include <bit>
+#include <cstring>
 #include <QImageReader>
 #include <QPainter>
 #include <QRgb>
-
-#include <bit>
-#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -26,11 +25,7 @@ std::runtime_error failure(const QString& text)
 class XErrorTrap
 {
 public:
-    XErrorTrap()
-        : m_previous(XSetErrorHandler(&XErrorTrap::record))
-    {
-        s_errorCode = 0;
-    }
+    XErrorTrap() : m_previous(XSetErrorHandler(&XErrorTrap::record)) { s_errorCode = 0; }
     ~XErrorTrap() { XSetErrorHandler(m_previous); }
     XErrorTrap(const XErrorTrap&) = delete;
     XErrorTrap& operator=(const XErrorTrap&) = delete;
@@ -51,7 +46,8 @@ public:
             return;
         char text[256] = {};
         XGetErrorText(display, code, text, sizeof text);
-        throw failure(QStringLiteral("The X server refused to %1: %2").arg(QLatin1String(step), QString::fromLocal8Bit(text)));
+        throw failure(QStringLiteral("The X server refused to %1: %2")
+                          .arg(QLatin1String(step), QString::fromLocal8Bit(text)));
     }
 
 private:
@@ -71,11 +67,7 @@ struct ChannelLayout
     int shift = 0;
     int bits = 0;
 
-    explicit ChannelLayout(unsigned long mask)
-        : shift(std::countr_zero(mask))
-        , bits(std::popcount(mask))
-    {
-    }
+    explicit ChannelLayout(unsigned long mask) : shift(std::countr_zero(mask)), bits(std::popcount(mask)) {}
 
     unsigned long place(int value) const
     {
@@ -102,12 +94,13 @@ Pixmap createRootPixmap(Display* display, const QImage& picture)
     Visual* visual = DefaultVisual(display, screen);
     const int depth = DefaultDepth(display, screen);
     if (visual->c_class != TrueColor)
-        throw failure(QStringLiteral("The X screen's colour model is not true colour; cannot show a picture on it"));
+        throw failure(
+            QStringLiteral("The X screen's colour model is not true colour; cannot show a picture on it"));
 
     const auto width = static_cast<unsigned>(picture.width());
     const auto height = static_cast<unsigned>(picture.height());
-    std::unique_ptr<XImage, ImageDestroyer> image(
-        XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr, width, height, 32, 0));
+    std::unique_ptr<XImage, ImageDestroyer> image(XCreateImage(display, visual, static_cast<unsigned>(depth),
+                                                               ZPixmap, 0, nullptr, width, height, 32, 0));
     if (!image)
         throw failure(QStringLiteral("Cannot create an X image of %1 x %2 pixels").arg(width).arg(height));
     std::vector<char> pixels(static_cast<std::size_t>(image->bytes_per_line) * height);
@@ -120,10 +113,12 @@ Pixmap createRootPixmap(Display* display, const QImage& picture)
     const bool leastSignificantFirst = image->byte_order == LSBFirst;
     for (unsigned y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(static_cast<int>(y)));
-        auto* row = reinterpret_cast<unsigned char*>(pixels.data()) + static_cast<std::size_t>(image->bytes_per_line) * y;
+        auto* row = reinterpret_cast<unsigned char*>(pixels.data()) +
+                    static_cast<std::size_t>(image->bytes_per_line) * y;
         for (unsigned x = 0; x < width; ++x) {
             const QRgb colour = line[x];
-            const unsigned long pixel = red.place(qRed(colour)) | green.place(qGreen(colour)) | blue.place(qBlue(colour));
+            const unsigned long pixel =
+                red.place(qRed(colour)) | green.place(qGreen(colour)) | blue.place(qBlue(colour));
             if (!fourBytes) {
                 XPutPixel(image.get(), static_cast<int>(x), static_cast<int>(y), pixel);
                 continue;
@@ -144,7 +139,9 @@ Pixmap createRootPixmap(Display* display, const QImage& picture)
     if (XErrorTrap::takeError(display) != 0) {
         XFreePixmap(display, pixmap);
         XSync(display, False);
-        throw failure(QStringLiteral("The X server could not hold a wallpaper of %1 x %2 pixels").arg(width).arg(height));
+        throw failure(QStringLiteral("The X server could not hold a wallpaper of %1 x %2 pixels")
+                          .arg(width)
+                          .arg(height));
     }
     return pixmap;
 }
@@ -157,8 +154,7 @@ std::optional<Pixmap> readPixmapProperty(Display* display, Window root, Atom pro
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(display, root, property, 0, 1, False, AnyPropertyType, &type, &format, &count,
-            &remaining, &data)
-        != Success)
+                           &remaining, &data) != Success)
         return std::nullopt;
     std::optional<Pixmap> pixmap;
     if (data && type == XA_PIXMAP && format == 32 && count == 1) {
@@ -189,9 +185,9 @@ QImage loadWallpaperPicture(const QString& path)
     QImageReader reader(path);
     const QSize size = reader.size();
     const auto tooLarge = [](const QSize& pictureSize) {
-        return pictureSize.width() > WallpaperPictureLimits::maximumSide
-            || pictureSize.height() > WallpaperPictureLimits::maximumSide
-            || qint64(pictureSize.width()) * pictureSize.height() * 4 > WallpaperPictureLimits::maximumBytes;
+        return pictureSize.width() > WallpaperPictureLimits::maximumSide ||
+               pictureSize.height() > WallpaperPictureLimits::maximumSide ||
+               qint64(pictureSize.width()) * pictureSize.height() * 4 > WallpaperPictureLimits::maximumBytes;
     };
     const auto refuse = [&path](const QSize& pictureSize) {
         return failure(QStringLiteral("The picture %1 is too large for the wallpaper (%2 x %3 pixels)")
@@ -219,7 +215,8 @@ QImage composeRootPicture(const QImage& picture, const QSize& screen, unsigned s
         painter.drawImage(QRect(QPoint(0, 0), screen), picture);
     } else {
         painter.drawImage(
-            QPoint((screen.width() - picture.width()) / 2, (screen.height() - picture.height()) / 2), picture);
+            QPoint((screen.width() - picture.width()) / 2, (screen.height() - picture.height()) / 2),
+            picture);
     }
     return canvas;
 }
@@ -229,8 +226,7 @@ void X11RootWallpaper::DisplayCloser::operator()(_XDisplay* display) const
     XCloseDisplay(display);
 }
 
-X11RootWallpaper::X11RootWallpaper()
-    : m_display(XOpenDisplay(nullptr))
+X11RootWallpaper::X11RootWallpaper() : m_display(XOpenDisplay(nullptr))
 {
     if (!m_display)
         throw DesktopUnavailable("No X display can be reached for the wallpaper (is DISPLAY set?)");
@@ -288,7 +284,7 @@ void X11RootWallpaper::showPicture(const QString& path)
     releaseOldPicture();
     for (const Atom property : {rootPixmapAtom(display), setRootPixmapAtom(display)}) {
         XChangeProperty(display, root, property, XA_PIXMAP, 32, PropModeReplace,
-            reinterpret_cast<const unsigned char*>(&pixmap), 1);
+                        reinterpret_cast<const unsigned char*>(&pixmap), 1);
     }
     XSetWindowBackgroundPixmap(display, root, pixmap);
     XClearWindow(display, root);

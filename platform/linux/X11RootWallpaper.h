@@ -2,12 +2,11 @@
 
 #include "DesktopService.h"
 
+#include <memory>
+#include <optional>
 #include <QImage>
 #include <QSize>
 #include <QString>
-
-#include <memory>
-#include <optional>
 
 struct _XDisplay;
 

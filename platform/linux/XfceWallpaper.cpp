@@ -1,8 +1,7 @@
 #include "XfceWallpaper.h"
 
-#include <QFile>
-
 #include <algorithm>
+#include <QFile>
 #include <stdexcept>
 
 namespace {
@@ -15,8 +14,7 @@ const QString imageStyle = QStringLiteral("/image-style");
 } // namespace
 
 XfceWallpaper::XfceWallpaper(WallpaperCopies copies, DesktopCommand xfconfQuery)
-    : m_copies(std::move(copies))
-    , m_xfconfQuery(std::move(xfconfQuery))
+    : m_copies(std::move(copies)), m_xfconfQuery(std::move(xfconfQuery))
 {
 }
 
@@ -35,7 +33,7 @@ void XfceWallpaper::setEvery(const QStringList& properties, const QString& endin
     for (const QString& property : properties) {
         if (property.startsWith(QLatin1Char('/')) && property.endsWith(ending))
             m_xfconfQuery.runChecked({channelOption, channel, QStringLiteral("--property"), property,
-                QStringLiteral("--set"), value});
+                                      QStringLiteral("--set"), value});
     }
 }
 
@@ -43,15 +41,17 @@ void XfceWallpaper::ApplyChanges(unsigned)
 {
     if (!m_wallpaper && !m_options)
         return;
-    const QStringList properties = QString::fromUtf8(m_xfconfQuery.runChecked({channelOption, channel, QStringLiteral("--list")}))
-                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList properties =
+        QString::fromUtf8(m_xfconfQuery.runChecked({channelOption, channel, QStringLiteral("--list")}))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (std::none_of(properties.begin(), properties.end(),
-            [](const QString& property) { return property.endsWith(lastImage); }))
+                     [](const QString& property) { return property.endsWith(lastImage); }))
         throw std::runtime_error("xfdesktop has no backdrop settings to set the wallpaper in");
 
     if (m_options) {
         setEvery(properties, imageStyle,
-            QString::number(m_options->dwStyle == WallpaperStyle::Stretch ? imageStyleStretched : imageStyleCentred));
+                 QString::number(m_options->dwStyle == WallpaperStyle::Stretch ? imageStyleStretched
+                                                                               : imageStyleCentred));
     }
     if (!m_wallpaper)
         return;

@@ -4,9 +4,8 @@
 #include "DesktopService.h"
 #include "WallpaperCopies.h"
 
-#include <QString>
-
 #include <optional>
+#include <QString>
 
 // Sets the wallpaper of XFCE through xfconf: xfdesktop keeps one picture and one style per monitor and
 // workspace, and every one of them is set.
@@ -16,7 +15,8 @@ public:
     static constexpr int imageStyleCentred = 1;
     static constexpr int imageStyleStretched = 3;
 
-    XfceWallpaper(WallpaperCopies copies, DesktopCommand xfconfQuery = DesktopCommand(QStringLiteral("xfconf-query")));
+    XfceWallpaper(WallpaperCopies copies,
+                  DesktopCommand xfconfQuery = DesktopCommand(QStringLiteral("xfconf-query")));
 
     void SetWallpaper(const QString& path) override;
     void SetWallpaperOptions(const WallpaperOptions& options) override;

@@ -1,14 +1,12 @@
 #include "DesktopProbe.h"
 
 // Xlib's macros (Bool, Status, None) clash with Qt's headers, so Qt comes first.
+#include <bit>
 #include <QDeadlineTimer>
 #include <QTest>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-#include <bit>
 
 namespace {
 
@@ -46,7 +44,8 @@ DesktopProbe::~DesktopProbe() = default;
 QSize DesktopProbe::screenSize() const
 {
     Display* display = m_display.get();
-    return QSize(DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display)));
+    return QSize(DisplayWidth(display, DefaultScreen(display)),
+                 DisplayHeight(display, DefaultScreen(display)));
 }
 
 bool DesktopProbe::windowManagerRunning() const
@@ -63,7 +62,8 @@ bool DesktopProbe::trayHostRunning() const
 QColor DesktopProbe::screenColour(QPoint point) const
 {
     Display* display = m_display.get();
-    XImage* image = XGetImage(display, DefaultRootWindow(display), point.x(), point.y(), 1, 1, AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), point.x(), point.y(), 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr) {
         return QColor();
     }
@@ -108,9 +108,9 @@ QList<DesktopProbe::WindowId> DesktopProbe::windowProperty(WindowId window, cons
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
     QList<WindowId> values;
-    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False, AnyPropertyType,
-                           &type, &format, &count, &remaining, &data) == Success
-        && data != nullptr) {
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False,
+                           AnyPropertyType, &type, &format, &count, &remaining, &data) == Success &&
+        data != nullptr) {
         // Xlib hands 32-bit properties back as longs.
         if (format == 32) {
             const auto* items = reinterpret_cast<const unsigned long*>(data);
@@ -165,7 +165,8 @@ QList<DesktopProbe::WindowId> DesktopProbe::viewableWindowsOfProcess(qint64 pid)
 bool DesktopProbe::isViewable(WindowId window) const
 {
     XWindowAttributes attributes{};
-    return XGetWindowAttributes(m_display.get(), window, &attributes) != 0 && attributes.map_state == IsViewable;
+    return XGetWindowAttributes(m_display.get(), window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
 }
 
 QRect DesktopProbe::geometry(WindowId window) const
@@ -191,10 +192,11 @@ QString DesktopProbe::name(WindowId window) const
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 4096, False,
-                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &remaining, &data)
-            == Success
-        && data != nullptr) {
-        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &remaining,
+                           &data) == Success &&
+        data != nullptr) {
+        const QString text =
+            QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
         XFree(data);
         if (format == 8) {
             return text;
@@ -228,8 +230,9 @@ void DesktopProbe::requestClose(WindowId window) const
     XFlush(display);
 }
 
-std::optional<DesktopProbe::WindowId> DesktopProbe::waitForWindow(
-    const std::function<QList<WindowId>()>& candidates, const std::function<bool(WindowId)>& wanted, int limit)
+std::optional<DesktopProbe::WindowId>
+DesktopProbe::waitForWindow(const std::function<QList<WindowId>()>& candidates,
+                            const std::function<bool(WindowId)>& wanted, int limit)
 {
     QDeadlineTimer deadline(limit);
     do {
@@ -243,10 +246,11 @@ std::optional<DesktopProbe::WindowId> DesktopProbe::waitForWindow(
     return std::nullopt;
 }
 
-std::optional<DesktopProbe::WindowId> DesktopProbe::waitForNamedWindow(qint64 pid, const QString& name, int limit,
+std::optional<DesktopProbe::WindowId> DesktopProbe::waitForNamedWindow(qint64 pid, const QString& name,
+                                                                       int limit,
                                                                        const QList<WindowId>& except) const
 {
-    return waitForWindow([&] { return viewableWindowsOfProcess(pid); },
-                         [&](WindowId window) { return !except.contains(window) && this->name(window) == name; },
-                         limit);
+    return waitForWindow(
+        [&] { return viewableWindowsOfProcess(pid); },
+        [&](WindowId window) { return !except.contains(window) && this->name(window) == name; }, limit);
 }

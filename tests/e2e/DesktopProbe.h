@@ -1,15 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <QColor>
 #include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
-
-#include <functional>
-#include <memory>
-#include <optional>
 
 struct _XDisplay;
 

@@ -1,8 +1,8 @@
 #include "ProgramUnderTest.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QDebug>
 #include <QProcessEnvironment>
 
 ProgramUnderTest::ProgramUnderTest()
@@ -53,7 +53,8 @@ bool ProgramUnderTest::xdotool(const QStringList& arguments, QString* output)
     }
     const bool succeeded = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
     if (!succeeded) {
-        qWarning().noquote() << "xdotool" << arguments.join(QLatin1Char(' ')) << "failed:" << tool.readAllStandardError();
+        qWarning().noquote() << "xdotool" << arguments.join(QLatin1Char(' '))
+                             << "failed:" << tool.readAllStandardError();
     }
     return succeeded;
 }
@@ -61,8 +62,8 @@ bool ProgramUnderTest::xdotool(const QStringList& arguments, QString* output)
 QStringList ProgramUnderTest::visibleWindows(qint64 pid, const QString& namePattern)
 {
     QString output;
-    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
-             QStringLiteral("--name"), namePattern},
+    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+             QString::number(pid), QStringLiteral("--name"), namePattern},
             &output);
     return output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

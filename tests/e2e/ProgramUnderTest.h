@@ -1,11 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <memory>
 
 // Runs the real tavelin binary in a home folder of its own (documents folder, runtime folder for the
 // single-instance lock, cache), so tests never touch the user's files.

@@ -2,6 +2,7 @@
 #include "ProgramUnderTest.h"
 #include "TestHttpServer.h"
 
+#include <optional>
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QtTest>
-
-#include <optional>
 
 namespace {
 
@@ -49,9 +48,9 @@ bool similar(const QColor& seen, const QColor& expected)
 {
     // JPEG and the scaling blur colours a little; the pictures' colours lie far apart.
     constexpr int tolerance = 40;
-    return seen.isValid() && std::abs(seen.red() - expected.red()) <= tolerance
-           && std::abs(seen.green() - expected.green()) <= tolerance
-           && std::abs(seen.blue() - expected.blue()) <= tolerance;
+    return seen.isValid() && std::abs(seen.red() - expected.red()) <= tolerance &&
+           std::abs(seen.green() - expected.green()) <= tolerance &&
+           std::abs(seen.blue() - expected.blue()) <= tolerance;
 }
 
 // Points of the screen that no window of the program covers: the viewer sits at the top left, the
@@ -125,10 +124,10 @@ void writeUserFiles(const ProgramUnderTest& program, const QList<Source>& source
     program.writeDocument(QStringLiteral("Tavelin.src"), catalog);
     program.writeDocument(QStringLiteral("Tavelin.sel"), selection + "\r\n");
     program.writeDocument(QStringLiteral("Tavelin.ini"),
-                          "[Tavelin]\r\nrefresh=" + QByteArray::number(refresh)
-                              + "\r\nImageexpand=1\r\ndisplayondesktop=1\r\ndisplayinfloatingwindow=1\r\n"
-                                "Picturearchive=1\r\nArchivePath="
-                              + archiveFolder.toUtf8() + "\r\n");
+                          "[Tavelin]\r\nrefresh=" + QByteArray::number(refresh) +
+                              "\r\nImageexpand=1\r\ndisplayondesktop=1\r\ndisplayinfloatingwindow=1\r\n"
+                              "Picturearchive=1\r\nArchivePath=" +
+                              archiveFolder.toUtf8() + "\r\n");
 }
 
 QString describe(const QProcess& process)
@@ -191,8 +190,9 @@ private Q_SLOTS:
         bool secondInViewer = false;
         QString viewerSeen;
         QDeadlineTimer deadline(StartLimit + 30000);
-        while (!(firstFile && firstOnScreen && firstInViewer && secondFile && secondOnScreen && secondInViewer)
-               && !deadline.hasExpired() && tavelin.state() == QProcess::Running) {
+        while (!(firstFile && firstOnScreen && firstInViewer && secondFile && secondOnScreen &&
+                 secondInViewer) &&
+               !deadline.hasExpired() && tavelin.state() == QProcess::Running) {
             const QByteArray wallpaper = fileBytes(wallpaperFile);
             firstFile = firstFile || wallpaper == first.jpeg;
             secondFile = secondFile || wallpaper == second.jpeg;
@@ -213,8 +213,10 @@ private Q_SLOTS:
         }
         QVERIFY2(firstFile, "wallpaper.JPG holds the first served picture");
         QVERIFY2(firstOnScreen, "the root window shows the first picture stretched over the screen");
-        QVERIFY2(firstInViewer, qPrintable(QStringLiteral("the viewer shows the first source at the picture's size; seen: ")
-                                           + viewerSeen));
+        QVERIFY2(
+            firstInViewer,
+            qPrintable(QStringLiteral("the viewer shows the first source at the picture's size; seen: ") +
+                       viewerSeen));
         QVERIFY2(secondFile, "the rotation reaches the second source: wallpaper.JPG holds its picture");
         QVERIFY2(secondOnScreen, "the root window shows the second picture stretched over the screen");
         QVERIFY2(secondInViewer, "the viewer's caption is the second source line");
@@ -240,7 +242,8 @@ private Q_SLOTS:
 
         const QStringList copies = archiveFiles(archive);
         QCOMPARE(copies.size(), cycles);
-        const QRegularExpression copyName(QStringLiteral("^(Alpha|Bravo) (\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d)\\.JPG$"));
+        const QRegularExpression copyName(
+            QStringLiteral("^(Alpha|Bravo) (\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d)\\.JPG$"));
         int alphaCopies = 0;
         for (const QString& copy : copies) {
             const QRegularExpressionMatch match = copyName.match(copy);
@@ -263,7 +266,8 @@ private Q_SLOTS:
         const QString archive = program.home() + QStringLiteral("/Archive/");
         QVERIFY(QDir().mkpath(archive));
         // One cycle at start and no other during the test.
-        writeUserFiles(program, {{QStringLiteral("Charlie"), server.url(QStringLiteral("/c.jpg"))}}, 3600, archive);
+        writeUserFiles(program, {{QStringLiteral("Charlie"), server.url(QStringLiteral("/c.jpg"))}}, 3600,
+                       archive);
         QProcess& tavelin = program.start();
         const qint64 pid = tavelin.processId();
 
@@ -284,37 +288,40 @@ private Q_SLOTS:
 
         // Minimised, the main window leaves the screen and the window manager's list (the task bar).
         QVERIFY(ProgramUnderTest::xdotool({QStringLiteral("windowminimize"), QString::number(*mainWindow)}));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_probe->isViewable(*mainWindow) && !m_probe->managedWindows().contains(*mainWindow),
-                                 StepLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !m_probe->isViewable(*mainWindow) && !m_probe->managedWindows().contains(*mainWindow), StepLimit);
 
         // A snap in the second of the first copy would only replace that copy.
         const QString firstCopy = archiveFiles(archive).first();
-        QTRY_VERIFY_WITH_TIMEOUT(!firstCopy.contains(QDateTime::currentDateTime().toString(ArchiveStamp)), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!firstCopy.contains(QDateTime::currentDateTime().toString(ArchiveStamp)),
+                                 3000);
         QVERIFY(ProgramUnderTest::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), iconId,
-                                           QStringLiteral("11"), QStringLiteral("11"), QStringLiteral("click"),
-                                           QStringLiteral("1")}));
+                                           QStringLiteral("11"), QStringLiteral("11"),
+                                           QStringLiteral("click"), QStringLiteral("1")}));
         QTRY_COMPARE_WITH_TIMEOUT(archiveFiles(archive).size(), 2, StepLimit);
         for (const QString& copy : archiveFiles(archive)) {
-            QVERIFY2(copy.startsWith(QLatin1String("Charlie ")) && copy.endsWith(QLatin1String(".JPG")), qPrintable(copy));
+            QVERIFY2(copy.startsWith(QLatin1String("Charlie ")) && copy.endsWith(QLatin1String(".JPG")),
+                     qPrintable(copy));
             QVERIFY2(fileBytes(archive + copy) == picture.jpeg, qPrintable(copy));
         }
-        QVERIFY2(!m_probe->isViewable(*mainWindow), "a snap from the tray leaves the main window in the tray");
+        QVERIFY2(!m_probe->isViewable(*mainWindow),
+                 "a snap from the tray leaves the main window in the tray");
 
         // A right click shows the tray menu, also while the program is in the tray.
         const QList<DesktopProbe::WindowId> before = m_probe->viewableWindowsOfProcess(pid);
         QVERIFY(ProgramUnderTest::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), iconId,
-                                           QStringLiteral("11"), QStringLiteral("11"), QStringLiteral("click"),
-                                           QStringLiteral("3")}));
-        const std::optional<DesktopProbe::WindowId> menu =
-            DesktopProbe::waitForWindow([&] { return m_probe->viewableWindowsOfProcess(pid); },
-                          [&](DesktopProbe::WindowId window) { return !before.contains(window); }, StepLimit);
+                                           QStringLiteral("11"), QStringLiteral("11"),
+                                           QStringLiteral("click"), QStringLiteral("3")}));
+        const std::optional<DesktopProbe::WindowId> menu = DesktopProbe::waitForWindow(
+            [&] { return m_probe->viewableWindowsOfProcess(pid); },
+            [&](DesktopProbe::WindowId window) { return !before.contains(window); }, StepLimit);
         QVERIFY2(menu, "the tray menu shows");
         QVERIFY2(!m_probe->isViewable(*mainWindow), "the tray menu alone does not restore the main window");
 
         // "&Show Tavelin" by its access key.
         QVERIFY(ProgramUnderTest::xdotool({QStringLiteral("key"), QStringLiteral("s")}));
-        QTRY_VERIFY_WITH_TIMEOUT(m_probe->isViewable(*mainWindow) && m_probe->managedWindows().contains(*mainWindow),
-                                 StepLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_probe->isViewable(*mainWindow) && m_probe->managedWindows().contains(*mainWindow), StepLimit);
         QTRY_VERIFY_WITH_TIMEOUT(!m_probe->isViewable(*menu), StepLimit);
         QCOMPARE(archiveFiles(archive).size(), 2);
         QCOMPARE(tavelin.state(), QProcess::Running);
@@ -343,7 +350,8 @@ private Q_SLOTS:
         ProgramUnderTest program;
         const QString archive = program.home() + QStringLiteral("/Archive/");
         QVERIFY(QDir().mkpath(archive));
-        writeUserFiles(program, {{QStringLiteral("Delta"), server.url(QStringLiteral("/d.jpg"))}}, 2, archive);
+        writeUserFiles(program, {{QStringLiteral("Delta"), server.url(QStringLiteral("/d.jpg"))}}, 2,
+                       archive);
         const QList<QColor> screenBefore = screenColours(*m_probe);
         QProcess& tavelin = program.start();
         const qint64 pid = tavelin.processId();
@@ -353,7 +361,8 @@ private Q_SLOTS:
         if (answeredCycles > 0) {
             QTRY_VERIFY_WITH_TIMEOUT(screenShowsStretched(*m_probe, picture), StartLimit);
         }
-        QTRY_VERIFY2_WITH_TIMEOUT(server.requests().size() > 2 * answeredCycles, "a request is in flight", StartLimit);
+        QTRY_VERIFY2_WITH_TIMEOUT(server.requests().size() > 2 * answeredCycles, "a request is in flight",
+                                  StartLimit);
         const QList<QColor> screenInFlight = screenColours(*m_probe);
         if (answeredCycles == 0) {
             QCOMPARE(screenInFlight, screenBefore);
@@ -366,13 +375,14 @@ private Q_SLOTS:
         QVERIFY2(question, "the close asks whether to clear the desktop image");
         // Return picks the default answer, No: the wallpaper stays. The key goes where the user's
         // would, to the focused box.
-        QVERIFY(ProgramUnderTest::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                                           QString::number(*question)}));
+        QVERIFY(ProgramUnderTest::xdotool(
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*question)}));
         QVERIFY(ProgramUnderTest::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
 
         QVERIFY2(tavelin.waitForFinished(15000),
-                 qPrintable(QStringLiteral("the program ends although its download never finishes; windows left: %1")
-                                .arg(m_probe->viewableWindowsOfProcess(pid).size())));
+                 qPrintable(
+                     QStringLiteral("the program ends although its download never finishes; windows left: %1")
+                         .arg(m_probe->viewableWindowsOfProcess(pid).size())));
         QCOMPARE(tavelin.exitStatus(), QProcess::NormalExit);
         QCOMPARE(tavelin.exitCode(), 0);
         QCOMPARE(screenColours(*m_probe), screenInFlight);

@@ -4,12 +4,12 @@
 
 #include <QFile>
 #include <QtTest>
-
 #include <signal.h>
 
 namespace {
 
-const QString alreadyRunning = QStringLiteral("Tavelin is already running. (Check your Task Bar and Task Tray.)");
+const QString alreadyRunning =
+    QStringLiteral("Tavelin is already running. (Check your Task Bar and Task Tray.)");
 
 // The program runs with AddressSanitizer in CI, and its splash alone stays five seconds.
 constexpr int StartLimit = 60000;
@@ -33,8 +33,8 @@ bool answerMessageBox(QProcess& process)
         return true;
     }
     const QStringList boxes = ProgramUnderTest::visibleWindows(process.processId());
-    if (!boxes.isEmpty()
-        && ProgramUnderTest::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), boxes.first()})) {
+    if (!boxes.isEmpty() && ProgramUnderTest::xdotool({QStringLiteral("windowactivate"),
+                                                       QStringLiteral("--sync"), boxes.first()})) {
         ProgramUnderTest::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     }
     return process.waitForFinished(500);
@@ -75,8 +75,9 @@ private Q_SLOTS:
         QCOMPARE(catalog.count('\r'), 41);
         QVERIFY(catalog.endsWith("\r\n"));
         const QStringList entries = QString::fromUtf8(catalog.chopped(2)).split(QStringLiteral("\r\n"));
-        QCOMPARE(entries.first(), QStringLiteral("CAM DFW Airport North ~http://") + DefaultCatalog::WeatherImageHost
-                                      + QStringLiteral("/dfw/images/weather/auto/towercam2_640x480.jpg"));
+        QCOMPARE(entries.first(), QStringLiteral("CAM DFW Airport North ~http://") +
+                                      DefaultCatalog::WeatherImageHost +
+                                      QStringLiteral("/dfw/images/weather/auto/towercam2_640x480.jpg"));
         QCOMPARE(entries, DefaultCatalog::entries());
         // Only the list editor's Save and the settings pages write the other two files.
         QVERIFY(!QFile::exists(program.documents() + QStringLiteral("Tavelin.sel")));
@@ -88,8 +89,8 @@ private Q_SLOTS:
         const std::optional<DesktopProbe::WindowId> question =
             m_probe->waitForNamedWindow(tavelin.processId(), QStringLiteral("Tavelin"), StepLimit, before);
         QVERIFY2(question, "the close asks whether to clear the desktop image");
-        QVERIFY(ProgramUnderTest::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                                           QString::number(*question)}));
+        QVERIFY(ProgramUnderTest::xdotool(
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*question)}));
         QVERIFY(ProgramUnderTest::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QVERIFY(tavelin.waitForFinished(15000));
         QCOMPARE(tavelin.exitStatus(), QProcess::NormalExit);

@@ -5,13 +5,12 @@
 #include "HelpLinks.h"
 #include "WebLinks.h"
 
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <functional>
 
 // Start-up's registration of the program's built-in resources.
 void initTavelinResources();
@@ -92,7 +91,8 @@ private Q_SLOTS:
         handlerFor(document)(shell, prompts);
 
         QVERIFY(prompts.messages.isEmpty());
-        QCOMPARE(shell.opened, QStringList{QDir(started.path()).canonicalPath() + QLatin1Char('/') + document});
+        QCOMPARE(shell.opened,
+                 QStringList{QDir(started.path()).canonicalPath() + QLatin1Char('/') + document});
     }
 
     void folderOfTheDocumentsNameIsNotADocument()
@@ -121,15 +121,16 @@ private Q_SLOTS:
         auto* panel = page.findChild<QWidget*>(QStringLiteral("Panel2"));
         QVERIFY(panel);
         QCOMPARE(panel->size(), QSize(569, 89));
-        for (const QString& name : {QStringLiteral("Label16"), QStringLiteral("Label18"), QStringLiteral("Label20"),
-                                    QStringLiteral("Label15")}) {
+        for (const QString& name : {QStringLiteral("Label16"), QStringLiteral("Label18"),
+                                    QStringLiteral("Label20"), QStringLiteral("Label15")}) {
             auto* line = panel->findChild<QLabel*>(name);
             QVERIFY2(line, qPrintable(name));
             QCOMPARE(line->width(), 553);
             QCOMPARE(line->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         }
         QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("Label16"))->text(), QStringLiteral("Tavelin"));
-        QVERIFY(page.findChild<QLabel*>(QStringLiteral("Label12"))->text().contains(QLatin1String("libcurl")));
+        QVERIFY(
+            page.findChild<QLabel*>(QStringLiteral("Label12"))->text().contains(QLatin1String("libcurl")));
 
         page.show();
         QTest::mouseClick(page.Label15, Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include "SortedCheckList.h"
 #include "SourceCatalog.h"
 
+#include <memory>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,8 +13,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -47,8 +46,9 @@ QByteArray crlfLines(const QStringList& lines)
 struct Fixture
 {
     explicit Fixture(const QString& folder)
-        : page(state, combobox1, folder, [this] { timerCalls.append(QStringLiteral("stop")); },
-               [this] { timerCalls.append(QStringLiteral("start and run")); })
+        : page(
+              state, combobox1, folder, [this] { timerCalls.append(QStringLiteral("stop")); },
+              [this] { timerCalls.append(QStringLiteral("start and run")); })
     {
         state.FirstShow = 0;
     }
@@ -88,14 +88,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("parentName");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QRect>("place"); // width and height -1: a label that sizes itself
-        QTest::newRow("GroupBox1") << "GroupBox1" << "TabSheet5" << "Tavelin List Editor" << QRect(0, 0, 585, 137);
-        QTest::newRow("Memo2") << "Memo2" << "GroupBox1" << "" << QRect(8, 16, 569, 89);
-        QTest::newRow("Button3") << "Button3" << "GroupBox1" << "&Load Default Sources" << QRect(8, 110, 137, 21);
-        QTest::newRow("Label9") << "Label9" << "GroupBox1"
+        QTest::newRow("GroupBox1") << "GroupBox1"
+                                   << "TabSheet5"
+                                   << "Tavelin List Editor" << QRect(0, 0, 585, 137);
+        QTest::newRow("Memo2") << "Memo2"
+                               << "GroupBox1"
+                               << "" << QRect(8, 16, 569, 89);
+        QTest::newRow("Button3") << "Button3"
+                                 << "GroupBox1"
+                                 << "&Load Default Sources" << QRect(8, 110, 137, 21);
+        QTest::newRow("Label9") << "Label9"
+                                << "GroupBox1"
                                 << "(This does not save them just load them, you still need to save.)"
                                 << QRect(160, 112, -1, -1);
-        QTest::newRow("Button5") << "Button5" << "TabSheet5" << "&Save List" << QRect(448, 144, 129, 25);
-        QTest::newRow("Label11") << "Label11" << "TabSheet5"
+        QTest::newRow("Button5") << "Button5"
+                                 << "TabSheet5"
+                                 << "&Save List" << QRect(448, 144, 129, 25);
+        QTest::newRow("Label11") << "Label11"
+                                 << "TabSheet5"
                                  << "(You must save your settings, for your new changes to take effect.)"
                                  << QRect(120, 148, -1, -1);
     }
@@ -179,8 +189,10 @@ private Q_SLOTS:
         QTest::addColumn<QList<bool>>("ticks");
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<int>("firstShow");
-        QTest::newRow("same as Selected") << QList<bool>{true, false, false} << QByteArray("A ~u1,;}\r\n") << 0;
-        QTest::newRow("two ticked") << QList<bool>{true, true, false} << QByteArray("A ~u1,;}B ~u2,;}\r\n") << 1;
+        QTest::newRow("same as Selected")
+            << QList<bool>{true, false, false} << QByteArray("A ~u1,;}\r\n") << 0;
+        QTest::newRow("two ticked") << QList<bool>{true, true, false} << QByteArray("A ~u1,;}B ~u2,;}\r\n")
+                                    << 1;
         QTest::newRow("another entry") << QList<bool>{false, false, true} << QByteArray("C ~u3,;}\r\n") << 1;
     }
     void commitStoresTheTicks()
@@ -259,7 +271,8 @@ private Q_SLOTS:
 
         QCOMPARE(fixture.timerCalls, (QStringList{"stop", "start and run"}));
         QCOMPARE(readBytes(sourceList()), storedList);
-        QCOMPARE(fixture.memo()->toPlainText(), SourceCatalog::readCatalog(sourceList()).join(QLatin1Char('\n')));
+        QCOMPARE(fixture.memo()->toPlainText(),
+                 SourceCatalog::readCatalog(sourceList()).join(QLatin1Char('\n')));
         QCOMPARE(fixture.combobox1.entries(), items);
         QCOMPARE(fixture.combobox1.ticks(), ticks);
         QCOMPARE(fixture.state.Selected, selected);
@@ -272,15 +285,15 @@ private Q_SLOTS:
     {
         const QByteArray list("Z\xC3\xBCrich Cam ~http://h/z.jpg\r\nS\xC3\xA3o Paulo Cam ~http://h/s.jpg\r\n"
                               "No-break\xC2\xA0space ~http://h/n.jpg\r\n");
-        const QByteArray stored("S\xC3\xA3o Paulo Cam ~http://h/s.jpg,;}Z\xC3\xBCrich Cam ~http://h/z.jpg,;}\r\n");
+        const QByteArray stored(
+            "S\xC3\xA3o Paulo Cam ~http://h/s.jpg,;}Z\xC3\xBCrich Cam ~http://h/z.jpg,;}\r\n");
         writeBytes(sourceList(), list);
         writeBytes(selection(), stored);
         Fixture fixture(folder());
         fixture.page.loadCatalog();
         fixture.page.restoreSelection(SourceCatalog::readSelectionLine(selection()));
-        QCOMPARE(fixture.state.Selected,
-                 (QStringList{QStringLiteral("S\u00e3o Paulo Cam ~http://h/s.jpg"),
-                              QStringLiteral("Z\u00fcrich Cam ~http://h/z.jpg")}));
+        QCOMPARE(fixture.state.Selected, (QStringList{QStringLiteral("S\u00e3o Paulo Cam ~http://h/s.jpg"),
+                                                      QStringLiteral("Z\u00fcrich Cam ~http://h/z.jpg")}));
         fixture.page.Button5Click();
         QCOMPARE(readBytes(sourceList()), list);
         QCOMPARE(readBytes(selection()), stored);
@@ -319,7 +332,8 @@ private Q_SLOTS:
             fixture.page.Button5Click();
             QFAIL("no exception");
         } catch (const std::runtime_error& error) {
-            QVERIFY2(QString::fromUtf8(error.what()).startsWith(QStringLiteral("I/O error writing ")), error.what());
+            QVERIFY2(QString::fromUtf8(error.what()).startsWith(QStringLiteral("I/O error writing ")),
+                     error.what());
         }
         QCOMPARE(fixture.timerCalls, QStringList{QStringLiteral("stop")});
         QCOMPARE(fixture.state.Selected, QStringList{QStringLiteral("A ~u1")});

@@ -74,13 +74,15 @@ private Q_SLOTS:
         const QStringList entries = list->entries();
         const QStringList expected = {entries.at(2), entries.at(5)};
         QCOMPARE(window.form->state.Selected, expected);
-        QCOMPARE(window.read(QStringLiteral("Tavelin.sel")),
-                 (entries.at(2) + QStringLiteral(",;}") + entries.at(5) + QStringLiteral(",;}\r\n")).toUtf8());
+        QCOMPARE(
+            window.read(QStringLiteral("Tavelin.sel")),
+            (entries.at(2) + QStringLiteral(",;}") + entries.at(5) + QStringLiteral(",;}\r\n")).toUtf8());
         QCOMPARE(window.form->Timer1->interval(), 120000);
         QVERIFY(window.form->Timer1->isEnabled());
         // The cycle run at the end fetched the first entry of the new selection.
         QCOMPARE(window.cyclesRun(), 1);
-        QCOMPARE(window.downloader->requests.first().SourceTitle, entries.at(2).section(QLatin1Char('~'), 0, 0).trimmed());
+        QCOMPARE(window.downloader->requests.first().SourceTitle,
+                 entries.at(2).section(QLatin1Char('~'), 0, 0).trimmed());
         QCOMPARE(window.form->state.NextIndex, 1);
         QCOMPARE(window.form->settings.displayondesktop, QStringLiteral("1"));
         QCOMPARE(window.form->settings.Imageexpand, QStringLiteral("0"));
@@ -130,15 +132,18 @@ private Q_SLOTS:
 
         QTest::newRow("proxy used, texts as typed, memory trimmed")
             << true << QStringLiteral(" proxy.local ")
-            << QStringLiteral("[Tavelin]\r\nUseproxy=1\r\nProxyserver= proxy.local \r\nProxyuser=walter\r\nProxyport=8080\r\n")
+            << QStringLiteral("[Tavelin]\r\nUseproxy=1\r\nProxyserver= proxy.local "
+                              "\r\nProxyuser=walter\r\nProxyport=8080\r\n")
             << QStringLiteral("proxy.local") << QStringLiteral("pass word");
         QTest::newRow("server of blanks is accepted, memory empty")
             << true << QStringLiteral("   ")
-            << QStringLiteral("[Tavelin]\r\nUseproxy=1\r\nProxyserver=   \r\nProxyuser=walter\r\nProxyport=8080\r\n")
+            << QStringLiteral(
+                   "[Tavelin]\r\nUseproxy=1\r\nProxyserver=   \r\nProxyuser=walter\r\nProxyport=8080\r\n")
             << QString() << QStringLiteral("pass word");
         QTest::newRow("proxy off stores the texts, blanks memory")
             << false << QStringLiteral("proxy.local")
-            << QStringLiteral("[Tavelin]\r\nUseproxy=0\r\nProxyserver=proxy.local\r\nProxyuser=walter\r\nProxyport=8080\r\n")
+            << QStringLiteral("[Tavelin]\r\nUseproxy=0\r\nProxyserver=proxy.local\r\nProxyuser="
+                              "walter\r\nProxyport=8080\r\n")
             << QString() << QString();
     }
 
@@ -219,9 +224,12 @@ private Q_SLOTS:
 
         QTest::newRow("ticked, folder exists") << true << true << QString() << "1" << true << true << true;
         QTest::newRow("ticked, folder missing")
-            << true << false << QStringLiteral("That directory does not exist.") << "0" << false << false << false;
-        QTest::newRow("unticked, folder exists") << false << true << QString() << "0" << true << false << false;
-        QTest::newRow("unticked, folder missing") << false << false << QString() << "0" << false << false << false;
+            << true << false << QStringLiteral("That directory does not exist.") << "0" << false << false
+            << false;
+        QTest::newRow("unticked, folder exists")
+            << false << true << QString() << "0" << true << false << false;
+        QTest::newRow("unticked, folder missing")
+            << false << false << QString() << "0" << false << false << false;
     }
 
     void applyPictureArchiveSettings()
@@ -236,7 +244,8 @@ private Q_SLOTS:
 
         StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\nArchivePath=/old/\r\n");
         QTemporaryDir archive;
-        const QString folder = folderExists ? archive.path() + QLatin1Char('/') : archive.path() + QStringLiteral("/gone/");
+        const QString folder =
+            folderExists ? archive.path() + QLatin1Char('/') : archive.path() + QStringLiteral("/gone/");
         window.find<QCheckBox>(QStringLiteral("CheckBox3"))->setChecked(ticked);
         window.find<QLineEdit>(QStringLiteral("Edit1"))->setText(folder);
         QSignalSpy statuses(&window.form->logs, &Logs::statusChanged);
@@ -244,14 +253,16 @@ private Q_SLOTS:
         window.click(QStringLiteral("Button8"));
 
         QCOMPARE(window.prompts.messages, message.isEmpty() ? QStringList() : QStringList{message});
-        QVERIFY(window.iniText().contains(QStringLiteral("Picturearchive=") + picturearchive + QStringLiteral("\r\n")));
+        QVERIFY(window.iniText().contains(QStringLiteral("Picturearchive=") + picturearchive +
+                                          QStringLiteral("\r\n")));
         QCOMPARE(window.iniText().contains(QStringLiteral("ArchivePath=") + folder), pathWritten);
         QCOMPARE(window.form->settings.ArchivePath, pathWritten ? folder : QStringLiteral("/old/"));
         QCOMPARE(window.form->settings.Picturearchive, picturearchive);
         QCOMPARE(window.find<QCheckBox>(QStringLiteral("CheckBox3"))->isChecked(), tickedAfter);
         QCOMPARE(window.form->statusBar()->currentMessage(),
                  archiveStatus ? QStringLiteral("Pictures are being archived to: ") + folder : QString());
-        QCOMPARE(!statuses.isEmpty() && statuses.first().at(0).toString() == QStringLiteral("Please wait"), archiveStatus);
+        QCOMPARE(!statuses.isEmpty() && statuses.first().at(0).toString() == QStringLiteral("Please wait"),
+                 archiveStatus);
         QVERIFY(window.form->Timer1->isEnabled());
     }
 
@@ -283,7 +294,8 @@ private Q_SLOTS:
 
         window.click(QStringLiteral("Button1"));
 
-        QCOMPARE(window.prompts.folderTitles, QStringList{QStringLiteral("Please select the directory that you want...")});
+        QCOMPARE(window.prompts.folderTitles,
+                 QStringList{QStringLiteral("Please select the directory that you want...")});
         QCOMPARE(window.prompts.messages, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(box->text(), boxChanged ? archive.path() + QLatin1Char('/') : QStringLiteral("/before/"));
         QVERIFY(!QFile::exists(window.dataFolder() + QStringLiteral("Tavelin.ini")));

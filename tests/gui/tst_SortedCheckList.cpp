@@ -1,11 +1,10 @@
 #include "DefaultCatalog.h"
 #include "SortedCheckList.h"
 
+#include <algorithm>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 class tst_SortedCheckList : public QObject
 {
@@ -19,12 +18,13 @@ private Q_SLOTS:
         QTest::newRow("case ignored")
             << QStringList{"sat US ~u", "Radar b ~u", "radar A ~u", "CAM x ~u", "cam Y ~u"}
             << QStringList{"CAM x ~u", "cam Y ~u", "radar A ~u", "Radar b ~u", "sat US ~u"};
-        QTest::newRow("equal entries stand twice")
-            << QStringList{"B ~u", "A ~u", "B ~u", "C ~u", "A ~u"}
-            << QStringList{"A ~u", "A ~u", "B ~u", "B ~u", "C ~u"};
+        QTest::newRow("equal entries stand twice") << QStringList{"B ~u", "A ~u", "B ~u", "C ~u", "A ~u"}
+                                                   << QStringList{"A ~u", "A ~u", "B ~u", "B ~u", "C ~u"};
         QTest::newRow("punctuation and digits")
-            << QStringList{"Radar Midwest ~u", "Radar Mid-Atlantic ~u", "2 Cams ~u", "Radar Mississippi ~u", "~u"}
-            << QStringList{"2 Cams ~u", "Radar Mid-Atlantic ~u", "Radar Midwest ~u", "Radar Mississippi ~u", "~u"};
+            << QStringList{"Radar Midwest ~u", "Radar Mid-Atlantic ~u", "2 Cams ~u", "Radar Mississippi ~u",
+                           "~u"}
+            << QStringList{"2 Cams ~u", "Radar Mid-Atlantic ~u", "Radar Midwest ~u", "Radar Mississippi ~u",
+                           "~u"};
     }
     void staysSortedWhateverTheOrder()
     {
@@ -53,9 +53,10 @@ private Q_SLOTS:
         QCOMPARE(entries.size(), 41);
         QVERIFY(entries.first().startsWith(QStringLiteral("CAM DFW Airport North ~")));
         QVERIFY(entries.last().startsWith(QStringLiteral("Sat US ~")));
-        QVERIFY(std::is_sorted(entries.cbegin(), entries.cend(), [](const QString& left, const QString& right) {
-            return QString::compare(left, right, Qt::CaseInsensitive) < 0;
-        }));
+        QVERIFY(
+            std::is_sorted(entries.cbegin(), entries.cend(), [](const QString& left, const QString& right) {
+                return QString::compare(left, right, Qt::CaseInsensitive) < 0;
+            }));
     }
 
     void ticksFollowTheirItems()

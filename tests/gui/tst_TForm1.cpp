@@ -6,8 +6,8 @@
 #include "RecordingPacing.h"
 #include "RefreshTimer.h"
 #include "SourceSelectorPage.h"
-#include "TForm1.h"
 #include "TavelinApplication.h"
+#include "TForm1.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -20,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
-
 #include <stdexcept>
 
 namespace {
@@ -70,9 +69,12 @@ private Q_SLOTS:
         QVERIFY(!form.Timer1->isEnabled());
         QCOMPARE(form.Timer1->interval(), 60000);
 
-        const QStringList captions = {QStringLiteral("Tavelin Source Selector"), QStringLiteral("Tavelin List Editor"),
-                                      QStringLiteral("Picture Archive"),         QStringLiteral("Proxy Setup"),
-                                      QStringLiteral("Activity"),                QStringLiteral("About"),
+        const QStringList captions = {QStringLiteral("Tavelin Source Selector"),
+                                      QStringLiteral("Tavelin List Editor"),
+                                      QStringLiteral("Picture Archive"),
+                                      QStringLiteral("Proxy Setup"),
+                                      QStringLiteral("Activity"),
+                                      QStringLiteral("About"),
                                       QStringLiteral("Customers")};
         auto* pages = form.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
         QVERIFY(pages);
@@ -116,22 +118,24 @@ private Q_SLOTS:
         QTest::addColumn<bool>("timerOn");
         QTest::addColumn<int>("interval");
         QTest::addColumn<QString>("status");
-        // Ticks and enabled states: CheckBox5, CheckBox2 enabled, CheckBox2, CheckBox4, CheckBox3, Edit1 enabled.
+        // Ticks and enabled states: CheckBox5, CheckBox2 enabled, CheckBox2, CheckBox4, CheckBox3, Edit1
+        // enabled.
         QTest::addColumn<QString>("boxes");
         QTest::addColumn<QString>("statusBar");
 
         const QString none = QStringLiteral("No display or archiving selected");
         const QString note = QStringLiteral("Note: This program requires Active Desktop.");
-        QTest::newRow("no file") << QByteArray() << false << 60000 << none << QStringLiteral("001000") << QString();
+        QTest::newRow("no file") << QByteArray() << false << 60000 << none << QStringLiteral("001000")
+                                 << QString();
         QTest::newRow("desktop on, Refresh 120")
             << QByteArray("[Tavelin]\r\nRefresh=120\r\ndisplayondesktop=1\r\n") << true << 120000 << note
             << QStringLiteral("111000") << QString();
         QTest::newRow("refresh written lower-case")
-            << QByteArray("[tavelin]\r\nrefresh = 120 \r\ndisplayinfloatingwindow=1\r\n") << true << 120000 << note
-            << QStringLiteral("001100") << QString();
+            << QByteArray("[tavelin]\r\nrefresh = 120 \r\ndisplayinfloatingwindow=1\r\n") << true << 120000
+            << note << QStringLiteral("001100") << QString();
         QTest::newRow("archive on")
-            << QByteArray("[Tavelin]\r\nPicturearchive=1\r\nArchivePath=/pictures/\r\nImageexpand=0\r\n") << true
-            << 300000 << note << QStringLiteral("000011")
+            << QByteArray("[Tavelin]\r\nPicturearchive=1\r\nArchivePath=/pictures/\r\nImageexpand=0\r\n")
+            << true << 300000 << note << QStringLiteral("000011")
             << QStringLiteral("Pictures are being archived to: /pictures/");
         QTest::newRow("odd desktop value counts as on")
             << QByteArray("[Tavelin]\r\ndisplayondesktop=yes\r\n") << true << 300000 << note
@@ -186,15 +190,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("inMemoryServer");
         QTest::addColumn<QString>("inMemoryPassword");
 
-        QTest::newRow("proxy used") << QByteArray("[Tavelin]\r\nUseproxy=1\r\nProxyserver=proxy.local\r\n") << true
-                                    << QStringLiteral("proxy.local") << QStringLiteral("secret");
+        QTest::newRow("proxy used") << QByteArray("[Tavelin]\r\nUseproxy=1\r\nProxyserver=proxy.local\r\n")
+                                    << true << QStringLiteral("proxy.local") << QStringLiteral("secret");
         QTest::newRow("proxy off keeps the boxes, blanks memory")
-            << QByteArray("[Tavelin]\r\nUseproxy=0\r\nProxyserver=proxy.local\r\n") << false << QString() << QString();
+            << QByteArray("[Tavelin]\r\nUseproxy=0\r\nProxyserver=proxy.local\r\n") << false << QString()
+            << QString();
         QTest::newRow("odd Useproxy is off")
             << QByteArray("[Tavelin]\r\nUseproxy=true\r\nProxyserver=proxy.local\r\n") << false << QString()
             << QString();
-        QTest::newRow("used with an empty server") << QByteArray("[Tavelin]\r\nUseproxy=1\r\n") << true << QString()
-                                                  << QStringLiteral("secret");
+        QTest::newRow("used with an empty server")
+            << QByteArray("[Tavelin]\r\nUseproxy=1\r\n") << true << QString() << QStringLiteral("secret");
     }
 
     void proxyStartState()
@@ -329,8 +334,9 @@ private Q_SLOTS:
         };
         form.close();
 
-        QCOMPARE(fixture.prompts.questions,
-                 QStringList{QStringLiteral("Do you wish to clear your desktop image before closing Tavelin?")});
+        QCOMPARE(
+            fixture.prompts.questions,
+            QStringList{QStringLiteral("Do you wish to clear your desktop image before closing Tavelin?")});
         QCOMPARE(fixture.desktop.calls, desktopCalls);
         QCOMPARE(form.logs.errorLines().size(), errorLines);
         QVERIFY(!form.Timer1->isEnabled());
@@ -356,13 +362,15 @@ private Q_SLOTS:
         TForm1& form = fixture.create();
         QStringList items;
         for (const QAction* action : form.PopupMenu1->actions()) {
-            items.append(action->isSeparator() ? QStringLiteral("-") : action->objectName() + QLatin1Char('=') + action->text());
+            items.append(action->isSeparator() ? QStringLiteral("-")
+                                               : action->objectName() + QLatin1Char('=') + action->text());
         }
-        QCOMPARE(items, QStringList({QStringLiteral("ShowTavelin1=&Show Tavelin"), QStringLiteral("-"),
-                                     QStringLiteral("SendTavelintoTaskTray1=Send Tavelin to &Task Tray"),
-                                     QStringLiteral("-"), QStringLiteral("Exit1=&Visit http://www.tavelin.org"),
-                                     QStringLiteral("-"), QStringLiteral("Exit2=&Exit"), QStringLiteral("-"),
-                                     QStringLiteral("QuickSnap1=&Quick Snap")}));
+        QCOMPARE(items,
+                 QStringList({QStringLiteral("ShowTavelin1=&Show Tavelin"), QStringLiteral("-"),
+                              QStringLiteral("SendTavelintoTaskTray1=Send Tavelin to &Task Tray"),
+                              QStringLiteral("-"), QStringLiteral("Exit1=&Visit http://www.tavelin.org"),
+                              QStringLiteral("-"), QStringLiteral("Exit2=&Exit"), QStringLiteral("-"),
+                              QStringLiteral("QuickSnap1=&Quick Snap")}));
         QCOMPARE(form.trayIcon->toolTip(), QStringLiteral("Tavelin"));
     }
 

@@ -43,7 +43,10 @@ QList<int> fadeOut()
 class ShowWatcher : public QObject
 {
 public:
-    ShowWatcher(QWidget& watched, const QWidget& splash) : m_splash(splash) { watched.installEventFilter(this); }
+    ShowWatcher(QWidget& watched, const QWidget& splash) : m_splash(splash)
+    {
+        watched.installEventFilter(this);
+    }
 
     int shows = 0;
     bool splashVisibleAtShow = false;

@@ -18,7 +18,10 @@ public:
         record(QStringLiteral("SetWallpaperOptions"),
                QString::number(options.dwSize) + QLatin1Char(',') + QString::number(options.dwStyle));
     }
-    void ApplyChanges(unsigned flags) override { record(QStringLiteral("ApplyChanges"), QString::number(flags)); }
+    void ApplyChanges(unsigned flags) override
+    {
+        record(QStringLiteral("ApplyChanges"), QString::number(flags));
+    }
 
 private:
     void record(const QString& name, const QString& argument)

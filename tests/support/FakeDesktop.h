@@ -2,9 +2,8 @@
 
 #include "DesktopService.h"
 
-#include <QStringList>
-
 #include <memory>
+#include <QStringList>
 
 // A desktop service that records every call, in order, as text:
 // "create", "SetWallpaper:<path>", "SetWallpaperOptions:<dwSize>,<dwStyle>", "ApplyChanges:<flags>",
@@ -17,6 +16,7 @@ public:
     QStringList calls;
     // When not empty, create() throws DesktopUnavailable with this message.
     QString unavailable;
-    // When not empty, the call whose name (before ":") matches throws std::runtime_error with an empty message.
+    // When not empty, the call whose name (before ":") matches throws std::runtime_error with an empty
+    // message.
     QString failingCall;
 };

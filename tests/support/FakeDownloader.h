@@ -2,9 +2,8 @@
 
 #include "Downloader.h"
 
-#include <QList>
-
 #include <functional>
+#include <QList>
 
 // Stands in for the download worker: records each request and finishes only when the test says so.
 class FakeDownloader final : public Downloader

@@ -2,9 +2,8 @@
 
 #include "Prompts.h"
 
-#include <QStringList>
-
 #include <optional>
+#include <QStringList>
 
 // Records every prompt and answers from prepared values, without any dialog.
 class FakePrompts final : public Prompts

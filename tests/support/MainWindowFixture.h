@@ -6,11 +6,10 @@
 #include "FakeServices.h"
 #include "TForm1.h"
 
+#include <memory>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
 
 // A main window over fakes, with its data folder in a temporary folder.
 struct MainWindowFixture

@@ -189,7 +189,8 @@ void TestHttpServer::answer(QTcpSocket* socket, const Answer& answer)
 void TestHttpServer::keepSending(QTcpSocket* socket)
 {
     // Only a few chunks wait in the socket at any time, so the server's memory stays small.
-    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * endlessChunkBytes) {
+    while (socket->state() == QAbstractSocket::ConnectedState &&
+           socket->bytesToWrite() < 4 * endlessChunkBytes) {
         socket->write(endlessChunk());
         m_endlessBytesSent += endlessChunkBytes;
     }

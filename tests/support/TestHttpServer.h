@@ -17,7 +17,8 @@ class TestHttpServer : public QObject
 {
     Q_OBJECT
 public:
-    enum class Behaviour {
+    enum class Behaviour
+    {
         Answer,  // the status line, headers and body, then the connection is closed
         Stall,   // reads the request and never answers
         Drop,    // reads the request and drops the connection without a byte

@@ -85,7 +85,8 @@ bool TinyProxy::start()
     const QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
         if (m_process.state() == QProcess::NotRunning) {
-            m_error = QStringLiteral("tinyproxy ended: ") + QString::fromUtf8(m_process.readAllStandardOutput());
+            m_error =
+                QStringLiteral("tinyproxy ended: ") + QString::fromUtf8(m_process.readAllStandardOutput());
             return false;
         }
         if (accepts(m_port)) {

@@ -18,7 +18,8 @@ QString gsettingsGet(const QString& key)
     QProcess process;
     process.start(QStringLiteral("gsettings"), {QStringLiteral("get"), schema, key});
     process.waitForFinished(5000);
-    return parseGVariantString(QString::fromUtf8(process.readAllStandardOutput())).value_or(QStringLiteral("<not a string>"));
+    return parseGVariantString(QString::fromUtf8(process.readAllStandardOutput()))
+        .value_or(QStringLiteral("<not a string>"));
 }
 
 QByteArray contents(const QString& path)
@@ -46,10 +47,7 @@ private:
         service.ApplyChanges(ApplyFlags::All);
     }
 
-    QStringList copies() const
-    {
-        return QDir(m_copiesFolder).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList copies() const { return QDir(m_copiesFolder).entryList(QDir::Files, QDir::Name); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -148,8 +146,9 @@ private Q_SLOTS:
         file.close();
         QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
 
-        GnomeWallpaper service(GSettingsWallpaperKeys::gnome(), WallpaperCopies(m_folder.filePath(QStringLiteral("hanging/"))),
-            DesktopCommand(script, std::chrono::milliseconds(300)));
+        GnomeWallpaper service(GSettingsWallpaperKeys::gnome(),
+                               WallpaperCopies(m_folder.filePath(QStringLiteral("hanging/"))),
+                               DesktopCommand(script, std::chrono::milliseconds(300)));
         service.SetWallpaper(m_picture);
         QElapsedTimer clock;
         clock.start();
@@ -165,8 +164,9 @@ private Q_SLOTS:
 
     void missingToolFails()
     {
-        GnomeWallpaper service(GSettingsWallpaperKeys::gnome(), WallpaperCopies(m_folder.filePath(QStringLiteral("missing/"))),
-            DesktopCommand(m_folder.filePath(QStringLiteral("no-such-gsettings"))));
+        GnomeWallpaper service(GSettingsWallpaperKeys::gnome(),
+                               WallpaperCopies(m_folder.filePath(QStringLiteral("missing/"))),
+                               DesktopCommand(m_folder.filePath(QStringLiteral("no-such-gsettings"))));
         service.SetWallpaper(m_picture);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, service.ApplyChanges(ApplyFlags::All));
     }

@@ -1,12 +1,11 @@
 #include "HttpClient.h"
 #include "TestHttpServer.h"
 
+#include <chrono>
+#include <future>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <chrono>
-#include <future>
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime's allocator interface, whose header is not installed here.
@@ -54,8 +53,8 @@ qint64 memoryMark()
 }
 
 // One request on a thread of its own, so the server on this thread can answer it.
-std::future<Outcome> fetchAside(const QString& address, HttpLimits limits = shortLimits(), QFile* file = nullptr,
-                                const std::atomic<bool>* abortFlag = nullptr)
+std::future<Outcome> fetchAside(const QString& address, HttpLimits limits = shortLimits(),
+                                QFile* file = nullptr, const std::atomic<bool>* abortFlag = nullptr)
 {
     return std::async(std::launch::async, [=] {
         Outcome outcome;
@@ -140,21 +139,30 @@ void tst_HttpClient::answers_data()
     QTest::addColumn<QString>("messagePart");
 
     using Server = TestHttpServer;
-    QTest::newRow("200 OK") << Server::ok("x") << false << "HTTP/1.0 200 OK" << "";
-    QTest::newRow("200 without OK") << Server::ok("x", "HTTP/1.0 200 Fine") << false << "HTTP/1.0 200 Fine" << "";
-    QTest::newRow("HTTP/1.1 answer") << Server::ok("x", "HTTP/1.1 200 OK") << false << "HTTP/1.1 200 OK" << "";
-    QTest::newRow("302 not followed") << Server::redirect("HTTP/1.0 302 Found", "/other.gif") << false
-                                      << "HTTP/1.0 302 Found" << "";
-    QTest::newRow("301 not followed") << Server::redirect("HTTP/1.0 301 Moved Permanently", "/other.gif") << false
-                                      << "HTTP/1.0 301 Moved Permanently" << "";
+    QTest::newRow("200 OK") << Server::ok("x") << false << "HTTP/1.0 200 OK"
+                            << "";
+    QTest::newRow("200 without OK") << Server::ok("x", "HTTP/1.0 200 Fine") << false << "HTTP/1.0 200 Fine"
+                                    << "";
+    QTest::newRow("HTTP/1.1 answer") << Server::ok("x", "HTTP/1.1 200 OK") << false << "HTTP/1.1 200 OK"
+                                     << "";
+    QTest::newRow("302 not followed")
+        << Server::redirect("HTTP/1.0 302 Found", "/other.gif") << false << "HTTP/1.0 302 Found"
+        << "";
+    QTest::newRow("301 not followed") << Server::redirect("HTTP/1.0 301 Moved Permanently", "/other.gif")
+                                      << false << "HTTP/1.0 301 Moved Permanently"
+                                      << "";
     QTest::newRow("307 not followed") << Server::redirect("HTTP/1.0 307 Temporary Redirect", "/other.gif")
-                                      << false << "HTTP/1.0 307 Temporary Redirect" << "";
+                                      << false << "HTTP/1.0 307 Temporary Redirect"
+                                      << "";
     QTest::newRow("404") << Server::ok("gone", "HTTP/1.0 404 Not Found") << true << "HTTP/1.0 404 Not Found"
                          << "HTTP/1.0 404 Not Found";
     QTest::newRow("500") << Server::ok("", "HTTP/1.0 500 Internal Server Error") << true
-                         << "HTTP/1.0 500 Internal Server Error" << "HTTP/1.0 500 Internal Server Error";
-    QTest::newRow("dropped") << Server::withBehaviour(Server::Behaviour::Drop) << true << "" << "Empty reply";
-    QTest::newRow("stalled") << Server::withBehaviour(Server::Behaviour::Stall) << true << "" << "too slow";
+                         << "HTTP/1.0 500 Internal Server Error"
+                         << "HTTP/1.0 500 Internal Server Error";
+    QTest::newRow("dropped") << Server::withBehaviour(Server::Behaviour::Drop) << true << ""
+                             << "Empty reply";
+    QTest::newRow("stalled") << Server::withBehaviour(Server::Behaviour::Stall) << true << ""
+                             << "too slow";
 }
 
 void tst_HttpClient::answers()
@@ -184,12 +192,12 @@ void tst_HttpClient::location_data()
     QTest::addColumn<QByteArray>("location");
     QTest::addColumn<QString>("resolvedPath");
 
-    QTest::newRow("absolute, padded") << QByteArray("/pic.jpg") << QByteArray("   ORIGIN/loop.gif   ")
-                                      << "/loop.gif";
-    QTest::newRow("relative to the root") << QByteArray("/dir/pic.jpg") << QByteArray("/latest/sat.png")
-                                          << "/latest/sat.png";
-    QTest::newRow("relative to the folder") << QByteArray("/dir/pic.jpg") << QByteArray("next.gif")
-                                            << "/dir/next.gif";
+    QTest::newRow("absolute, padded")
+        << QByteArray("/pic.jpg") << QByteArray("   ORIGIN/loop.gif   ") << "/loop.gif";
+    QTest::newRow("relative to the root")
+        << QByteArray("/dir/pic.jpg") << QByteArray("/latest/sat.png") << "/latest/sat.png";
+    QTest::newRow("relative to the folder")
+        << QByteArray("/dir/pic.jpg") << QByteArray("next.gif") << "/dir/next.gif";
 }
 
 void tst_HttpClient::location()
@@ -316,7 +324,8 @@ void tst_HttpClient::refusesOtherSchemes()
     const Outcome outcome = future.get();
 
     QVERIFY(outcome.failed);
-    QVERIFY2(outcome.message.contains(QLatin1String("not supported or disabled")), qPrintable(outcome.message));
+    QVERIFY2(outcome.message.contains(QLatin1String("not supported or disabled")),
+             qPrintable(outcome.message));
     QCOMPARE(outcome.bytes, 0);
 }
 
@@ -358,7 +367,8 @@ void tst_HttpClient::proxyPortFrom()
 void tst_HttpClient::proxyPortOutOfRangeIsRefused()
 {
     HttpClient client;
-    QVERIFY_THROWS_EXCEPTION(HttpError, client.setProxy(QStringLiteral("127.0.0.1"), 70000, QString(), QString()));
+    QVERIFY_THROWS_EXCEPTION(HttpError,
+                             client.setProxy(QStringLiteral("127.0.0.1"), 70000, QString(), QString()));
 }
 
 QTEST_GUILESS_MAIN(tst_HttpClient)

@@ -60,7 +60,8 @@ void tst_KeychainCredentialStore::runInChild(const char* testFunction, const QBy
     QVERIFY(child.waitForFinished(60000));
     const QByteArray output = child.readAll();
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
-    QVERIFY2(output.contains("PASS   : tst_KeychainCredentialStore::" + QByteArray(testFunction)), output.constData());
+    QVERIFY2(output.contains("PASS   : tst_KeychainCredentialStore::" + QByteArray(testFunction)),
+             output.constData());
 }
 
 void tst_KeychainCredentialStore::withoutSessionBus()

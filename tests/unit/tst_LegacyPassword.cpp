@@ -23,7 +23,8 @@ void tst_LegacyPassword::knownValues_data()
 
     // Fixed values: a change of the generator, its seed or its key range is caught here.
     QTest::newRow("password") << QByteArray("password") << QByteArray::fromHex("7464696b74616469");
-    QTest::newRow("with blanks") << QByteArray("Proxy pass 1!") << QByteArray::fromHex("547775607a2e666c647e243927");
+    QTest::newRow("with blanks") << QByteArray("Proxy pass 1!")
+                                 << QByteArray::fromHex("547775607a2e666c647e243927");
     QTest::newRow("empty") << QByteArray() << QByteArray();
 }
 

@@ -1,7 +1,7 @@
-#include "SystemDesktop.h"
 #include "linux/KdeWallpaper.h"
 #include "linux/LinuxDesktop.h"
 #include "linux/XfceWallpaper.h"
+#include "SystemDesktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +42,8 @@ public:
 private:
     void remember(const char* name)
     {
-        m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        m_saved.emplace_back(name,
+                             qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
     }
     std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
 };
@@ -66,9 +67,10 @@ private:
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return {};
-        file.write("#!/bin/sh\n" + body + "\nfor argument in \"$@\"; do printf '[%s]' \"$argument\"; done >> '"
-            + QFile::encodeName(log) + "'\necho >> '" + QFile::encodeName(log) + "'\nexit "
-            + QByteArray::number(exitCode) + "\n");
+        file.write("#!/bin/sh\n" + body +
+                   "\nfor argument in \"$@\"; do printf '[%s]' \"$argument\"; done >> '" +
+                   QFile::encodeName(log) + "'\necho >> '" + QFile::encodeName(log) + "'\nexit " +
+                   QByteArray::number(exitCode) + "\n");
         file.close();
         file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
         return path;
@@ -82,10 +84,7 @@ private:
         return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-    static QStringList copiesIn(const QString& folder)
-    {
-        return QDir(folder).entryList(QDir::Files);
-    }
+    static QStringList copiesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -106,28 +105,47 @@ private Q_SLOTS:
         QTest::addColumn<bool>("bus");
         QTest::addColumn<WallpaperBackend>("expected");
         const QStringList none;
-        QTest::newRow("GNOME") << "GNOME" << "" << none << true << true << WallpaperBackend::Gnome;
-        QTest::newRow("Ubuntu") << "ubuntu:GNOME" << "ubuntu" << none << true << true << WallpaperBackend::Gnome;
-        QTest::newRow("Unity") << "Unity" << "" << none << true << true << WallpaperBackend::Gnome;
-        QTest::newRow("Budgie") << "Budgie:GNOME" << "" << none << true << true << WallpaperBackend::Gnome;
-        QTest::newRow("Pantheon") << "Pantheon" << "" << none << true << true << WallpaperBackend::Gnome;
-        QTest::newRow("GNOME on Wayland") << "GNOME" << "" << none << false << true << WallpaperBackend::Gnome;
-        QTest::newRow("KDE") << "KDE" << "" << none << true << true << WallpaperBackend::Kde;
-        QTest::newRow("XFCE") << "XFCE" << "" << none << true << true << WallpaperBackend::Xfce;
-        QTest::newRow("Cinnamon") << "X-Cinnamon" << "" << none << true << true << WallpaperBackend::Cinnamon;
-        QTest::newRow("MATE") << "MATE" << "" << none << true << true << WallpaperBackend::Mate;
-        QTest::newRow("session name only") << "" << "plasma" << none << true << true << WallpaperBackend::Kde;
-        QTest::newRow("desktop program only") << "" << "" << QStringList{"bash", "xfdesktop"} << true << true
-                                              << WallpaperBackend::Xfce;
-        QTest::newRow("window manager only") << "" << "" << QStringList{"openbox"} << true << true
-                                             << WallpaperBackend::X11Root;
-        QTest::newRow("other desktop") << "LXDE" << "" << none << true << true << WallpaperBackend::X11Root;
-        QTest::newRow("nothing but a display") << "" << "" << none << true << false << WallpaperBackend::X11Root;
-        QTest::newRow("GNOME without bus") << "GNOME" << "" << none << true << false << WallpaperBackend::X11Root;
-        QTest::newRow("GNOME without bus or display") << "GNOME" << "" << none << false << false
-                                                      << WallpaperBackend::Unavailable;
-        QTest::newRow("nothing") << "" << "" << none << false << false << WallpaperBackend::Unavailable;
-        QTest::newRow("bus without desktop") << "" << "" << none << false << true << WallpaperBackend::Unavailable;
+        QTest::newRow("GNOME") << "GNOME"
+                               << "" << none << true << true << WallpaperBackend::Gnome;
+        QTest::newRow("Ubuntu") << "ubuntu:GNOME"
+                                << "ubuntu" << none << true << true << WallpaperBackend::Gnome;
+        QTest::newRow("Unity") << "Unity"
+                               << "" << none << true << true << WallpaperBackend::Gnome;
+        QTest::newRow("Budgie") << "Budgie:GNOME"
+                                << "" << none << true << true << WallpaperBackend::Gnome;
+        QTest::newRow("Pantheon") << "Pantheon"
+                                  << "" << none << true << true << WallpaperBackend::Gnome;
+        QTest::newRow("GNOME on Wayland") << "GNOME"
+                                          << "" << none << false << true << WallpaperBackend::Gnome;
+        QTest::newRow("KDE") << "KDE"
+                             << "" << none << true << true << WallpaperBackend::Kde;
+        QTest::newRow("XFCE") << "XFCE"
+                              << "" << none << true << true << WallpaperBackend::Xfce;
+        QTest::newRow("Cinnamon") << "X-Cinnamon"
+                                  << "" << none << true << true << WallpaperBackend::Cinnamon;
+        QTest::newRow("MATE") << "MATE"
+                              << "" << none << true << true << WallpaperBackend::Mate;
+        QTest::newRow("session name only") << ""
+                                           << "plasma" << none << true << true << WallpaperBackend::Kde;
+        QTest::newRow("desktop program only")
+            << ""
+            << "" << QStringList{"bash", "xfdesktop"} << true << true << WallpaperBackend::Xfce;
+        QTest::newRow("window manager only")
+            << ""
+            << "" << QStringList{"openbox"} << true << true << WallpaperBackend::X11Root;
+        QTest::newRow("other desktop") << "LXDE"
+                                       << "" << none << true << true << WallpaperBackend::X11Root;
+        QTest::newRow("nothing but a display") << ""
+                                               << "" << none << true << false << WallpaperBackend::X11Root;
+        QTest::newRow("GNOME without bus") << "GNOME"
+                                           << "" << none << true << false << WallpaperBackend::X11Root;
+        QTest::newRow("GNOME without bus or display")
+            << "GNOME"
+            << "" << none << false << false << WallpaperBackend::Unavailable;
+        QTest::newRow("nothing") << ""
+                                 << "" << none << false << false << WallpaperBackend::Unavailable;
+        QTest::newRow("bus without desktop") << ""
+                                             << "" << none << false << true << WallpaperBackend::Unavailable;
     }
 
     void choosesTheBackendOfTheSession()
@@ -184,9 +202,11 @@ private Q_SLOTS:
         const QString literal = javaScriptStringLiteral(text);
         for (const QChar lineEnd : {QChar(u'\n'), QChar(u'\r'), QChar(u'\u2028'), QChar(u'\u2029')})
             QVERIFY(!literal.contains(lineEnd));
-        // A JSON array holding exactly this one string proves the literal neither ends early nor changes the text.
+        // A JSON array holding exactly this one string proves the literal neither ends early nor changes the
+        // text.
         QJsonParseError error;
-        const QJsonDocument parsed = QJsonDocument::fromJson((QLatin1Char('[') + literal + QLatin1Char(']')).toUtf8(), &error);
+        const QJsonDocument parsed =
+            QJsonDocument::fromJson((QLatin1Char('[') + literal + QLatin1Char(']')).toUtf8(), &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
         QCOMPARE(parsed.array(), QJsonArray{text});
     }
@@ -216,22 +236,26 @@ private Q_SLOTS:
         const QStringList copyNames = copiesIn(copies);
         QCOMPARE(copyNames.size(), 1);
         const QString script = plasmaWallpaperScript(
-            QUrl::fromLocalFile(QDir(copies).filePath(copyNames.first())).toString(QUrl::FullyEncoded), fillMode);
+            QUrl::fromLocalFile(QDir(copies).filePath(copyNames.first())).toString(QUrl::FullyEncoded),
+            fillMode);
         QVERIFY(script.contains(QStringLiteral("d.wallpaperPlugin = \"org.kde.image\"")));
         QVERIFY(script.contains(QStringLiteral("d.writeConfig(\"FillMode\", %1)").arg(fillMode)));
-        const QString expected = client == KdeWallpaper::Client::Qdbus
-            ? QStringLiteral("[org.kde.plasmashell][/PlasmaShell][org.kde.PlasmaShell.evaluateScript][%1]").arg(script)
-            : QStringLiteral("[--session][--print-reply][--dest=org.kde.plasmashell][/PlasmaShell]"
-                             "[org.kde.PlasmaShell.evaluateScript][string:%1]")
-                  .arg(script);
+        const QString expected =
+            client == KdeWallpaper::Client::Qdbus
+                ? QStringLiteral(
+                      "[org.kde.plasmashell][/PlasmaShell][org.kde.PlasmaShell.evaluateScript][%1]")
+                      .arg(script)
+                : QStringLiteral("[--session][--print-reply][--dest=org.kde.plasmashell][/PlasmaShell]"
+                                 "[org.kde.PlasmaShell.evaluateScript][string:%1]")
+                      .arg(script);
         QCOMPARE(toolCalls(tool), QStringList{expected});
     }
 
     void plasmaClearingLeavesTheFillMode()
     {
         const QString tool = makeTool(QStringLiteral("plasma-client"), "");
-        KdeWallpaper service{WallpaperCopies(m_folder.filePath(QStringLiteral("plasma-clear/"))), DesktopCommand(tool),
-            KdeWallpaper::Client::Qdbus};
+        KdeWallpaper service{WallpaperCopies(m_folder.filePath(QStringLiteral("plasma-clear/"))),
+                             DesktopCommand(tool), KdeWallpaper::Client::Qdbus};
         service.SetWallpaper(QString());
         service.ApplyChanges(ApplyFlags::All);
         const QStringList calls = toolCalls(tool);
@@ -268,9 +292,11 @@ private Q_SLOTS:
     {
         QFETCH(unsigned, style);
         QFETCH(QString, imageStyle);
-        const QString tool = makeTool(QStringLiteral("xfconf-query"),
+        const QString tool = makeTool(
+            QStringLiteral("xfconf-query"),
             "if [ \"$3\" = --list ]; then printf '%s\\n' /backdrop/screen0/monitor0/workspace0/last-image "
-            "/backdrop/screen0/monitor0/workspace0/image-style /backdrop/screen0/monitorHDMI-1/workspace1/last-image "
+            "/backdrop/screen0/monitor0/workspace0/image-style "
+            "/backdrop/screen0/monitorHDMI-1/workspace1/last-image "
             "/backdrop/screen0/monitorHDMI-1/workspace1/image-style /desktop-icons/style; fi");
         const QString copies = m_folder.filePath(QStringLiteral("xfce/"));
         XfceWallpaper service{WallpaperCopies(copies), DesktopCommand(tool)};
@@ -281,13 +307,14 @@ private Q_SLOTS:
         const QStringList copyNames = copiesIn(copies);
         QCOMPARE(copyNames.size(), 1);
         const QString copy = QDir(copies).filePath(copyNames.first());
-        const QString set = QStringLiteral("[--channel][xfce4-desktop][--property][/backdrop/screen0/%1][--set][%2]");
+        const QString set =
+            QStringLiteral("[--channel][xfce4-desktop][--property][/backdrop/screen0/%1][--set][%2]");
         QCOMPARE(toolCalls(tool),
-            (QStringList{QStringLiteral("[--channel][xfce4-desktop][--list]"),
-                set.arg(QStringLiteral("monitor0/workspace0/image-style"), imageStyle),
-                set.arg(QStringLiteral("monitorHDMI-1/workspace1/image-style"), imageStyle),
-                set.arg(QStringLiteral("monitor0/workspace0/last-image"), copy),
-                set.arg(QStringLiteral("monitorHDMI-1/workspace1/last-image"), copy)}));
+                 (QStringList{QStringLiteral("[--channel][xfce4-desktop][--list]"),
+                              set.arg(QStringLiteral("monitor0/workspace0/image-style"), imageStyle),
+                              set.arg(QStringLiteral("monitorHDMI-1/workspace1/image-style"), imageStyle),
+                              set.arg(QStringLiteral("monitor0/workspace0/last-image"), copy),
+                              set.arg(QStringLiteral("monitorHDMI-1/workspace1/last-image"), copy)}));
     }
 };
 

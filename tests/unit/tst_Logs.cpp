@@ -74,8 +74,9 @@ private Q_SLOTS:
     {
         const auto expected = [] {
             const QLocale locale = QLocale::system();
-            return QLatin1Char('[') + locale.toString(QTime::currentTime(), QLocale::LongFormat) + QLatin1Char(' ') +
-                   locale.toString(QDate::currentDate(), QLocale::ShortFormat) + QStringLiteral("] ");
+            return QLatin1Char('[') + locale.toString(QTime::currentTime(), QLocale::LongFormat) +
+                   QLatin1Char(' ') + locale.toString(QDate::currentDate(), QLocale::ShortFormat) +
+                   QStringLiteral("] ");
         };
         // The clock may tick between the two readings; the stamp matches one side of it.
         const QString before = expected();

@@ -8,7 +8,8 @@
 
 namespace {
 
-const QString folderMessage = QStringLiteral("Quick Snap will not work unless the Picture Archive Directory is valid.");
+const QString folderMessage =
+    QStringLiteral("Quick Snap will not work unless the Picture Archive Directory is valid.");
 
 // Notes, when the sound starts, which files the archive folder already holds.
 class RecordingSound final : public SoundPlayer
@@ -76,15 +77,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         const QDateTime june(QDate(2005, 6, 19), QTime(22, 5, 7));
         const QDateTime january(QDate(2024, 1, 2), QTime(3, 4, 5));
-        QTest::newRow("example") << "/home/u/Archive/" << "Radar East" << june << "JPG"
+        QTest::newRow("example") << "/home/u/Archive/"
+                                 << "Radar East" << june << "JPG"
                                  << "/home/u/Archive/Radar East 2005-06-19-22-05-07.JPG";
-        QTest::newRow("leading zeros") << "/a/" << "Cam" << january << "GIF" << "/a/Cam 2024-01-02-03-04-05.GIF";
-        QTest::newRow("unknown type") << "/a/" << "Cam" << january << "ERR" << "/a/Cam 2024-01-02-03-04-05.ERR";
-        QTest::newRow("non-ASCII") << "/a/" << "Zürich São Paulo" << june << "PNG"
+        QTest::newRow("leading zeros") << "/a/"
+                                       << "Cam" << january << "GIF"
+                                       << "/a/Cam 2024-01-02-03-04-05.GIF";
+        QTest::newRow("unknown type") << "/a/"
+                                      << "Cam" << january << "ERR"
+                                      << "/a/Cam 2024-01-02-03-04-05.ERR";
+        QTest::newRow("non-ASCII") << "/a/"
+                                   << "Zürich São Paulo" << june << "PNG"
                                    << "/a/Zürich São Paulo 2005-06-19-22-05-07.PNG";
-        QTest::newRow("no closing separator") << "/a" << "Cam" << june << "JPG" << "/a/Cam 2005-06-19-22-05-07.JPG";
-        QTest::newRow("dots") << "/a/" << ".." << june << "JPG" << "/a/.. 2005-06-19-22-05-07.JPG";
-        QTest::newRow("empty title") << "/a/" << "" << june << "JPG" << "/a/ 2005-06-19-22-05-07.JPG";
+        QTest::newRow("no closing separator") << "/a"
+                                              << "Cam" << june << "JPG"
+                                              << "/a/Cam 2005-06-19-22-05-07.JPG";
+        QTest::newRow("dots") << "/a/"
+                              << ".." << june << "JPG"
+                              << "/a/.. 2005-06-19-22-05-07.JPG";
+        QTest::newRow("empty title") << "/a/"
+                                     << "" << june << "JPG"
+                                     << "/a/ 2005-06-19-22-05-07.JPG";
     }
 
     void archiveName()
@@ -111,7 +124,8 @@ private Q_SLOTS:
         archive.archiveCopyAt(moment);
 
         QCOMPARE(QDir(m_archive).entryList(QDir::Files), QStringList({"Zürich 2005-06-19-22-05-07.JPG"}));
-        QCOMPARE(readFile(m_archive + QStringLiteral("Zürich 2005-06-19-22-05-07.JPG")), QByteArray("picture one"));
+        QCOMPARE(readFile(m_archive + QStringLiteral("Zürich 2005-06-19-22-05-07.JPG")),
+                 QByteArray("picture one"));
     }
 
     void sameSecondReplaces()
@@ -141,7 +155,8 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(m_state.LocalFile));
         archive.archiveCopyAt(moment);
 
-        QCOMPARE(readFile(m_archive + QStringLiteral("Radar East 2005-06-19-22-05-07.JPG")), QByteArray("picture one"));
+        QCOMPARE(readFile(m_archive + QStringLiteral("Radar East 2005-06-19-22-05-07.JPG")),
+                 QByteArray("picture one"));
     }
 
     void quickSnapPlaysSoundThenCopies()

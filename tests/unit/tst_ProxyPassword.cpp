@@ -46,15 +46,26 @@ void tst_ProxyPassword::load_data()
     const auto found = static_cast<int>(CredentialStore::Status::Found);
     const auto notFound = static_cast<int>(CredentialStore::Status::NotFound);
     const auto unavailable = static_cast<int>(CredentialStore::Status::Unavailable);
-    const QString readError = QStringLiteral("Proxy password could not be read from the credential store: no session bus");
+    const QString readError =
+        QStringLiteral("Proxy password could not be read from the credential store: no session bus");
 
-    QTest::newRow("store wins over the old value") << found << "fromStore" << "" << QByteArray("old") << "fromStore" << "";
-    QTest::newRow("empty password in the store") << found << "" << "" << QByteArray("old") << "" << "";
-    QTest::newRow("old value when the store has none") << notFound << "" << "" << QByteArray("old pw") << "old pw" << "";
-    QTest::newRow("nothing anywhere") << notFound << "" << "" << QByteArray() << "" << "";
+    QTest::newRow("store wins over the old value") << found << "fromStore"
+                                                   << "" << QByteArray("old") << "fromStore"
+                                                   << "";
+    QTest::newRow("empty password in the store") << found << ""
+                                                 << "" << QByteArray("old") << ""
+                                                 << "";
+    QTest::newRow("old value when the store has none") << notFound << ""
+                                                       << "" << QByteArray("old pw") << "old pw"
+                                                       << "";
+    QTest::newRow("nothing anywhere") << notFound << ""
+                                      << "" << QByteArray() << ""
+                                      << "";
     QTest::newRow("store unavailable, old value used")
-        << unavailable << "" << "no session bus" << QByteArray("old") << "old" << readError;
-    QTest::newRow("store unavailable, no old value") << unavailable << "" << "no session bus" << QByteArray() << "" << readError;
+        << unavailable << ""
+        << "no session bus" << QByteArray("old") << "old" << readError;
+    QTest::newRow("store unavailable, no old value") << unavailable << ""
+                                                     << "no session bus" << QByteArray() << "" << readError;
 }
 
 void tst_ProxyPassword::load()
@@ -80,7 +91,8 @@ void tst_ProxyPassword::store_data()
     QTest::addColumn<QString>("storeError");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("stored") << "" << "";
+    QTest::newRow("stored") << ""
+                            << "";
     QTest::newRow("refused")
         << "the credential store did not answer within 5000 ms"
         << "Proxy password could not be saved in the credential store; it is kept for this run only: "

@@ -123,15 +123,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("imageExt");
         QTest::addColumn<int>("typeFound");
-        QTest::newRow("jpg") << "http://127.0.0.1/radar/us.jpg" << "JPG" << 1;
-        QTest::newRow("jpeg matches nothing") << "http://127.0.0.1/radar/us.jpeg" << "ERR" << 0;
-        QTest::newRow("gif before jpg") << "http://127.0.0.1/x.jpg/y.gif" << "GIF" << 1;
-        QTest::newRow("host holds gif") << "http://cam.gif.example/shot.png" << "GIF" << 1;
-        QTest::newRow("lower-case png") << "http://127.0.0.1/map.png" << "PNG" << 1;
-        QTest::newRow("upper-case bmp") << "http://127.0.0.1/MAP.BMP" << "BMP" << 1;
-        QTest::newRow("tiff counts as tif") << "http://127.0.0.1/sat.tiff" << "TIF" << 1;
-        QTest::newRow("pcx") << "http://127.0.0.1/old.pcx" << "PCX" << 1;
-        QTest::newRow("script") << "http://127.0.0.1/cam.php?id=3" << "ERR" << 0;
+        QTest::newRow("jpg") << "http://127.0.0.1/radar/us.jpg"
+                             << "JPG" << 1;
+        QTest::newRow("jpeg matches nothing") << "http://127.0.0.1/radar/us.jpeg"
+                                              << "ERR" << 0;
+        QTest::newRow("gif before jpg") << "http://127.0.0.1/x.jpg/y.gif"
+                                        << "GIF" << 1;
+        QTest::newRow("host holds gif") << "http://cam.gif.example/shot.png"
+                                        << "GIF" << 1;
+        QTest::newRow("lower-case png") << "http://127.0.0.1/map.png"
+                                        << "PNG" << 1;
+        QTest::newRow("upper-case bmp") << "http://127.0.0.1/MAP.BMP"
+                                        << "BMP" << 1;
+        QTest::newRow("tiff counts as tif") << "http://127.0.0.1/sat.tiff"
+                                            << "TIF" << 1;
+        QTest::newRow("pcx") << "http://127.0.0.1/old.pcx"
+                             << "PCX" << 1;
+        QTest::newRow("script") << "http://127.0.0.1/cam.php?id=3"
+                                << "ERR" << 0;
     }
 
     void fileTypeScan()
@@ -174,15 +183,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("address");
-        QTest::newRow("unsafe characters") << "North/South: Rain*? ~ http://127.0.0.1/n.gif" << "North-South- Rain--"
+        QTest::newRow("unsafe characters") << "North/South: Rain*? ~ http://127.0.0.1/n.gif"
+                                           << "North-South- Rain--"
                                            << "http://127.0.0.1/n.gif";
-        QTest::newRow("the rest") << "Back\\slash \"q\" <a>|b ~ http://127.0.0.1/x.png" << "Back-slash -q- -a--b"
+        QTest::newRow("the rest") << "Back\\slash \"q\" <a>|b ~ http://127.0.0.1/x.png"
+                                  << "Back-slash -q- -a--b"
                                   << "http://127.0.0.1/x.png";
-        QTest::newRow("padded") << "   Padded   ~   http://127.0.0.1/p.jpg   " << "Padded" << "http://127.0.0.1/p.jpg";
-        QTest::newRow("second tilde") << "Tilde ~ http://127.0.0.1/p.jpg?a~b" << "Tilde"
+        QTest::newRow("padded") << "   Padded   ~   http://127.0.0.1/p.jpg   "
+                                << "Padded"
+                                << "http://127.0.0.1/p.jpg";
+        QTest::newRow("second tilde") << "Tilde ~ http://127.0.0.1/p.jpg?a~b"
+                                      << "Tilde"
                                       << "http://127.0.0.1/p.jpg?a~b";
-        QTest::newRow("non-ASCII") << "Zürich ~ http://127.0.0.1/z.jpg" << "Zürich" << "http://127.0.0.1/z.jpg";
-        QTest::newRow("no tilde") << "http://127.0.0.1/bare.jpg" << "" << "http://127.0.0.1/bare.jpg";
+        QTest::newRow("non-ASCII") << "Zürich ~ http://127.0.0.1/z.jpg"
+                                   << "Zürich"
+                                   << "http://127.0.0.1/z.jpg";
+        QTest::newRow("no tilde") << "http://127.0.0.1/bare.jpg"
+                                  << ""
+                                  << "http://127.0.0.1/bare.jpg";
     }
 
     void titleAndAddress()
@@ -226,12 +244,13 @@ private Q_SLOTS:
         const QString localFile = rig.state.DataFolder + QStringLiteral("wallpaper.JPG");
         QCOMPARE(statusAtStart, QStringLiteral("Requesting image: Radar US"));
         QCOMPARE(colourAtStart, StatusColour::Lime);
-        const QStringList requestLines{QStringLiteral("OutPut-File: ") + localFile,
-                                       QStringLiteral("Requesting-Full-Source: ") + radarUs,
-                                       QStringLiteral("Requesting-Description-Source: Radar US"),
-                                       QStringLiteral("Requesting-URL-Source: http://127.0.0.1/radar/us.jpg")};
+        const QStringList requestLines{
+            QStringLiteral("OutPut-File: ") + localFile, QStringLiteral("Requesting-Full-Source: ") + radarUs,
+            QStringLiteral("Requesting-Description-Source: Radar US"),
+            QStringLiteral("Requesting-URL-Source: http://127.0.0.1/radar/us.jpg")};
         QCOMPARE(activityAtStart, requestLines);
-        QCOMPARE(rig.logs.activityLines(), requestLines + QStringList{QStringLiteral("Response-Text: HTTP/1.1 200 OK")});
+        QCOMPARE(rig.logs.activityLines(),
+                 requestLines + QStringList{QStringLiteral("Response-Text: HTTP/1.1 200 OK")});
 
         const DownloadRequest request = rig.downloader.requests.constFirst();
         QCOMPARE(request.SourceUrl, QStringLiteral("http://127.0.0.1/radar/us.jpg"));
@@ -246,8 +265,8 @@ private Q_SLOTS:
 
         QCOMPARE(rig.state.LocalFile, localFile);
         QCOMPARE(rig.state.ResultText, QStringLiteral("HTTP/1.1 200 OK"));
-        QCOMPARE(rig.desktop.calls, QStringList({"create", "SetWallpaper:" + localFile, "SetWallpaperOptions:8,2",
-                                                 "ApplyChanges:15", "release"}));
+        QCOMPARE(rig.desktop.calls, QStringList({"create", "SetWallpaper:" + localFile,
+                                                 "SetWallpaperOptions:8,2", "ApplyChanges:15", "release"}));
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar US"));
         QCOMPARE(rig.logs.statusColour(), StatusColour::Lime);
         QVERIFY(rig.logs.errorLines().isEmpty());
@@ -295,7 +314,8 @@ private Q_SLOTS:
     void rotatesThroughSelection()
     {
         Rig rig;
-        rig.state.Selected = {QStringLiteral("A ~ http://127.0.0.1/a.jpg"), QStringLiteral("B ~ http://127.0.0.1/b.jpg"),
+        rig.state.Selected = {QStringLiteral("A ~ http://127.0.0.1/a.jpg"),
+                              QStringLiteral("B ~ http://127.0.0.1/b.jpg"),
                               QStringLiteral("C ~ http://127.0.0.1/c.jpg")};
         QStringList titles;
         QList<int> changed;
@@ -324,7 +344,8 @@ private Q_SLOTS:
     void nextIndexPastEndWraps()
     {
         Rig rig;
-        rig.state.Selected = {QStringLiteral("A ~ http://127.0.0.1/a.jpg"), QStringLiteral("B ~ http://127.0.0.1/b.jpg")};
+        rig.state.Selected = {QStringLiteral("A ~ http://127.0.0.1/a.jpg"),
+                              QStringLiteral("B ~ http://127.0.0.1/b.jpg")};
         rig.state.NextIndex = 5;
         rig.state.LastIndex = 1;
 
@@ -523,7 +544,8 @@ private Q_SLOTS:
 
         rig.cycle.Timer1Timer();
 
-        QCOMPARE(rig.viewer.shownFiles, QStringList({rig.state.DataFolder + QStringLiteral("wallpaper.JPG")}));
+        QCOMPARE(rig.viewer.shownFiles,
+                 QStringList({rig.state.DataFolder + QStringLiteral("wallpaper.JPG")}));
         QVERIFY(rig.archivedFiles().isEmpty());
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Error loading in window image: Radar US"));
         rig.verifyIdleWithTimerOn();
@@ -534,12 +556,14 @@ private Q_SLOTS:
         Rig rig;
         rig.useArchive();
         rig.settings.displayinfloatingwindow = QStringLiteral("1");
-        rig.state.Selected = {QStringLiteral("A ~ http://127.0.0.1/a.jpg"), QStringLiteral("B ~ http://127.0.0.1/b.gif"),
+        rig.state.Selected = {QStringLiteral("A ~ http://127.0.0.1/a.jpg"),
+                              QStringLiteral("B ~ http://127.0.0.1/b.gif"),
                               QStringLiteral("C ~ http://127.0.0.1/c.png")};
 
         rig.cycle.Timer1Timer();
         QCOMPARE(rig.archivedFiles().size(), 1);
-        QCOMPARE(rig.logs.archiveStatus(), QStringLiteral("Pictures are being archived to: ") + rig.archiveFolder());
+        QCOMPARE(rig.logs.archiveStatus(),
+                 QStringLiteral("Pictures are being archived to: ") + rig.archiveFolder());
         QCOMPARE(rig.viewer.shownFiles.size(), 1);
 
         rig.outcome = 2;
@@ -582,8 +606,8 @@ private Q_SLOTS:
         const QString stampAfter = timeStamp();
 
         const QString line = rig.logs.errorLines().value(0);
-        QVERIFY2(line == stampBefore + QStringLiteral("Cannot start the download")
-                     || line == stampAfter + QStringLiteral("Cannot start the download"),
+        QVERIFY2(line == stampBefore + QStringLiteral("Cannot start the download") ||
+                     line == stampAfter + QStringLiteral("Cannot start the download"),
                  qPrintable(line));
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Error requesting image: Radar US"));
         QCOMPARE(rig.logs.statusColour(), StatusColour::Red);

@@ -1,10 +1,9 @@
 #include "RefreshTimer.h"
 
-#include <QSignalSpy>
-#include <QtTest>
-
 #include <cstdint>
 #include <limits>
+#include <QSignalSpy>
+#include <QtTest>
 #include <stdexcept>
 
 class tst_RefreshTimer : public QObject

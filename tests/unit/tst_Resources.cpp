@@ -43,8 +43,8 @@ WaveFormat readWave(const QByteArray& bytes)
         if (id == "fmt " && size >= 16) {
             quint32 byteRate = 0;
             quint16 blockAlign = 0;
-            stream >> format.encoding >> format.channels >> format.sampleRate >> byteRate >> blockAlign
-                >> format.bitsPerSample;
+            stream >> format.encoding >> format.channels >> format.sampleRate >> byteRate >> blockAlign >>
+                format.bitsPerSample;
             stream.skipRawData(int(size - 16 + size % 2));
         } else {
             if (id == "data") {
@@ -103,11 +103,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("resource");
         QTest::addColumn<QByteArray>("type");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("splash") << QStringLiteral(":/pictures/splash.gif") << QByteArray("gif") << QSize(626, 463);
+        QTest::newRow("splash") << QStringLiteral(":/pictures/splash.gif") << QByteArray("gif")
+                                << QSize(626, 463);
         QTest::newRow("logo") << QStringLiteral(":/pictures/logo.gif") << QByteArray("gif") << QSize(158, 82);
         for (const int side : {16, 22, 32, 48, 64, 128, 256}) {
             QTest::newRow(qPrintable(QStringLiteral("icon %1").arg(side)))
-                << QStringLiteral(":/icons/tavelin-%1.png").arg(side) << QByteArray("png") << QSize(side, side);
+                << QStringLiteral(":/icons/tavelin-%1.png").arg(side) << QByteArray("png")
+                << QSize(side, side);
         }
     }
 
@@ -151,15 +153,16 @@ private Q_SLOTS:
         QTemporaryDir prefix;
         QProcess install;
         install.start(QStringLiteral(TAVELIN_CMAKE_COMMAND),
-                      {QStringLiteral("--install"), QStringLiteral(TAVELIN_BINARY_DIR), QStringLiteral("--prefix"),
-                       prefix.path()});
+                      {QStringLiteral("--install"), QStringLiteral(TAVELIN_BINARY_DIR),
+                       QStringLiteral("--prefix"), prefix.path()});
         QVERIFY(install.waitForFinished(120000));
         QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
 
         const QDir root(prefix.path());
         QVERIFY(QFileInfo(root.filePath(QStringLiteral("bin/tavelin"))).isExecutable());
         for (const int side : {16, 22, 32, 48, 64, 128, 256}) {
-            QVERIFY(QFile::exists(root.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/tavelin.png").arg(side))));
+            QVERIFY(QFile::exists(
+                root.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/tavelin.png").arg(side))));
         }
 
         const QString entry = root.filePath(QStringLiteral("share/applications/tavelin.desktop"));
@@ -169,7 +172,8 @@ private Q_SLOTS:
         QCOMPARE(desktop.value(QStringLiteral("Type")).toString(), QStringLiteral("Application"));
         QCOMPARE(desktop.value(QStringLiteral("Name")).toString(), QStringLiteral("Tavelin"));
         QCOMPARE(desktop.value(QStringLiteral("Icon")).toString(), QStringLiteral("tavelin"));
-        QCOMPARE(desktop.value(QStringLiteral("Exec")).toString(), root.filePath(QStringLiteral("bin/tavelin")));
+        QCOMPARE(desktop.value(QStringLiteral("Exec")).toString(),
+                 root.filePath(QStringLiteral("bin/tavelin")));
         const QDir startFolder(desktop.value(QStringLiteral("Path")).toString());
         QVERIFY(startFolder.path().startsWith(prefix.path()));
         QVERIFY(startFolder.exists(QStringLiteral("TavelinHelp.chm")));

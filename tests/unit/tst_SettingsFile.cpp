@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <stdexcept>
 
 class tst_SettingsFile : public QObject
@@ -37,7 +36,8 @@ QString tst_SettingsFile::writeFile(const QByteArray& content)
 
 void tst_SettingsFile::defaultsWithoutFile()
 {
-    const Settings settings = SettingsFile::readSettings(IniFile(m_folder.filePath(QStringLiteral("none.ini"))));
+    const Settings settings =
+        SettingsFile::readSettings(IniFile(m_folder.filePath(QStringLiteral("none.ini"))));
     QCOMPARE(settings.Refresh, 300);
     QCOMPARE(settings.Useproxy, QStringLiteral("0"));
     QCOMPARE(settings.Proxyserver, QString());
@@ -122,16 +122,19 @@ void tst_SettingsFile::badRefreshStopsReading()
         SettingsFile::readSettings(IniFile(path));
         QFAIL("the bad value was accepted");
     } catch (const std::runtime_error& error) {
-        QCOMPARE(QString::fromUtf8(error.what()), "'" + QString::fromUtf8(value) + "' is not a valid integer value");
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 "'" + QString::fromUtf8(value) + "' is not a valid integer value");
     }
 }
 
 void tst_SettingsFile::legacyProxyPassword()
 {
     const QByteArray scrambled("\x91\x05 \x7f", 4);
-    QCOMPARE(SettingsFile::readLegacyProxyPassword(IniFile(writeFile("[Tavelin]\nproxypassword=" + scrambled + "\n"))),
+    QCOMPARE(SettingsFile::readLegacyProxyPassword(
+                 IniFile(writeFile("[Tavelin]\nproxypassword=" + scrambled + "\n"))),
              scrambled);
-    QCOMPARE(SettingsFile::readLegacyProxyPassword(IniFile(writeFile("[Tavelin]\nRefresh=1\n"))), QByteArray());
+    QCOMPARE(SettingsFile::readLegacyProxyPassword(IniFile(writeFile("[Tavelin]\nRefresh=1\n"))),
+             QByteArray());
 }
 
 void tst_SettingsFile::writeSettingUsesTheSection()

@@ -2,7 +2,6 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <stdexcept>
 
 using Ticks = QList<bool>;
@@ -44,10 +43,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("trimmed");
-        QTest::newRow("blanks") << QStringLiteral("  Radar US ~http://h/r.jpg  ") << QStringLiteral("Radar US ~http://h/r.jpg");
-        QTest::newRow("control characters") << QStringLiteral("\x01\tRadar ~u\x02\x1f\r") << QStringLiteral("Radar ~u");
-        QTest::newRow("delete and C1 controls") << QStringLiteral("\x7f" "A ~u\u0085\u0090") << QStringLiteral("A ~u");
-        QTest::newRow("inner characters kept") << QStringLiteral(" A \x01 B ~ u ") << QStringLiteral("A \x01 B ~ u");
+        QTest::newRow("blanks") << QStringLiteral("  Radar US ~http://h/r.jpg  ")
+                                << QStringLiteral("Radar US ~http://h/r.jpg");
+        QTest::newRow("control characters")
+            << QStringLiteral("\x01\tRadar ~u\x02\x1f\r") << QStringLiteral("Radar ~u");
+        QTest::newRow("delete and C1 controls") << QStringLiteral("\x7f"
+                                                                  "A ~u\u0085\u0090")
+                                                << QStringLiteral("A ~u");
+        QTest::newRow("inner characters kept")
+            << QStringLiteral(" A \x01 B ~ u ") << QStringLiteral("A \x01 B ~ u");
         QTest::newRow("only blanks") << QStringLiteral(" \t\x03 ") << QString();
     }
     void trimEntry()
@@ -61,20 +65,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("CR LF, file order") << QByteArray("Sat US ~http://h/s.jpg\r\nRadar US ~http://h/r.jpg\r\n")
-                                           << QStringList{"Sat US ~http://h/s.jpg", "Radar US ~http://h/r.jpg"};
-        QTest::newRow("LF only, no final end") << QByteArray("B ~u2\nA ~u1")
-                                               << QStringList{"B ~u2", "A ~u1"};
+        QTest::newRow("CR LF, file order")
+            << QByteArray("Sat US ~http://h/s.jpg\r\nRadar US ~http://h/r.jpg\r\n")
+            << QStringList{"Sat US ~http://h/s.jpg", "Radar US ~http://h/r.jpg"};
+        QTest::newRow("LF only, no final end") << QByteArray("B ~u2\nA ~u1") << QStringList{"B ~u2", "A ~u1"};
         QTest::newRow("lone CR") << QByteArray("B ~u2\rA ~u1\r") << QStringList{"B ~u2", "A ~u1"};
         QTest::newRow("lines without tilde skipped, entries trimmed")
-            << QByteArray("header\r\n\r\n  \x01" "A ~u1 \t\r\nplain text\r\n~\r\n")
+            << QByteArray("header\r\n\r\n  \x01"
+                          "A ~u1 \t\r\nplain text\r\n~\r\n")
             << QStringList{"A ~u1", "~"};
-        QTest::newRow("byte order mark dropped") << QByteArray("\xEF\xBB\xBF" "A ~u1\r\n") << QStringList{"A ~u1"};
+        QTest::newRow("byte order mark dropped") << QByteArray("\xEF\xBB\xBF"
+                                                               "A ~u1\r\n")
+                                                 << QStringList{"A ~u1"};
         QTest::newRow("UTF-8") << QByteArray("Z\xC3\xBCrich ~http://h/z.jpg\r\n")
                                << QStringList{QStringLiteral("Z\u00fcrich ~http://h/z.jpg")};
         QTest::newRow("invalid UTF-8 line taken as Latin-1")
             << QByteArray("S\xE3o Paulo ~http://h/s.jpg\r\nZ\xC3\xBCrich ~u\r\n")
-            << QStringList{QStringLiteral("S\u00e3o Paulo ~http://h/s.jpg"), QStringLiteral("Z\u00fcrich ~u")};
+            << QStringList{QStringLiteral("S\u00e3o Paulo ~http://h/s.jpg"),
+                           QStringLiteral("Z\u00fcrich ~u")};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
     }
     void readCatalog()
@@ -99,8 +107,9 @@ private Q_SLOTS:
             SourceCatalog::readCatalog(path(name));
             QFAIL("no exception");
         } catch (const std::runtime_error& error) {
-            QVERIFY2(QString::fromUtf8(error.what()).startsWith(QStringLiteral("I/O error reading ") + path(name)),
-                     error.what());
+            QVERIFY2(
+                QString::fromUtf8(error.what()).startsWith(QStringLiteral("I/O error reading ") + path(name)),
+                error.what());
         }
     }
 
@@ -127,8 +136,9 @@ private Q_SLOTS:
             SourceCatalog::writeCatalog(target, {QStringLiteral("A ~u")});
             QFAIL("no exception");
         } catch (const std::runtime_error& error) {
-            QVERIFY2(QString::fromUtf8(error.what()).startsWith(QStringLiteral("I/O error writing ") + target),
-                     error.what());
+            QVERIFY2(
+                QString::fromUtf8(error.what()).startsWith(QStringLiteral("I/O error writing ") + target),
+                error.what());
         }
         try {
             SourceCatalog::writeSelectionLine(target, QStringLiteral("A ~u,;}"));
@@ -140,7 +150,8 @@ private Q_SLOTS:
 
     void writeCatalog()
     {
-        writeBytes(QStringLiteral("write.src"), QByteArray("old content that is longer than the new one\r\n"));
+        writeBytes(QStringLiteral("write.src"),
+                   QByteArray("old content that is longer than the new one\r\n"));
         SourceCatalog::writeCatalog(path(QStringLiteral("write.src")),
                                     {QStringLiteral("  B ~u2  "), QStringLiteral("no entry"), QString(),
                                      QStringLiteral("A ~u1"), QStringLiteral("\tA ~u1")});
@@ -178,13 +189,14 @@ private Q_SLOTS:
         const QStringList entries = SourceCatalog::readCatalog(path(QStringLiteral("default.src")));
         QCOMPARE(entries, DefaultCatalog::entries());
         QCOMPARE(entries.size(), 41);
-        QCOMPARE(entries.first(), QStringLiteral("CAM DFW Airport North ~http://") + DefaultCatalog::WeatherImageHost
-                                      + QStringLiteral("/dfw/images/weather/auto/towercam2_640x480.jpg"));
-        QCOMPARE(entries.at(3), QStringLiteral("CAM DFW WFAA Down Town Dallas Cam ~http://")
-                                    + DefaultCatalog::TelevisionStationHost
-                                    + QStringLiteral("/s/dws/img/standing/cams/wfaahuge.jpg"));
-        QCOMPARE(entries.last(), QStringLiteral("Sat US ~http://") + DefaultCatalog::WeatherImageHost
-                                     + QStringLiteral("/sh/images/weather/auto/sat_us_640x480.jpg"));
+        QCOMPARE(entries.first(), QStringLiteral("CAM DFW Airport North ~http://") +
+                                      DefaultCatalog::WeatherImageHost +
+                                      QStringLiteral("/dfw/images/weather/auto/towercam2_640x480.jpg"));
+        QCOMPARE(entries.at(3), QStringLiteral("CAM DFW WFAA Down Town Dallas Cam ~http://") +
+                                    DefaultCatalog::TelevisionStationHost +
+                                    QStringLiteral("/s/dws/img/standing/cams/wfaahuge.jpg"));
+        QCOMPARE(entries.last(), QStringLiteral("Sat US ~http://") + DefaultCatalog::WeatherImageHost +
+                                     QStringLiteral("/sh/images/weather/auto/sat_us_640x480.jpg"));
         const QRegularExpression form(QStringLiteral("^[^~]+[^ ~] ~http://([^/]+)(/.*)$"));
         for (const QString& entry : entries) {
             const QRegularExpressionMatch match = form.match(entry);
@@ -205,7 +217,8 @@ private Q_SLOTS:
         QTest::newRow("LF only") << QByteArray("x\nA ~u1,;}") << QStringLiteral("A ~u1,;}");
         QTest::newRow("no separator") << QByteArray("A ~u1\r\n") << QString();
         QTest::newRow("empty line") << QByteArray("\r\n") << QString();
-        QTest::newRow("UTF-8") << QByteArray("S\xC3\xA3o Paulo ~u,;}\r\n") << QStringLiteral("S\u00e3o Paulo ~u,;}");
+        QTest::newRow("UTF-8") << QByteArray("S\xC3\xA3o Paulo ~u,;}\r\n")
+                               << QStringLiteral("S\u00e3o Paulo ~u,;}");
     }
     void readSelectionLine()
     {
@@ -224,9 +237,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("two entries") << QStringLiteral("A ~u1,;}B ~u2,;}") << QByteArray("A ~u1,;}B ~u2,;}\r\n");
+        QTest::newRow("two entries") << QStringLiteral("A ~u1,;}B ~u2,;}")
+                                     << QByteArray("A ~u1,;}B ~u2,;}\r\n");
         QTest::newRow("empty") << QString() << QByteArray("\r\n");
-        QTest::newRow("non-ASCII") << QStringLiteral("Z\u00fcrich ~u,;}") << QByteArray("Z\xC3\xBCrich ~u,;}\r\n");
+        QTest::newRow("non-ASCII") << QStringLiteral("Z\u00fcrich ~u,;}")
+                                   << QByteArray("Z\xC3\xBCrich ~u,;}\r\n");
     }
     void writeSelectionLine()
     {
@@ -244,12 +259,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("ticked");
         QTest::addColumn<QStringList>("selected");
         const QStringList items{"A ~u1", "B ~u2", "C ~u3"};
-        QTest::newRow("exact one-entry line") << items << QStringLiteral("B ~u2,;}") << Ticks{false, true, false}
-                                              << QStringList{"B ~u2"} << QStringList{"B ~u2"};
+        QTest::newRow("exact one-entry line")
+            << items << QStringLiteral("B ~u2,;}") << Ticks{false, true, false} << QStringList{"B ~u2"}
+            << QStringList{"B ~u2"};
         QTest::newRow("two entries, list order wins")
             << items << QStringLiteral("C ~u3,;}A ~u1,;}") << Ticks{true, false, true}
-            << QStringList{"A ~u1", "C ~u3"}
-            << QStringList{"A ~u1", "C ~u3"};
+            << QStringList{"A ~u1", "C ~u3"} << QStringList{"A ~u1", "C ~u3"};
         QTest::newRow("item inside a longer stored entry")
             << QStringList{"Radar US ~http://h/r.jpg", "Sat US ~http://h/s.jpg"}
             << QStringLiteral("My Radar US ~http://h/r.jpg?big=1,;}") << Ticks{true, false}
@@ -285,15 +300,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("ticked");
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("firstShow");
-        QTest::newRow("same selection") << Ticks{true, false, true} << QStringList{"A ~u1", "C ~u3"}
-                                        << QStringList{"A ~u1", "C ~u3"} << QStringLiteral("A ~u1,;}C ~u3,;}") << false;
-        QTest::newRow("another count") << Ticks{true, true, false} << QStringList{"A ~u1"}
-                                       << QStringList{"A ~u1", "B ~u2"} << QStringLiteral("A ~u1,;}B ~u2,;}") << true;
-        QTest::newRow("another text at a position") << Ticks{false, true, false} << QStringList{"A ~u1"}
-                                                     << QStringList{"B ~u2"} << QStringLiteral("B ~u2,;}") << true;
-        QTest::newRow("same entries, other order") << Ticks{true, true, false} << QStringList{"B ~u2", "A ~u1"}
-                                                   << QStringList{"A ~u1", "B ~u2"}
-                                                   << QStringLiteral("A ~u1,;}B ~u2,;}") << true;
+        QTest::newRow("same selection")
+            << Ticks{true, false, true} << QStringList{"A ~u1", "C ~u3"} << QStringList{"A ~u1", "C ~u3"}
+            << QStringLiteral("A ~u1,;}C ~u3,;}") << false;
+        QTest::newRow("another count")
+            << Ticks{true, true, false} << QStringList{"A ~u1"} << QStringList{"A ~u1", "B ~u2"}
+            << QStringLiteral("A ~u1,;}B ~u2,;}") << true;
+        QTest::newRow("another text at a position")
+            << Ticks{false, true, false} << QStringList{"A ~u1"} << QStringList{"B ~u2"}
+            << QStringLiteral("B ~u2,;}") << true;
+        QTest::newRow("same entries, other order")
+            << Ticks{true, true, false} << QStringList{"B ~u2", "A ~u1"} << QStringList{"A ~u1", "B ~u2"}
+            << QStringLiteral("A ~u1,;}B ~u2,;}") << true;
     }
     void commitTicks()
     {
@@ -302,8 +320,8 @@ private Q_SLOTS:
         QFETCH(QStringList, ticked);
         QFETCH(QString, line);
         QFETCH(bool, firstShow);
-        const SourceCatalog::Committed committed
-            = SourceCatalog::commitTicks({"A ~u1", "B ~u2", "C ~u3"}, ticks, selected);
+        const SourceCatalog::Committed committed =
+            SourceCatalog::commitTicks({"A ~u1", "B ~u2", "C ~u3"}, ticks, selected);
         QCOMPARE(committed.Ticked, ticked);
         QCOMPARE(committed.selectionLine, line);
         QCOMPARE(committed.setFirstShow, firstShow);
@@ -319,9 +337,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("firstShow");
         QTest::addColumn<QStringList>("newSelected");
         const QStringList items{"A ~u1", "B ~u2", "C ~u3"};
-        QTest::newRow("all still there") << items << QStringList{"A ~u1", "C ~u3"} << Ticks{true, false, true}
-                                         << QStringList{"A ~u1", "C ~u3"} << QStringLiteral("A ~u1,;}C ~u3,;}")
-                                         << false << QStringList{"A ~u1", "C ~u3"};
+        QTest::newRow("all still there")
+            << items << QStringList{"A ~u1", "C ~u3"} << Ticks{true, false, true}
+            << QStringList{"A ~u1", "C ~u3"} << QStringLiteral("A ~u1,;}C ~u3,;}") << false
+            << QStringList{"A ~u1", "C ~u3"};
         QTest::newRow("changed entry loses its tick")
             << QStringList{"A ~u1", "B ~u2 changed", "C ~u3"} << QStringList{"A ~u1", "B ~u2"}
             << Ticks{true, false, false} << QStringList{"A ~u1"} << QStringLiteral("A ~u1,;}") << true
@@ -330,8 +349,8 @@ private Q_SLOTS:
             << items << QStringList{" B ~u2\t", "a ~U1"} << Ticks{false, true, false} << QStringList{"B ~u2"}
             << QStringLiteral("B ~u2,;}") << true << QStringList{"B ~u2"};
         QTest::newRow("nothing left: first takes over, empty line")
-            << items << QStringList{"Gone ~u9"} << Ticks{true, false, false} << QStringList{} << QString() << true
-            << QStringList{"A ~u1"};
+            << items << QStringList{"Gone ~u9"} << Ticks{true, false, false} << QStringList{} << QString()
+            << true << QStringList{"A ~u1"};
         QTest::newRow("equal entries standing twice")
             << QStringList{"A ~u1", "A ~u1"} << QStringList{"A ~u1"} << Ticks{true, true}
             << QStringList{"A ~u1", "A ~u1"} << QStringLiteral("A ~u1,;}A ~u1,;}") << true

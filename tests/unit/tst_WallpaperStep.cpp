@@ -21,10 +21,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("Imageexpand");
         QTest::addColumn<QString>("options");
-        QTest::newRow("stretch") << "1" << "8,2";
-        QTest::newRow("off") << "0" << "8,0";
-        QTest::newRow("empty") << "" << "8,0";
-        QTest::newRow("other") << "x" << "8,0";
+        QTest::newRow("stretch") << "1"
+                                 << "8,2";
+        QTest::newRow("off") << "0"
+                             << "8,0";
+        QTest::newRow("empty") << ""
+                               << "8,0";
+        QTest::newRow("other") << "x"
+                               << "8,0";
     }
 
     void setsWallpaperInOrder()
@@ -43,9 +47,9 @@ private Q_SLOTS:
         postMarker(desktop);
         QVERIFY(step.SetDesktopWallpaper());
 
-        QCOMPARE(desktop.calls, QStringList({"create", "SetWallpaper:/data/Zürich/wallpaper.JPG",
-                                             "SetWallpaperOptions:" + options, "ApplyChanges:15", "release",
-                                             "events"}));
+        QCOMPARE(desktop.calls,
+                 QStringList({"create", "SetWallpaper:/data/Zürich/wallpaper.JPG",
+                              "SetWallpaperOptions:" + options, "ApplyChanges:15", "release", "events"}));
         QVERIFY(logs.errorLines().isEmpty());
     }
 
@@ -76,13 +80,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("failingCall");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("no desktop") << "No desktop can be reached" << "" << "No desktop can be reached"
-                                    << QStringList({"create"});
-        QTest::newRow("wallpaper refused") << "" << "SetWallpaper" << ""
-                                       << QStringList({"create", "SetWallpaper:/d/wallpaper.GIF", "release"});
-        QTest::newRow("apply refused") << "" << "ApplyChanges" << ""
-                                       << QStringList({"create", "SetWallpaper:/d/wallpaper.GIF",
-                                                       "SetWallpaperOptions:8,2", "ApplyChanges:15", "release"});
+        QTest::newRow("no desktop") << "No desktop can be reached"
+                                    << ""
+                                    << "No desktop can be reached" << QStringList({"create"});
+        QTest::newRow("wallpaper refused")
+            << ""
+            << "SetWallpaper"
+            << "" << QStringList({"create", "SetWallpaper:/d/wallpaper.GIF", "release"});
+        QTest::newRow("apply refused")
+            << ""
+            << "ApplyChanges"
+            << ""
+            << QStringList({"create", "SetWallpaper:/d/wallpaper.GIF", "SetWallpaperOptions:8,2",
+                            "ApplyChanges:15", "release"});
     }
 
     void failureIsReported()
@@ -129,7 +139,8 @@ private Q_SLOTS:
         postMarker(desktop);
         step.ClearDesktopWallpaper();
 
-        QCOMPARE(desktop.calls, QStringList({"create", "SetWallpaper:", "ApplyChanges:15", "events", "release"}));
+        QCOMPARE(desktop.calls,
+                 QStringList({"create", "SetWallpaper:", "ApplyChanges:15", "events", "release"}));
     }
 
     void clearPassesFailureOn()

@@ -1,15 +1,13 @@
-#include "SystemDesktop.h"
 #include "linux/X11RootWallpaper.h"
-
-#include <QColor>
-#include <QImage>
-#include <QTemporaryDir>
-#include <QTest>
+#include "SystemDesktop.h"
 
 #include <bit>
 #include <memory>
 #include <optional>
-
+#include <QColor>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -58,8 +56,8 @@ std::optional<Pixmap> rootProperty(Display* display, const char* name)
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
     const Atom property = XInternAtom(display, name, False);
-    XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, AnyPropertyType, &type, &format,
-        &count, &remaining, &data);
+    XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, AnyPropertyType, &type,
+                       &format, &count, &remaining, &data);
     std::optional<Pixmap> pixmap;
     if (data && type == XA_PIXMAP && format == 32 && count == 1)
         pixmap = *reinterpret_cast<unsigned long*>(data);
@@ -135,12 +133,16 @@ private Q_SLOTS:
         const int height = DisplayHeight(m_display.get(), 0);
         const QPoint centre(width / 2, height / 2);
         QTest::newRow("stretch top left") << WallpaperStyle::Stretch << QPoint(0, 0) << QColor(Qt::red);
-        QTest::newRow("stretch bottom right") << WallpaperStyle::Stretch << QPoint(width - 1, height - 1) << QColor(Qt::red);
+        QTest::newRow("stretch bottom right")
+            << WallpaperStyle::Stretch << QPoint(width - 1, height - 1) << QColor(Qt::red);
         QTest::newRow("stretch centre") << WallpaperStyle::Stretch << centre << QColor(Qt::red);
         QTest::newRow("centre centre") << WallpaperStyle::Center << centre << QColor(Qt::red);
-        QTest::newRow("centre top left of picture") << WallpaperStyle::Center << centre - QPoint(32, 24) << QColor(Qt::red);
-        QTest::newRow("centre left of picture") << WallpaperStyle::Center << centre - QPoint(33, 0) << QColor(Qt::black);
-        QTest::newRow("centre above picture") << WallpaperStyle::Center << centre - QPoint(0, 25) << QColor(Qt::black);
+        QTest::newRow("centre top left of picture")
+            << WallpaperStyle::Center << centre - QPoint(32, 24) << QColor(Qt::red);
+        QTest::newRow("centre left of picture")
+            << WallpaperStyle::Center << centre - QPoint(33, 0) << QColor(Qt::black);
+        QTest::newRow("centre above picture")
+            << WallpaperStyle::Center << centre - QPoint(0, 25) << QColor(Qt::black);
         QTest::newRow("centre corner") << WallpaperStyle::Center << QPoint(0, 0) << QColor(Qt::black);
     }
 
@@ -233,7 +235,8 @@ private Q_SLOTS:
         file.write("this is no picture");
         file.close();
         QTest::newRow("unreadable") << text << QStringLiteral("Cannot read the picture");
-        QTest::newRow("missing") << m_folder.filePath(QStringLiteral("missing.png")) << QStringLiteral("Cannot read the picture");
+        QTest::newRow("missing") << m_folder.filePath(QStringLiteral("missing.png"))
+                                 << QStringLiteral("Cannot read the picture");
 
         // Small on disk, huge once decoded: refused from its header, before decoding.
         QImage wide(WallpaperPictureLimits::maximumSide + 1, 1, QImage::Format_Mono);

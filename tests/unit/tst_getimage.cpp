@@ -5,13 +5,12 @@
 #include "TestHttpServer.h"
 #include "TinyProxy.h"
 
+#include <chrono>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <chrono>
 #include <thread>
 
 namespace {
@@ -175,7 +174,8 @@ void tst_getimage::successfulDownload()
     QCOMPARE(result.ImageExt, QStringLiteral("JPG"));
     QCOMPARE(result.LocalFile, request.LocalFile);
     QCOMPARE(contentsOf(request.LocalFile), picture);
-    QCOMPARE(m_logs->activityLines(), QStringList{QStringLiteral("Response-Text: ") + QString::fromUtf8(statusLine)});
+    QCOMPARE(m_logs->activityLines(),
+             QStringList{QStringLiteral("Response-Text: ") + QString::fromUtf8(statusLine)});
     QVERIFY(m_logs->errorLines().isEmpty());
     QCOMPARE(m_logs->statusColour(), StatusColour::Yellow);
     QCOMPARE(m_server->requests().size(), 2);
@@ -197,12 +197,17 @@ void tst_getimage::firstRequestFails_data()
     QTest::newRow("404") << Server::ok("gone", "HTTP/1.0 404 Not Found") << false << "HTTP/1.0 404 Not Found"
                          << "HTTP/1.0 404 Not Found";
     QTest::newRow("500") << Server::ok("", "HTTP/1.0 500 Internal Server Error") << false
-                         << "HTTP/1.0 500 Internal Server Error" << "HTTP/1.0 500 Internal Server Error";
-    QTest::newRow("dropped") << Server::withBehaviour(Server::Behaviour::Drop) << false << "" << "Empty reply";
-    QTest::newRow("stalled") << Server::withBehaviour(Server::Behaviour::Stall) << false << "" << "too slow";
-    QTest::newRow("endless") << Server::withBehaviour(Server::Behaviour::Endless) << false << "HTTP/1.0 200 OK"
+                         << "HTTP/1.0 500 Internal Server Error"
+                         << "HTTP/1.0 500 Internal Server Error";
+    QTest::newRow("dropped") << Server::withBehaviour(Server::Behaviour::Drop) << false << ""
+                             << "Empty reply";
+    QTest::newRow("stalled") << Server::withBehaviour(Server::Behaviour::Stall) << false << ""
+                             << "too slow";
+    QTest::newRow("endless") << Server::withBehaviour(Server::Behaviour::Endless) << false
+                             << "HTTP/1.0 200 OK"
                              << "The answer is larger than 1048576 bytes";
-    QTest::newRow("refused") << Server::ok("") << true << "" << "onnect";
+    QTest::newRow("refused") << Server::ok("") << true << ""
+                             << "onnect";
 }
 
 void tst_getimage::firstRequestFails()
@@ -225,8 +230,9 @@ void tst_getimage::firstRequestFails()
     QCOMPARE(downloader.done(), 2);
     QCOMPARE(downloader.result().ResultText, responseText);
     QCOMPARE(m_logs->errorLines().size(), 1);
-    const QString message = messageBetween(m_logs->errorLines().first(),
-                                           QLatin1Char('[') + responseText + QStringLiteral("]  Error requesting image."));
+    const QString message =
+        messageBetween(m_logs->errorLines().first(),
+                       QLatin1Char('[') + responseText + QStringLiteral("]  Error requesting image."));
     QVERIFY2(message.contains(messagePart), qPrintable(m_logs->errorLines().first()));
     QCOMPARE(m_logs->statusText(), QStringLiteral("Error requesting image: ") + title);
     QCOMPARE(m_logs->statusColour(), StatusColour::Red);
@@ -250,18 +256,20 @@ void tst_getimage::redirectIsFollowed_data()
 
     QTest::newRow("to a padded GIF address")
         << QByteArray("/radar.jpg") << QByteArray("HTTP/1.0 302 Found") << QByteArray("   ORIGIN/loop.gif   ")
-        << "/loop.gif" << "GIF" << 1 << QList<QByteArray>{"/radar.jpg", "/loop.gif"} << "HTTP/1.0 200 OK";
+        << "/loop.gif"
+        << "GIF" << 1 << QList<QByteArray>{"/radar.jpg", "/loop.gif"} << "HTTP/1.0 200 OK";
     QTest::newRow("HTTP/1.1 302 to a script with a query")
         << QByteArray("/radar.jpg") << QByteArray("HTTP/1.1 302 Moved Temporarily")
-        << QByteArray("ORIGIN/show.php?cam=7&size=big") << "/show.php?cam=7&size=big" << "JPG" << 1
-        << QList<QByteArray>{"/radar.jpg", "/show.php?cam=7&size=big"} << "HTTP/1.0 200 OK";
+        << QByteArray("ORIGIN/show.php?cam=7&size=big") << "/show.php?cam=7&size=big"
+        << "JPG" << 1 << QList<QByteArray>{"/radar.jpg", "/show.php?cam=7&size=big"} << "HTTP/1.0 200 OK";
     QTest::newRow("relative target") << QByteArray("/radar.jpg") << QByteArray("HTTP/1.0 302 Found")
-                                     << QByteArray("/latest/sat.png") << "/latest/sat.png" << "PNG" << 1
-                                     << QList<QByteArray>{"/radar.jpg", "/latest/sat.png"} << "HTTP/1.0 200 OK";
+                                     << QByteArray("/latest/sat.png") << "/latest/sat.png"
+                                     << "PNG" << 1 << QList<QByteArray>{"/radar.jpg", "/latest/sat.png"}
+                                     << "HTTP/1.0 200 OK";
     QTest::newRow("no type at source nor target")
-        << QByteArray("/cam/current") << QByteArray("HTTP/1.0 302 Found") << QByteArray("ORIGIN/show.php?cam=7")
-        << "/cam/current" << "ERR" << 0 << QList<QByteArray>{"/cam/current", "/cam/current"}
-        << "HTTP/1.0 302 Found";
+        << QByteArray("/cam/current") << QByteArray("HTTP/1.0 302 Found")
+        << QByteArray("ORIGIN/show.php?cam=7") << "/cam/current"
+        << "ERR" << 0 << QList<QByteArray>{"/cam/current", "/cam/current"} << "HTTP/1.0 302 Found";
 }
 
 void tst_getimage::redirectIsFollowed()
@@ -296,7 +304,8 @@ void tst_getimage::redirectIsFollowed()
     QCOMPARE(result.LocalFile, expectedLocalFile);
     QCOMPARE(result.ResultText, expectedResultText);
     QCOMPARE(m_server->requestedPaths(), expectedRequests);
-    QCOMPARE(contentsOf(expectedLocalFile), targetPath != sourcePath ? QByteArray("the target's picture") : redirect.body);
+    QCOMPARE(contentsOf(expectedLocalFile),
+             targetPath != sourcePath ? QByteArray("the target's picture") : redirect.body);
     QCOMPARE(m_logs->statusText(), QStringLiteral("Requesting redirected image: ") + title);
     QCOMPARE(m_logs->statusColour(), StatusColour::Lime);
     const QStringList expectedLines{
@@ -318,7 +327,8 @@ void tst_getimage::otherRedirectsAreNotFollowed_data()
 void tst_getimage::otherRedirectsAreNotFollowed()
 {
     QFETCH(QByteArray, statusLine);
-    m_server->setAnswer("/radar.jpg", TestHttpServer::redirect(statusLine, m_server->url("/loop.gif").toUtf8()));
+    m_server->setAnswer("/radar.jpg",
+                        TestHttpServer::redirect(statusLine, m_server->url("/loop.gif").toUtf8()));
     const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
     ThreadDownloader downloader(*m_logs);
 
@@ -330,7 +340,8 @@ void tst_getimage::otherRedirectsAreNotFollowed()
     QCOMPARE(result.SourceUrl, request.SourceUrl);
     QCOMPARE(result.ImageExt, QStringLiteral("JPG"));
     QCOMPARE(m_server->requestedPaths(), (QList<QByteArray>{"/radar.jpg", "/radar.jpg"}));
-    QCOMPARE(m_logs->activityLines(), QStringList{QStringLiteral("Response-Text: ") + QString::fromUtf8(statusLine)});
+    QCOMPARE(m_logs->activityLines(),
+             QStringList{QStringLiteral("Response-Text: ") + QString::fromUtf8(statusLine)});
     CycleState state;
     state.Done = downloader.done();
     state.ResultText = result.ResultText;
@@ -360,7 +371,8 @@ void tst_getimage::redirectToNonWebAddressFails()
     QCOMPARE(downloader.result().SourceUrl, request.SourceUrl);
     QCOMPARE(m_server->requests().size(), 1);
     QCOMPARE(m_logs->errorLines().size(), 1);
-    QVERIFY(!messageBetween(m_logs->errorLines().first(), QStringLiteral("[HTTP/1.0 302 Found]  Error requesting image."))
+    QVERIFY(!messageBetween(m_logs->errorLines().first(),
+                            QStringLiteral("[HTTP/1.0 302 Found]  Error requesting image."))
                  .isEmpty());
     QCOMPARE(m_logs->statusText(), QStringLiteral("Error requesting image: ") + title);
     QCOMPARE(m_logs->activityLines(), QStringList{QStringLiteral("Response-Text: HTTP/1.0 302 Found")});
@@ -415,7 +427,8 @@ void tst_getimage::localFileCannotBeCreated()
     QCOMPARE(downloader.result().ResultText, QStringLiteral("HTTP/1.0 200 OK"));
     QCOMPARE(m_server->requests().size(), 1);
     QCOMPARE(m_logs->errorLines().size(), 1);
-    QVERIFY2(!messageBetween(m_logs->errorLines().first(), QStringLiteral("[HTTP/1.0 200 OK] Error creating  file stream."))
+    QVERIFY2(!messageBetween(m_logs->errorLines().first(),
+                             QStringLiteral("[HTTP/1.0 200 OK] Error creating  file stream."))
                   .isEmpty(),
              qPrintable(m_logs->errorLines().first()));
     QCOMPARE(m_logs->statusText(), QStringLiteral("Error creating file stream: ") + title);
@@ -427,7 +440,8 @@ void tst_getimage::clientCannotBeCreated()
 {
     const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
     ThreadDownloader downloader(*m_logs);
-    downloader.setClientFactory([]() -> std::unique_ptr<HttpClient> { throw HttpError("no transfer handle"); });
+    downloader.setClientFactory(
+        []() -> std::unique_ptr<HttpClient> { throw HttpError("no transfer handle"); });
 
     download(downloader, request);
 
@@ -450,8 +464,8 @@ void tst_getimage::proxy_data()
     QTest::addColumn<int>("requestsAtServer");
 
     QTest::newRow("right credentials") << proxyUser << proxyPassword << 1 << "HTTP/1.0 200 OK" << 2;
-    QTest::newRow("no credentials") << QString() << QString() << 2 << "HTTP/1.0 407 Proxy Authentication Required"
-                                    << 0;
+    QTest::newRow("no credentials") << QString() << QString() << 2
+                                    << "HTTP/1.0 407 Proxy Authentication Required" << 0;
     QTest::newRow("wrong password") << proxyUser << QStringLiteral("wrong-Passw0rd") << 2
                                     << "HTTP/1.0 401 Unauthorized" << 0;
 }
@@ -494,12 +508,14 @@ void tst_getimage::proxy()
     QCOMPARE(lines.last(), QStringLiteral("Response-Text: ") + responseText);
     if (done == 2) {
         QCOMPARE(m_logs->errorLines().size(), 1);
-        QVERIFY(!messageBetween(m_logs->errorLines().first(),
-                                QLatin1Char('[') + responseText + QStringLiteral("]  Error requesting image."))
-                     .isEmpty());
+        QVERIFY(
+            !messageBetween(m_logs->errorLines().first(),
+                            QLatin1Char('[') + responseText + QStringLiteral("]  Error requesting image."))
+                 .isEmpty());
     }
     for (const QString& text : everyText()) {
-        QVERIFY2(!text.contains(proxyPassword) && !text.contains(QLatin1String("wrong-Passw0rd")), qPrintable(text));
+        QVERIFY2(!text.contains(proxyPassword) && !text.contains(QLatin1String("wrong-Passw0rd")),
+                 qPrintable(text));
     }
 }
 
@@ -508,9 +524,15 @@ void tst_getimage::proxyNotUsed_data()
     QTest::addColumn<QString>("useproxy");
     QTest::addColumn<QString>("proxyserver");
     QTest::addColumn<QString>("proxyport");
-    QTest::newRow("no port") << "1" << "127.0.0.1" << "";
-    QTest::newRow("switched off") << "0" << "127.0.0.1" << "1";
-    QTest::newRow("no server") << "1" << "" << "1";
+    QTest::newRow("no port") << "1"
+                             << "127.0.0.1"
+                             << "";
+    QTest::newRow("switched off") << "0"
+                                  << "127.0.0.1"
+                                  << "1";
+    QTest::newRow("no server") << "1"
+                               << ""
+                               << "1";
 }
 
 void tst_getimage::proxyNotUsed()
@@ -563,9 +585,15 @@ void tst_getimage::proxyPortOutOfRange()
 void tst_getimage::workerWaitsForEachDelivery()
 {
     QList<Delivery> deliveries;
-    connect(m_logs.get(), &Logs::errorLineAdded, this, [&](const QString& text) { deliveries.append({2, text}); });
-    connect(m_logs.get(), &Logs::statusChanged, this, [&](const QString& text) { deliveries.append({1, text}); });
-    connect(m_logs.get(), &Logs::activityLineAdded, this, [&](const QString& text) { deliveries.append({3, text}); });
+    connect(m_logs.get(), &Logs::errorLineAdded, this, [&](const QString& text) {
+        deliveries.append({2, text});
+    });
+    connect(m_logs.get(), &Logs::statusChanged, this, [&](const QString& text) {
+        deliveries.append({1, text});
+    });
+    connect(m_logs.get(), &Logs::activityLineAdded, this, [&](const QString& text) {
+        deliveries.append({3, text});
+    });
     const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
     m_server.reset();
     ThreadDownloader downloader(*m_logs);
