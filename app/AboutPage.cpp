@@ -1,8 +1,8 @@
-#include "AboutPage.h"
+#include "app/AboutPage.h"
 
-#include "HelpLinks.h"
-#include "Placement.h"
-#include "WebLinks.h"
+#include "app/HelpLinks.h"
+#include "app/Placement.h"
+#include "app/WebLinks.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -35,37 +35,39 @@ void makeLink(QLabel* label, QObject* clickHandler)
 
 AboutPage::AboutPage(ShellOpen& shell, QWidget* parent) : QWidget(parent), m_shell(shell)
 {
-    setObjectName(QStringLiteral("TabSheet4"));
+    setObjectName(QStringLiteral("aboutPage"));
     auto* panel = new QFrame(this);
-    place(panel, QStringLiteral("Panel2"), 8, 8, 569, 89);
+    place(panel, QStringLiteral("aboutPanel"), 8, 8, 569, 89);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setAutoFillBackground(true);
-    panel->setStyleSheet(QStringLiteral("QFrame#Panel2 { background: white; }"));
+    panel->setStyleSheet(QStringLiteral("QFrame#aboutPanel { background: white; }"));
 
-    auto* name = centredLine(panel, QStringLiteral("Label16"), QStringLiteral("Tavelin"), 8, 2, 553, 34);
+    auto* name =
+        centredLine(panel, QStringLiteral("productNameLabel"), QStringLiteral("Tavelin"), 8, 2, 553, 34);
     name->setStyleSheet(QStringLiteral("color: blue; font-family: Arial; font-size: 29px; font-weight: bold; "
                                        "font-style: italic;"));
-    centredLine(panel, QStringLiteral("Label18"),
+    centredLine(panel, QStringLiteral("copyrightLabel"),
                 QStringLiteral("Copyright \u00a9 2026 the Tavelin contributors"), 8, 36, 553, 16);
-    Label20 = centredLine(panel, QStringLiteral("Label20"), QString(), 8, 52, 553, 16);
-    Label15 = centredLine(panel, QStringLiteral("Label15"), WebLinks::MakerWebAddress, 8, 68, 553, 16);
-    makeLink(Label15, this);
+    versionLabel = centredLine(panel, QStringLiteral("versionLabel"), QString(), 8, 52, 553, 16);
+    makerAddressLabel =
+        centredLine(panel, QStringLiteral("makerAddressLabel"), WebLinks::MakerWebAddress, 8, 68, 553, 16);
+    makeLink(makerAddressLabel, this);
 
-    centredLine(this, QStringLiteral("Label12"),
+    centredLine(this, QStringLiteral("libraryCreditLabel"),
                 QStringLiteral("Portions of this software are Copyright \u00a9 Daniel Stenberg and the many "
                                "contributors of libcurl."),
                 0, 108, PageWidth, 16);
-    Label13 =
-        centredLine(this, QStringLiteral("Label13"), WebLinks::HttpLibraryWebAddress, 0, 126, PageWidth, 16);
-    makeLink(Label13, this);
+    libraryAddressLabel = centredLine(this, QStringLiteral("libraryAddressLabel"),
+                                      WebLinks::HttpLibraryWebAddress, 0, 126, PageWidth, 16);
+    makeLink(libraryAddressLabel, this);
 }
 
-void AboutPage::Label15Click()
+void AboutPage::makerAddressClicked()
 {
     HelpLinks::openMakerWebSite(m_shell);
 }
 
-void AboutPage::Label13Click()
+void AboutPage::libraryAddressClicked()
 {
     HelpLinks::openHttpLibraryWebPage(m_shell);
 }
@@ -73,12 +75,12 @@ void AboutPage::Label13Click()
 bool AboutPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == Label15) {
-            Label15Click();
+        if (watched == makerAddressLabel) {
+            makerAddressClicked();
             return true;
         }
-        if (watched == Label13) {
-            Label13Click();
+        if (watched == libraryAddressLabel) {
+            libraryAddressClicked();
             return true;
         }
     }

@@ -14,13 +14,13 @@ public:
     explicit AboutPage(ShellOpen& shell, QWidget* parent = nullptr);
 
     // The maker's web address.
-    void Label15Click();
+    void makerAddressClicked();
     // The HTTP library's web address.
-    void Label13Click();
+    void libraryAddressClicked();
 
-    QLabel* Label20 = nullptr; // "Version: " + the four version numbers, filled at start-up
-    QLabel* Label15 = nullptr;
-    QLabel* Label13 = nullptr;
+    QLabel* versionLabel = nullptr; // "Version: " + the four version numbers, filled at start-up
+    QLabel* makerAddressLabel = nullptr;
+    QLabel* libraryAddressLabel = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

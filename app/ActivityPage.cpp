@@ -1,7 +1,7 @@
-#include "ActivityPage.h"
+#include "app/ActivityPage.h"
 
-#include "Logs.h"
-#include "Placement.h"
+#include "app/Placement.h"
+#include "cycle/Logs.h"
 
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -33,24 +33,25 @@ void dropFirstLine(QPlainTextEdit* view)
 
 ActivityPage::ActivityPage(Logs& logs, QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("TabSheet3"));
-    GroupBox3 = group(this, QStringLiteral("GroupBox3"), QStringLiteral("Activity Log"), 0, 0, 585, 88);
-    Memo1 = logView(GroupBox3, QStringLiteral("Memo1"));
-    GroupBox6 = group(this, QStringLiteral("GroupBox6"), QStringLiteral("Error Log"), 0, 88, 585, 88);
-    errorlog = logView(GroupBox6, QStringLiteral("errorlog"));
+    setObjectName(QStringLiteral("activityPage"));
+    activityGroup =
+        group(this, QStringLiteral("activityGroup"), QStringLiteral("Activity Log"), 0, 0, 585, 88);
+    activityLog = logView(activityGroup, QStringLiteral("activityLog"));
+    errorGroup = group(this, QStringLiteral("errorGroup"), QStringLiteral("Error Log"), 0, 88, 585, 88);
+    errorLog = logView(errorGroup, QStringLiteral("errorLog"));
 
     for (const QString& line : logs.activityLines()) {
-        Memo1->appendPlainText(line);
+        activityLog->appendPlainText(line);
     }
     for (const QString& line : logs.errorLines()) {
-        errorlog->appendPlainText(line);
+        errorLog->appendPlainText(line);
     }
-    connect(&logs, &Logs::activityLineAdded, Memo1, &QPlainTextEdit::appendPlainText);
-    connect(&logs, &Logs::activityLogCleared, Memo1, &QPlainTextEdit::clear);
-    connect(&logs, &Logs::errorLineAdded, errorlog, [this](const QString& text, bool firstLineDropped) {
+    connect(&logs, &Logs::activityLineAdded, activityLog, &QPlainTextEdit::appendPlainText);
+    connect(&logs, &Logs::activityLogCleared, activityLog, &QPlainTextEdit::clear);
+    connect(&logs, &Logs::errorLineAdded, errorLog, [this](const QString& text, bool firstLineDropped) {
         if (firstLineDropped) {
-            dropFirstLine(errorlog);
+            dropFirstLine(errorLog);
         }
-        errorlog->appendPlainText(text);
+        errorLog->appendPlainText(text);
     });
 }

@@ -13,8 +13,8 @@ class ActivityPage : public QWidget
 public:
     explicit ActivityPage(Logs& logs, QWidget* parent = nullptr);
 
-    QGroupBox* GroupBox3 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QGroupBox* GroupBox6 = nullptr;
-    QPlainTextEdit* errorlog = nullptr;
+    QGroupBox* activityGroup = nullptr;
+    QPlainTextEdit* activityLog = nullptr;
+    QGroupBox* errorGroup = nullptr;
+    QPlainTextEdit* errorLog = nullptr;
 };

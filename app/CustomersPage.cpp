@@ -1,7 +1,7 @@
-#include "CustomersPage.h"
+#include "app/CustomersPage.h"
 
-#include "HelpLinks.h"
-#include "Placement.h"
+#include "app/HelpLinks.h"
+#include "app/Placement.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -13,36 +13,36 @@ using namespace Placement;
 
 CustomersPage::CustomersPage(ShellOpen& shell, QWidget* parent) : QWidget(parent), m_shell(shell)
 {
-    setObjectName(QStringLiteral("TabSheet7"));
-    QGroupBox* box = group(this, QStringLiteral("GroupBox5"), QString(), 8, 8, 569, 113);
+    setObjectName(QStringLiteral("customersPage"));
+    QGroupBox* box = group(this, QStringLiteral("customersGroup"), QString(), 8, 8, 569, 113);
 
-    Corvanelogo = new QLabel(box);
-    Corvanelogo->setPixmap(QPixmap(QStringLiteral(":/pictures/logo.gif")));
-    place(Corvanelogo, QStringLiteral("Corvanelogo"), 12, 16, 158, 82);
-    Corvanelogo->setCursor(Qt::PointingHandCursor);
-    Corvanelogo->installEventFilter(this);
+    makerLogo = new QLabel(box);
+    makerLogo->setPixmap(QPixmap(QStringLiteral(":/pictures/logo.gif")));
+    place(makerLogo, QStringLiteral("makerLogo"), 12, 16, 158, 82);
+    makerLogo->setCursor(Qt::PointingHandCursor);
+    makerLogo->installEventFilter(this);
 
     auto* panel = new QFrame(box);
-    place(panel, QStringLiteral("Panel3"), 180, 16, 377, 81);
+    place(panel, QStringLiteral("customersNotePanel"), 180, 16, 377, 81);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setStyleSheet(QStringLiteral("QFrame#Panel3 { background: white; }"));
+    panel->setStyleSheet(QStringLiteral("QFrame#customersNotePanel { background: white; }"));
     auto* note = new QLabel(QStringLiteral("Thank you, our customers, for using Tavelin and for your ideas.\n"
                                            "Tavelin is offered to the public free of charge.\n"
                                            "Please share it with your friends."),
                             panel);
-    place(note, QStringLiteral("Label14"), 2, 2, 373, 77);
+    place(note, QStringLiteral("customersNoteLabel"), 2, 2, 373, 77);
     note->setAlignment(Qt::AlignCenter);
 }
 
-void CustomersPage::Corvanelogoclick()
+void CustomersPage::logoClicked()
 {
     HelpLinks::openMakerWebSite(m_shell);
 }
 
 bool CustomersPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Corvanelogo && event->type() == QEvent::MouseButtonRelease) {
-        Corvanelogoclick();
+    if (watched == makerLogo && event->type() == QEvent::MouseButtonRelease) {
+        logoClicked();
         return true;
     }
     return QWidget::eventFilter(watched, event);

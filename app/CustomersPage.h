@@ -14,9 +14,9 @@ public:
     explicit CustomersPage(ShellOpen& shell, QWidget* parent = nullptr);
 
     // A click on the logo.
-    void Corvanelogoclick();
+    void logoClicked();
 
-    QLabel* Corvanelogo = nullptr;
+    QLabel* makerLogo = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

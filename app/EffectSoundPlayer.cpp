@@ -1,4 +1,4 @@
-#include "EffectSoundPlayer.h"
+#include "app/EffectSoundPlayer.h"
 
 #include <QSoundEffect>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OutputSteps.h"
+#include "cycle/OutputSteps.h"
 
 #include <QObject>
 

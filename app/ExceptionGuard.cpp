@@ -1,6 +1,6 @@
-#include "ExceptionGuard.h"
+#include "app/ExceptionGuard.h"
 
-#include "TavelinApplication.h"
+#include "app/TavelinApplication.h"
 
 #include <QDebug>
 

@@ -1,8 +1,8 @@
-#include "HelpLinks.h"
+#include "app/HelpLinks.h"
 
-#include "Prompts.h"
-#include "ShellOpen.h"
-#include "WebLinks.h"
+#include "app/WebLinks.h"
+#include "platform/Prompts.h"
+#include "platform/ShellOpen.h"
 
 #include <QFileInfo>
 
@@ -24,12 +24,12 @@ void openDocument(ShellOpen& shell, Prompts& prompts, const QString& bareName)
 
 } // namespace
 
-void TavelinHelp1Click(ShellOpen& shell, Prompts& prompts)
+void openHelp(ShellOpen& shell, Prompts& prompts)
 {
     openDocument(shell, prompts, QStringLiteral("TavelinHelp.chm"));
 }
 
-void TavelinLicenseAgreement1Click(ShellOpen& shell, Prompts& prompts)
+void openLicence(ShellOpen& shell, Prompts& prompts)
 {
     openDocument(shell, prompts, QStringLiteral("Tavelin_License.htm"));
 }

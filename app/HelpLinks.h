@@ -7,8 +7,8 @@ class ShellOpen;
 // up by their bare name in the current directory.
 namespace HelpLinks {
 
-void TavelinHelp1Click(ShellOpen& shell, Prompts& prompts);
-void TavelinLicenseAgreement1Click(ShellOpen& shell, Prompts& prompts);
+void openHelp(ShellOpen& shell, Prompts& prompts);
+void openLicence(ShellOpen& shell, Prompts& prompts);
 void openMakerWebSite(ShellOpen& shell);
 void openHttpLibraryWebPage(ShellOpen& shell);
 

@@ -1,10 +1,10 @@
-#include "ListEditorPage.h"
+#include "app/ListEditorPage.h"
 
-#include "CycleState.h"
-#include "DefaultCatalog.h"
-#include "ExceptionGuard.h"
-#include "SortedCheckList.h"
-#include "SourceCatalog.h"
+#include "app/ExceptionGuard.h"
+#include "app/SortedCheckList.h"
+#include "config/DefaultCatalog.h"
+#include "config/SourceCatalog.h"
+#include "cycle/CycleState.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -33,42 +33,42 @@ void setEditorLines(QPlainTextEdit& editor, const QStringList& lines)
 
 } // namespace
 
-ListEditorPage::ListEditorPage(CycleState& state, SortedCheckList& combobox1, const QString& dataFolder,
+ListEditorPage::ListEditorPage(CycleState& state, SortedCheckList& sourceList, const QString& dataFolder,
                                std::function<void()> stopTimer, std::function<void()> startTimerAndRunCycle,
                                QWidget* parent)
-    : QWidget(parent), m_state(state), m_combobox1(combobox1), m_dataFolder(dataFolder),
+    : QWidget(parent), m_state(state), m_sourceList(sourceList), m_dataFolder(dataFolder),
       m_stopTimer(std::move(stopTimer)), m_startTimerAndRunCycle(std::move(startTimerAndRunCycle)),
-      GroupBox1(new QGroupBox(QStringLiteral("Tavelin List Editor"), this)),
-      Memo2(new QPlainTextEdit(GroupBox1)),
-      Button3(new QPushButton(QStringLiteral("&Load Default Sources"), GroupBox1)),
-      Label9(new QLabel(QStringLiteral("(This does not save them just load them, you still need to save.)"),
-                        GroupBox1)),
-      Button5(new QPushButton(QStringLiteral("&Save List"), this)),
-      Label11(new QLabel(
+      editorGroup(new QGroupBox(QStringLiteral("Tavelin List Editor"), this)),
+      sourceEditor(new QPlainTextEdit(editorGroup)),
+      loadDefaultsButton(new QPushButton(QStringLiteral("&Load Default Sources"), editorGroup)),
+      loadDefaultsNote(new QLabel(
+          QStringLiteral("(This does not save them just load them, you still need to save.)"), editorGroup)),
+      saveListButton(new QPushButton(QStringLiteral("&Save List"), this)),
+      saveListNote(new QLabel(
           QStringLiteral("(You must save your settings, for your new changes to take effect.)"), this))
 {
-    setObjectName(QStringLiteral("TabSheet5"));
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    Memo2->setObjectName(QStringLiteral("Memo2"));
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Label9->setObjectName(QStringLiteral("Label9"));
-    Button5->setObjectName(QStringLiteral("Button5"));
-    Label11->setObjectName(QStringLiteral("Label11"));
+    setObjectName(QStringLiteral("listEditorPage"));
+    editorGroup->setObjectName(QStringLiteral("editorGroup"));
+    sourceEditor->setObjectName(QStringLiteral("sourceEditor"));
+    loadDefaultsButton->setObjectName(QStringLiteral("loadDefaultsButton"));
+    loadDefaultsNote->setObjectName(QStringLiteral("loadDefaultsNote"));
+    saveListButton->setObjectName(QStringLiteral("saveListButton"));
+    saveListNote->setObjectName(QStringLiteral("saveListNote"));
 
-    GroupBox1->setGeometry(0, 0, 585, 137);
-    Memo2->setGeometry(8, 16, 569, 89);
-    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Button3->setGeometry(8, 110, 137, 21);
-    Label9->move(160, 112);
-    Label9->adjustSize();
-    Button5->setGeometry(448, 144, 129, 25);
-    Label11->move(120, 148);
-    Label11->adjustSize();
+    editorGroup->setGeometry(0, 0, 585, 137);
+    sourceEditor->setGeometry(8, 16, 569, 89);
+    sourceEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    sourceEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sourceEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    loadDefaultsButton->setGeometry(8, 110, 137, 21);
+    loadDefaultsNote->move(160, 112);
+    loadDefaultsNote->adjustSize();
+    saveListButton->setGeometry(448, 144, 129, 25);
+    saveListNote->move(120, 148);
+    saveListNote->adjustSize();
 
-    connect(Button3, &QPushButton::clicked, this, &ListEditorPage::Button3Click);
-    connect(Button5, &QPushButton::clicked, this, guarded([this] { Button5Click(); }));
+    connect(loadDefaultsButton, &QPushButton::clicked, this, &ListEditorPage::loadDefaultSources);
+    connect(saveListButton, &QPushButton::clicked, this, guarded([this] { saveList(); }));
 }
 
 QString ListEditorPage::sourceListPath() const
@@ -83,13 +83,13 @@ QString ListEditorPage::selectionPath() const
 
 void ListEditorPage::fillFromSourceList()
 {
-    Memo2->clear();
-    m_combobox1.clearEntries();
+    sourceEditor->clear();
+    m_sourceList.clearEntries();
     const QStringList entries = SourceCatalog::readCatalog(sourceListPath());
     for (const QString& entry : entries) {
-        m_combobox1.addEntry(entry);
+        m_sourceList.addEntry(entry);
     }
-    setEditorLines(*Memo2, entries);
+    setEditorLines(*sourceEditor, entries);
 }
 
 void ListEditorPage::loadCatalog()
@@ -103,43 +103,43 @@ void ListEditorPage::loadCatalog()
 void ListEditorPage::restoreSelection(const QString& selectionLine)
 {
     const SourceCatalog::Restored restored =
-        SourceCatalog::restoreSelection(m_combobox1.entries(), selectionLine);
-    m_combobox1.setTicks(restored.ticks);
-    Ticked = restored.Ticked;
-    m_state.Selected = restored.Selected;
+        SourceCatalog::restoreSelection(m_sourceList.entries(), selectionLine);
+    m_sourceList.setTicks(restored.ticks);
+    tickedEntries = restored.tickedEntries;
+    m_state.selectedSources = restored.selectedSources;
 }
 
 QStringList ListEditorPage::commitTicks()
 {
     const SourceCatalog::Committed committed =
-        SourceCatalog::commitTicks(m_combobox1.entries(), m_combobox1.ticks(), m_state.Selected);
-    Ticked = committed.Ticked;
+        SourceCatalog::commitTicks(m_sourceList.entries(), m_sourceList.ticks(), m_state.selectedSources);
+    tickedEntries = committed.tickedEntries;
     if (committed.setFirstShow) {
-        m_state.FirstShow = 1;
+        m_state.firstShow = true;
     }
     SourceCatalog::writeSelectionLine(selectionPath(), committed.selectionLine);
-    return Ticked;
+    return tickedEntries;
 }
 
-void ListEditorPage::Button3Click()
+void ListEditorPage::loadDefaultSources()
 {
-    setEditorLines(*Memo2, DefaultCatalog::entries());
+    setEditorLines(*sourceEditor, DefaultCatalog::entries());
 }
 
-void ListEditorPage::Button5Click()
+void ListEditorPage::saveList()
 {
     m_stopTimer();
-    SourceCatalog::writeCatalog(sourceListPath(), editorLines(*Memo2));
+    SourceCatalog::writeCatalog(sourceListPath(), editorLines(*sourceEditor));
     fillFromSourceList();
     const SourceCatalog::Rebuilt rebuilt =
-        SourceCatalog::rebuildTicks(m_combobox1.entries(), m_state.Selected);
-    m_combobox1.setTicks(rebuilt.ticks);
-    Ticked = rebuilt.Ticked;
+        SourceCatalog::rebuildTicks(m_sourceList.entries(), m_state.selectedSources);
+    m_sourceList.setTicks(rebuilt.ticks);
+    tickedEntries = rebuilt.tickedEntries;
     if (rebuilt.setFirstShow) {
-        m_state.FirstShow = 1;
+        m_state.firstShow = true;
     }
     SourceCatalog::writeSelectionLine(selectionPath(), rebuilt.selectionLine);
-    // NextIndex stays: a position past the new end is wrapped to the first entry by the next cycle.
-    m_state.Selected = rebuilt.Selected;
+    // nextIndex stays: a position past the new end is wrapped to the first entry by the next cycle.
+    m_state.selectedSources = rebuilt.selectedSources;
     m_startTimerAndRunCycle();
 }

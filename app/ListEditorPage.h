@@ -12,18 +12,18 @@ class QPushButton;
 class SortedCheckList;
 struct CycleState;
 
-// The "Tavelin List Editor" page (TabSheet5) and the catalog's bond with the check list combobox1:
-// loading the catalog, restoring and committing the ticks, and Save List. Files: DataFolder +
-// "Tavelin.src" and DataFolder + "Tavelin.sel".
+// The "Tavelin List Editor" page and the catalog's bond with the check list sourceList:
+// loading the catalog, restoring and committing the ticks, and Save List. Files: dataFolder +
+// "Tavelin.src" and dataFolder + "Tavelin.sel".
 //
-// An empty catalog leaves Selected empty (nothing can be ticked); the refresh cycle must then fetch
+// An empty catalog leaves selectedSources empty (nothing can be ticked); the refresh cycle must then fetch
 // nothing. A file that cannot be read or written throws std::runtime_error out of the handler, which
 // stops at that point.
 class ListEditorPage : public QWidget
 {
     Q_OBJECT
 public:
-    ListEditorPage(CycleState& state, SortedCheckList& combobox1, const QString& dataFolder,
+    ListEditorPage(CycleState& state, SortedCheckList& sourceList, const QString& dataFolder,
                    std::function<void()> stopTimer, std::function<void()> startTimerAndRunCycle,
                    QWidget* parent = nullptr);
 
@@ -33,38 +33,38 @@ public:
     QString sourceListPath() const;
     QString selectionPath() const;
 
-    // Start-up: fills combobox1 and Memo2 from the source list file, nothing ticked; writes the
+    // Start-up: fills sourceList and sourceEditor from the source list file, nothing ticked; writes the
     // built-in catalog first when the file is missing.
     void loadCatalog();
-    // Start-up: ticks the items found in the selection line and builds Ticked and Selected.
+    // Start-up: ticks the items found in the selection line and builds tickedEntries and selectedSources.
     void restoreSelection(const QString& selectionLine);
-    // Apply Settings (with at least one item ticked): builds Ticked and the selection line, sets
-    // FirstShow when the selection changes, stores the selection file. Apply Settings copies the
-    // returned Ticked into Selected at its end.
+    // Apply Settings (with at least one item ticked): builds tickedEntries and the selection line, sets
+    // firstShow when the selection changes, stores the selection file. Apply Settings copies the
+    // returned tickedEntries into selectedSources at its end.
     QStringList commitTicks();
 
-    // Load Default Sources: the editor only; neither file, the check list nor Selected change.
-    void Button3Click();
+    // Load Default Sources: the editor only; neither file, the check list nor selectedSources change.
+    void loadDefaultSources();
     // Save List: stores the editor's entries, reloads them and keeps the applied ticks that are
     // still in the catalog, then restarts the timer with one cycle at once.
-    void Button5Click();
+    void saveList();
 
-    // The ticked entries collected before they become Selected.
-    QStringList Ticked;
+    // The ticked entries collected before they become selectedSources.
+    QStringList tickedEntries;
 
 private:
     void fillFromSourceList();
 
     CycleState& m_state;
-    SortedCheckList& m_combobox1;
+    SortedCheckList& m_sourceList;
     QString m_dataFolder;
     std::function<void()> m_stopTimer;
     std::function<void()> m_startTimerAndRunCycle;
 
-    QGroupBox* GroupBox1;
-    QPlainTextEdit* Memo2;
-    QPushButton* Button3;
-    QLabel* Label9;
-    QPushButton* Button5;
-    QLabel* Label11;
+    QGroupBox* editorGroup;
+    QPlainTextEdit* sourceEditor;
+    QPushButton* loadDefaultsButton;
+    QLabel* loadDefaultsNote;
+    QPushButton* saveListButton;
+    QLabel* saveListNote;
 };

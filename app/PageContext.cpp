@@ -1,14 +1,14 @@
-#include "PageContext.h"
+#include "app/PageContext.h"
 
-#include "CycleState.h"
-#include "IniFile.h"
-#include "SettingsFile.h"
+#include "config/IniFile.h"
+#include "config/SettingsFile.h"
+#include "cycle/CycleState.h"
 
 #include <QFileInfo>
 
 QString PageContext::settingsFilePath() const
 {
-    return state.DataFolder + SettingsFile::fileName;
+    return state.dataFolder + SettingsFile::fileName;
 }
 
 void PageContext::writeSetting(const QString& key, const QString& value) const

@@ -1,13 +1,13 @@
-#include "PictureArchivePage.h"
+#include "app/PictureArchivePage.h"
 
-#include "ExceptionGuard.h"
-#include "Logs.h"
-#include "PageContext.h"
-#include "Placement.h"
-#include "Prompts.h"
-#include "RefreshTimer.h"
-#include "Settings.h"
-#include "ShellOpen.h"
+#include "app/ExceptionGuard.h"
+#include "app/PageContext.h"
+#include "app/Placement.h"
+#include "config/Settings.h"
+#include "cycle/Logs.h"
+#include "cycle/RefreshTimer.h"
+#include "platform/Prompts.h"
+#include "platform/ShellOpen.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -19,31 +19,31 @@ using namespace Placement;
 PictureArchivePage::PictureArchivePage(const PageContext& context, QWidget* parent)
     : QWidget(parent), m_context(context)
 {
-    setObjectName(QStringLiteral("TabSheet6"));
-    GroupBox5 =
-        group(this, QStringLiteral("GroupBox5"), QStringLiteral("Picture Archive Setup"), 0, 8, 585, 129);
-    CheckBox3 =
-        checkBox(GroupBox5, QStringLiteral("CheckBox3"), QStringLiteral("Archive Photos"), 16, 24, 137, 17);
-    Edit1 = new QLineEdit(GroupBox5);
-    place(Edit1, QStringLiteral("Edit1"), 16, 48, 369, 21);
-    Edit1->setReadOnly(true);
-    Button1 = button(GroupBox5, QStringLiteral("Button1"), QStringLiteral("&Select Archive Directory"), 392,
-                     48, 129, 25);
-    Button8 = button(GroupBox5, QStringLiteral("Button8"), QStringLiteral("&Apply Picture Archive Settings"),
-                     8, 96, 161, 25);
-    Label1 = label(GroupBox5, QStringLiteral("Label1"),
-                   QStringLiteral("(You must apply your settings, for your new selections to take effect.)"),
-                   184, 100);
-    Button7 = button(this, QStringLiteral("Button7"), QStringLiteral("&Browse Picture Archive Directory"),
-                     400, 144, 177, 25);
+    setObjectName(QStringLiteral("pictureArchivePage"));
+    archiveGroup =
+        group(this, QStringLiteral("archiveGroup"), QStringLiteral("Picture Archive Setup"), 0, 8, 585, 129);
+    archivePicturesBox = checkBox(archiveGroup, QStringLiteral("archivePicturesBox"),
+                                  QStringLiteral("Archive Photos"), 16, 24, 137, 17);
+    archiveFolderEdit = new QLineEdit(archiveGroup);
+    place(archiveFolderEdit, QStringLiteral("archiveFolderEdit"), 16, 48, 369, 21);
+    archiveFolderEdit->setReadOnly(true);
+    selectFolderButton = button(archiveGroup, QStringLiteral("selectFolderButton"),
+                                QStringLiteral("&Select Archive Directory"), 392, 48, 129, 25);
+    applyArchiveButton = button(archiveGroup, QStringLiteral("applyArchiveButton"),
+                                QStringLiteral("&Apply Picture Archive Settings"), 8, 96, 161, 25);
+    archiveNote = label(
+        archiveGroup, QStringLiteral("archiveNote"),
+        QStringLiteral("(You must apply your settings, for your new selections to take effect.)"), 184, 100);
+    browseFolderButton = button(this, QStringLiteral("browseFolderButton"),
+                                QStringLiteral("&Browse Picture Archive Directory"), 400, 144, 177, 25);
 
-    connect(CheckBox3, &QCheckBox::toggled, this, &PictureArchivePage::CheckBox3Click);
-    connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
-    connect(Button7, &QPushButton::clicked, this, guarded([this] { Button7Click(); }));
-    connect(Button8, &QPushButton::clicked, this, guarded([this] { Button8Click(); }));
+    connect(archivePicturesBox, &QCheckBox::toggled, this, &PictureArchivePage::updateArchiveFolderBox);
+    connect(selectFolderButton, &QPushButton::clicked, this, guarded([this] { selectArchiveFolder(); }));
+    connect(browseFolderButton, &QPushButton::clicked, this, guarded([this] { browseArchiveFolder(); }));
+    connect(applyArchiveButton, &QPushButton::clicked, this, guarded([this] { applyArchiveSettings(); }));
 }
 
-void PictureArchivePage::Button1Click()
+void PictureArchivePage::selectArchiveFolder()
 {
     const std::optional<QString> folder =
         m_context.prompts.chooseFolder(QStringLiteral("Please select the directory that you want..."));
@@ -52,52 +52,52 @@ void PictureArchivePage::Button1Click()
         return;
     }
     if (namesExistingFolder(*folder)) {
-        Edit1->setText(*folder + QLatin1Char('/'));
+        archiveFolderEdit->setText(*folder + QLatin1Char('/'));
     } else {
         m_context.prompts.message(QStringLiteral("That directory does not exist."));
     }
 }
 
-void PictureArchivePage::Button7Click()
+void PictureArchivePage::browseArchiveFolder()
 {
-    if (namesExistingFolder(Edit1->text())) {
-        m_context.shell.open(Edit1->text());
+    if (namesExistingFolder(archiveFolderEdit->text())) {
+        m_context.shell.open(archiveFolderEdit->text());
     } else {
         m_context.prompts.message(QStringLiteral("Directory does not exist."));
     }
 }
 
-void PictureArchivePage::Button8Click()
+void PictureArchivePage::applyArchiveSettings()
 {
     Settings& settings = m_context.settings;
     m_context.timer.setEnabled(false);
-    const QString folder = Edit1->text();
-    if (CheckBox3->isChecked() && namesExistingFolder(folder)) {
-        settings.Picturearchive = QStringLiteral("1");
-        m_context.writeSetting(QStringLiteral("Picturearchive"), settings.Picturearchive);
+    const QString folder = archiveFolderEdit->text();
+    if (archivePicturesBox->isChecked() && namesExistingFolder(folder)) {
+        settings.archivePictures = QStringLiteral("1");
+        m_context.writeSetting(QStringLiteral("Picturearchive"), settings.archivePictures);
         m_context.writeSetting(QStringLiteral("ArchivePath"), folder);
-        settings.ArchivePath = folder;
-        m_context.logs.SetArchiveStatus(QStringLiteral("Pictures are being archived to: ") + folder);
-        m_context.logs.SetStatus(QStringLiteral("Please wait"), StatusColour::Green);
-    } else if (CheckBox3->isChecked()) {
+        settings.archivePath = folder;
+        m_context.logs.setArchiveStatus(QStringLiteral("Pictures are being archived to: ") + folder);
+        m_context.logs.setStatus(QStringLiteral("Please wait"), StatusColour::Green);
+    } else if (archivePicturesBox->isChecked()) {
         m_context.prompts.message(QStringLiteral("That directory does not exist."));
-        settings.Picturearchive = QStringLiteral("0");
-        m_context.writeSetting(QStringLiteral("Picturearchive"), settings.Picturearchive);
-        CheckBox3->setChecked(false);
-        m_context.logs.SetArchiveStatus(QString());
+        settings.archivePictures = QStringLiteral("0");
+        m_context.writeSetting(QStringLiteral("Picturearchive"), settings.archivePictures);
+        archivePicturesBox->setChecked(false);
+        m_context.logs.setArchiveStatus(QString());
     } else {
-        settings.Picturearchive = QStringLiteral("0");
-        m_context.writeSetting(QStringLiteral("Picturearchive"), settings.Picturearchive);
+        settings.archivePictures = QStringLiteral("0");
+        m_context.writeSetting(QStringLiteral("Picturearchive"), settings.archivePictures);
         if (namesExistingFolder(folder)) {
             m_context.writeSetting(QStringLiteral("ArchivePath"), folder);
-            settings.ArchivePath = folder;
+            settings.archivePath = folder;
         }
-        m_context.logs.SetArchiveStatus(QString());
+        m_context.logs.setArchiveStatus(QString());
     }
     m_context.startTimerAndRunCycle();
 }
 
-void PictureArchivePage::CheckBox3Click()
+void PictureArchivePage::updateArchiveFolderBox()
 {
-    Edit1->setEnabled(CheckBox3->isChecked());
+    archiveFolderEdit->setEnabled(archivePicturesBox->isChecked());
 }

@@ -17,21 +17,21 @@ public:
     explicit PictureArchivePage(const PageContext& context, QWidget* parent = nullptr);
 
     // "Archive Photos" enables the archive folder box.
-    void CheckBox3Click();
+    void updateArchiveFolderBox();
     // Select Archive Directory.
-    void Button1Click();
+    void selectArchiveFolder();
     // Browse Picture Archive Directory.
-    void Button7Click();
+    void browseArchiveFolder();
     // Apply Picture Archive Settings.
-    void Button8Click();
+    void applyArchiveSettings();
 
-    QGroupBox* GroupBox5 = nullptr;
-    QCheckBox* CheckBox3 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button8 = nullptr;
-    QLabel* Label1 = nullptr;
-    QPushButton* Button7 = nullptr;
+    QGroupBox* archiveGroup = nullptr;
+    QCheckBox* archivePicturesBox = nullptr;
+    QLineEdit* archiveFolderEdit = nullptr;
+    QPushButton* selectFolderButton = nullptr;
+    QPushButton* applyArchiveButton = nullptr;
+    QLabel* archiveNote = nullptr;
+    QPushButton* browseFolderButton = nullptr;
 
 private:
     const PageContext& m_context;

@@ -1,13 +1,13 @@
-#include "ProxySetupPage.h"
+#include "app/ProxySetupPage.h"
 
-#include "ExceptionGuard.h"
-#include "Logs.h"
-#include "PageContext.h"
-#include "Placement.h"
-#include "Prompts.h"
-#include "ProxyPassword.h"
-#include "RefreshTimer.h"
-#include "Settings.h"
+#include "app/ExceptionGuard.h"
+#include "app/PageContext.h"
+#include "app/Placement.h"
+#include "config/ProxyPassword.h"
+#include "config/Settings.h"
+#include "cycle/Logs.h"
+#include "cycle/RefreshTimer.h"
+#include "platform/Prompts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -30,80 +30,83 @@ QLineEdit* edit(QWidget* parent, const QString& objectName, int left, int top, i
 ProxySetupPage::ProxySetupPage(const PageContext& context, QWidget* parent)
     : QWidget(parent), m_context(context)
 {
-    setObjectName(QStringLiteral("TabSheet2"));
-    GroupBox2 = group(this, QStringLiteral("GroupBox2"), QStringLiteral("Proxy Setup"), 0, 8, 585, 129);
-    Label4 = label(GroupBox2, QStringLiteral("Label4"), QStringLiteral("Proxy Server"), 8, 20);
-    Edit2 = edit(GroupBox2, QStringLiteral("Edit2"), 80, 20, 153, 21);
-    Edit2->setEnabled(false);
-    Label8 = label(GroupBox2, QStringLiteral("Label8"), QStringLiteral("Port"), 240, 20);
-    Edit5 = edit(GroupBox2, QStringLiteral("Edit5"), 264, 19, 73, 21);
-    Edit5->setText(QStringLiteral("80"));
-    Label6 = label(GroupBox2, QStringLiteral("Label6"), QStringLiteral("User Name"), 8, 48);
-    Edit3 = edit(GroupBox2, QStringLiteral("Edit3"), 80, 47, 257, 21);
-    Edit3->setEnabled(false);
-    Label7 = label(GroupBox2, QStringLiteral("Label7"), QStringLiteral("Password"), 8, 72);
-    Edit4 = edit(GroupBox2, QStringLiteral("Edit4"), 80, 72, 153, 21);
-    Edit4->setEnabled(false);
-    Edit4->setEchoMode(QLineEdit::Password);
-    Edit4->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    CheckBox1 =
-        checkBox(GroupBox2, QStringLiteral("CheckBox1"), QStringLiteral("Use HTTP Proxy"), 360, 16, 113, 17);
-    Button4 =
-        button(this, QStringLiteral("Button4"), QStringLiteral("&Apply Proxy Settings"), 448, 144, 129, 25);
-    Label12 = label(this, QStringLiteral("Label12"),
-                    QStringLiteral("(You must apply your settings, for your new selections to take effect.)"),
-                    112, 148);
+    setObjectName(QStringLiteral("proxySetupPage"));
+    proxyGroup = group(this, QStringLiteral("proxyGroup"), QStringLiteral("Proxy Setup"), 0, 8, 585, 129);
+    proxyServerLabel =
+        label(proxyGroup, QStringLiteral("proxyServerLabel"), QStringLiteral("Proxy Server"), 8, 20);
+    proxyServerEdit = edit(proxyGroup, QStringLiteral("proxyServerEdit"), 80, 20, 153, 21);
+    proxyServerEdit->setEnabled(false);
+    proxyPortLabel = label(proxyGroup, QStringLiteral("proxyPortLabel"), QStringLiteral("Port"), 240, 20);
+    proxyPortEdit = edit(proxyGroup, QStringLiteral("proxyPortEdit"), 264, 19, 73, 21);
+    proxyPortEdit->setText(QStringLiteral("80"));
+    proxyUserLabel = label(proxyGroup, QStringLiteral("proxyUserLabel"), QStringLiteral("User Name"), 8, 48);
+    proxyUserEdit = edit(proxyGroup, QStringLiteral("proxyUserEdit"), 80, 47, 257, 21);
+    proxyUserEdit->setEnabled(false);
+    proxyPasswordLabel =
+        label(proxyGroup, QStringLiteral("proxyPasswordLabel"), QStringLiteral("Password"), 8, 72);
+    proxyPasswordEdit = edit(proxyGroup, QStringLiteral("proxyPasswordEdit"), 80, 72, 153, 21);
+    proxyPasswordEdit->setEnabled(false);
+    proxyPasswordEdit->setEchoMode(QLineEdit::Password);
+    proxyPasswordEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    useProxyBox = checkBox(proxyGroup, QStringLiteral("useProxyBox"), QStringLiteral("Use HTTP Proxy"), 360,
+                           16, 113, 17);
+    applyProxyButton = button(this, QStringLiteral("applyProxyButton"),
+                              QStringLiteral("&Apply Proxy Settings"), 448, 144, 129, 25);
+    applyProxyNote = label(
+        this, QStringLiteral("applyProxyNote"),
+        QStringLiteral("(You must apply your settings, for your new selections to take effect.)"), 112, 148);
 
-    connect(CheckBox1, &QCheckBox::toggled, this, &ProxySetupPage::CheckBox1Click);
-    connect(Button4, &QPushButton::clicked, this, guarded([this] { Button4Click(); }));
+    connect(useProxyBox, &QCheckBox::toggled, this, &ProxySetupPage::updateProxyBoxes);
+    connect(applyProxyButton, &QPushButton::clicked, this, guarded([this] { applyProxySettings(); }));
 }
 
 void ProxySetupPage::storeBoxes(const QString& useProxy)
 {
     m_context.writeSetting(QStringLiteral("Useproxy"), useProxy);
-    m_context.writeSetting(QStringLiteral("Proxyserver"), Edit2->text());
-    m_context.writeSetting(QStringLiteral("Proxyuser"), Edit3->text());
+    m_context.writeSetting(QStringLiteral("Proxyserver"), proxyServerEdit->text());
+    m_context.writeSetting(QStringLiteral("Proxyuser"), proxyUserEdit->text());
     // The password goes to the credential store only; when the store cannot take it, it lives in
     // memory for this run and the error log says so.
-    const QString error = ProxyPassword::storeProxyPassword(m_context.credentials, Edit4->text().trimmed());
+    const QString error =
+        ProxyPassword::storeProxyPassword(m_context.credentials, proxyPasswordEdit->text().trimmed());
     if (!error.isEmpty()) {
-        m_context.logs.AddErrorLine(timeStamp() + error);
+        m_context.logs.addErrorLine(timeStamp() + error);
     }
-    m_context.writeSetting(QStringLiteral("Proxyport"), Edit5->text());
+    m_context.writeSetting(QStringLiteral("Proxyport"), proxyPortEdit->text());
 }
 
-void ProxySetupPage::Button4Click()
+void ProxySetupPage::applyProxySettings()
 {
     Settings& settings = m_context.settings;
     m_context.timer.setEnabled(false);
-    if (CheckBox1->isChecked() && Edit2->text().isEmpty()) {
+    if (useProxyBox->isChecked() && proxyServerEdit->text().isEmpty()) {
         m_context.prompts.message(QStringLiteral("You have selected to use a proxy with no proxy server!"));
-        CheckBox1->setChecked(false);
+        useProxyBox->setChecked(false);
         m_context.timer.setEnabled(true);
         return;
     }
-    if (CheckBox1->isChecked()) {
+    if (useProxyBox->isChecked()) {
         storeBoxes(QStringLiteral("1"));
-        settings.Proxyserver = Edit2->text().trimmed();
-        settings.Proxyuser = Edit3->text().trimmed();
-        settings.Proxypassword = Edit4->text().trimmed();
-        settings.Proxyport = Edit5->text().trimmed();
-        settings.Useproxy = QStringLiteral("1");
+        settings.proxyServer = proxyServerEdit->text().trimmed();
+        settings.proxyUser = proxyUserEdit->text().trimmed();
+        settings.proxyPassword = proxyPasswordEdit->text().trimmed();
+        settings.proxyPort = proxyPortEdit->text().trimmed();
+        settings.useProxy = QStringLiteral("1");
     } else {
         storeBoxes(QStringLiteral("0"));
-        settings.Useproxy = QStringLiteral("0");
-        settings.Proxyserver.clear();
-        settings.Proxyuser.clear();
-        settings.Proxypassword.clear();
-        settings.Proxyport.clear();
+        settings.useProxy = QStringLiteral("0");
+        settings.proxyServer.clear();
+        settings.proxyUser.clear();
+        settings.proxyPassword.clear();
+        settings.proxyPort.clear();
     }
     m_context.startTimerAndRunCycle();
 }
 
-void ProxySetupPage::CheckBox1Click()
+void ProxySetupPage::updateProxyBoxes()
 {
-    const bool enabled = CheckBox1->isChecked();
-    for (QLineEdit* box : {Edit2, Edit5, Edit3, Edit4}) {
+    const bool enabled = useProxyBox->isChecked();
+    for (QLineEdit* box : {proxyServerEdit, proxyPortEdit, proxyUserEdit, proxyPasswordEdit}) {
         box->setEnabled(enabled);
     }
 }

@@ -17,22 +17,22 @@ public:
     explicit ProxySetupPage(const PageContext& context, QWidget* parent = nullptr);
 
     // "Use HTTP Proxy" enables the server, port, user name and password boxes.
-    void CheckBox1Click();
+    void updateProxyBoxes();
     // Apply Proxy Settings.
-    void Button4Click();
+    void applyProxySettings();
 
-    QGroupBox* GroupBox2 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLineEdit* Edit5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLineEdit* Edit4 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QLabel* Label12 = nullptr;
+    QGroupBox* proxyGroup = nullptr;
+    QLabel* proxyServerLabel = nullptr;
+    QLineEdit* proxyServerEdit = nullptr;
+    QLabel* proxyPortLabel = nullptr;
+    QLineEdit* proxyPortEdit = nullptr;
+    QLabel* proxyUserLabel = nullptr;
+    QLineEdit* proxyUserEdit = nullptr;
+    QLabel* proxyPasswordLabel = nullptr;
+    QLineEdit* proxyPasswordEdit = nullptr;
+    QCheckBox* useProxyBox = nullptr;
+    QPushButton* applyProxyButton = nullptr;
+    QLabel* applyProxyNote = nullptr;
 
 private:
     void storeBoxes(const QString& useProxy);

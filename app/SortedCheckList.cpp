@@ -1,4 +1,4 @@
-#include "SortedCheckList.h"
+#include "app/SortedCheckList.h"
 
 #include <algorithm>
 #include <memory>

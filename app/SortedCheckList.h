@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-// The check list of source entries (combobox1 on the Source Selector page). Its items stay sorted
+// The check list of source entries (sourceList on the Source Selector page). Its items stay sorted
 // alphabetically without regard to case, whatever order they are added in; equal entries may stand
 // twice. The ticks are a draft until Apply Settings commits them.
 class SortedCheckList : public QListWidget
@@ -27,7 +27,7 @@ public:
     QList<bool> ticks() const; // one per item, list order
     void setTicks(const QList<bool>& ticks);
 
-    // Select All Sources (Button9Click) ticks every item, UnSelect All Sources (Button2Click) unticks
-    // every item; nothing else changes until the ticks are committed.
+    // Select All Sources (selectAllSources) ticks every item, UnSelect All Sources (unselectAllSources)
+    // unticks every item; nothing else changes until the ticks are committed.
     void tickAll(bool ticked);
 };

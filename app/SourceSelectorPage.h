@@ -23,7 +23,7 @@ public:
     {
         std::function<void()> showViewer;
         std::function<void()> closeViewer;
-        // Commits the ticks (selection file, FirstShow) and returns the ticked entries.
+        // Commits the ticks (selection file, firstShow) and returns the ticked entries.
         std::function<QStringList()> commitTicks;
     };
 
@@ -32,25 +32,25 @@ public:
     void setCollaborators(Collaborators collaborators) { m_collaborators = std::move(collaborators); }
 
     // Apply Settings.
-    void Button6Click();
+    void applySourceSettings();
 
     // "Display on desktop" enables "Display full screen on desktop"; unticking keeps its tick.
-    void CheckBox5Click();
-    void Button9Click();
-    void Button2Click();
+    void updateFullScreenBox();
+    void selectAllSources();
+    void unselectAllSources();
 
-    QGroupBox* GroupBox4 = nullptr;
-    QCheckBox* CheckBox5 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
-    QCheckBox* CheckBox4 = nullptr;
-    QLabel* Label2 = nullptr;
-    QSpinBox* SpinEdit1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QGroupBox* GroupBox7 = nullptr;
-    SortedCheckList* combobox1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button9 = nullptr;
-    QPushButton* Button6 = nullptr;
+    QGroupBox* sourceSetupGroup = nullptr;
+    QCheckBox* displayOnDesktopBox = nullptr;
+    QCheckBox* fullScreenOnDesktopBox = nullptr;
+    QCheckBox* displayInWindowBox = nullptr;
+    QLabel* refreshIntervalLabel = nullptr;
+    QSpinBox* refreshIntervalBox = nullptr;
+    QLabel* refreshRangeLabel = nullptr;
+    QGroupBox* selectedSourcesGroup = nullptr;
+    SortedCheckList* sourceList = nullptr;
+    QPushButton* unselectAllButton = nullptr;
+    QPushButton* selectAllButton = nullptr;
+    QPushButton* applySettingsButton = nullptr;
 
 private:
     const PageContext& m_context;

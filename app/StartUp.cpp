@@ -1,18 +1,18 @@
-#include "StartUp.h"
+#include "app/StartUp.h"
 
-#include "DownloadWorker.h"
-#include "EffectSoundPlayer.h"
-#include "linux/KeychainCredentialStore.h"
-#include "Prompts.h"
-#include "ShellOpen.h"
-#include "SingleInstance.h"
-#include "SourceSelectorPage.h"
-#include "SystemDesktop.h"
-#include "TavelinApplication.h"
-#include "TCredits.h"
-#include "TForm1.h"
-#include "TForm2.h"
-#include "TForm3.h"
+#include "app/CreditsWindow.h"
+#include "app/EffectSoundPlayer.h"
+#include "app/MainWindow.h"
+#include "app/SourceSelectorPage.h"
+#include "app/SplashScreen.h"
+#include "app/TavelinApplication.h"
+#include "cycle/ThreadDownloader.h"
+#include "platform/linux/KeychainCredentialStore.h"
+#include "platform/Prompts.h"
+#include "platform/ShellOpen.h"
+#include "platform/SingleInstance.h"
+#include "platform/SystemDesktop.h"
+#include "viewer/ViewerWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,11 +38,11 @@ int runTavelin(TavelinApplication& application)
     }
 
     EffectSoundPlayer sound;
-    TForm2 splash([&sound] { sound.playEagle(); });
+    SplashScreen splash([&sound] { sound.playEagle(); });
     splash.show();
     splash.repaint();
     splash.activateWindow();
-    splash.FormActivate();
+    splash.runSequence();
 
     application.setApplicationName(QStringLiteral("Tavelin"));
     application.setWindowIcon(QIcon(QStringLiteral(":/icons/tavelin-32.png")));
@@ -61,30 +61,30 @@ int runTavelin(TavelinApplication& application)
     services.sound = &sound;
     services.makeDownloader = [](Logs& logs) { return std::make_unique<ThreadDownloader>(logs); };
 
-    TForm1 Form1(services);
-    splash.setMainWindow(&Form1);
-    Form1.FormCreate();
+    MainWindow mainWindow(services);
+    splash.setMainWindow(&mainWindow);
+    mainWindow.runCreationSequence();
 
-    TForm3 Form3(Form1.state, Form1.settings, Form1.logs);
-    Form1.attachViewer(Form3);
-    QObject::connect(&Form3, &TForm3::quickSnapRequested, &Form1, &TForm1::QuickSnap);
-    QObject::connect(&Form3, &TForm3::closedByUser, &Form1,
-                     [&Form1] { Form1.sourceSelector->CheckBox4->setChecked(false); });
-    TCredits Credits;
-    QObject::connect(Form1.Credits1, &QAction::triggered, &Credits, &TCredits::Credits1Click);
-    Form1.registerForms({&splash, &Form1, &Form3, &Credits});
+    ViewerWindow viewer(mainWindow.state, mainWindow.settings, mainWindow.logs);
+    mainWindow.attachViewer(viewer);
+    QObject::connect(&viewer, &ViewerWindow::quickSnapRequested, &mainWindow, &MainWindow::quickSnap);
+    QObject::connect(&viewer, &ViewerWindow::closedByUser, &mainWindow,
+                     [&mainWindow] { mainWindow.sourceSelector->displayInWindowBox->setChecked(false); });
+    CreditsWindow credits;
+    QObject::connect(mainWindow.creditsAction, &QAction::triggered, &credits, &CreditsWindow::openCredits);
+    mainWindow.registerWindows({&splash, &mainWindow, &viewer, &credits});
 
-    Form1.setEnabled(true);
-    Form1.Timer1Timer();
+    mainWindow.setEnabled(true);
+    mainWindow.runCycle();
     // The window can be closed while the first cycle waits for its download, before the event loop
     // runs: a quit then has no loop to end, so the program ends here.
-    if (Form1.hasClosed()) {
+    if (mainWindow.hasClosed()) {
         return 0;
     }
 
     // The splash's hand-over normally showed it already, during the fade-in of the main window.
-    if (!Form1.isVisible()) {
-        Form1.show();
+    if (!mainWindow.isVisible()) {
+        mainWindow.show();
     }
     return application.exec();
 }

@@ -1,4 +1,4 @@
-#include "TavelinApplication.h"
+#include "app/TavelinApplication.h"
 
 #include <exception>
 #include <QDebug>

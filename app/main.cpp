@@ -1,5 +1,5 @@
-#include "StartUp.h"
-#include "TavelinApplication.h"
+#include "app/StartUp.h"
+#include "app/TavelinApplication.h"
 
 int main(int argc, char* argv[])
 {

@@ -2,11 +2,11 @@
 // Usage: bench_fetch <address> <runs> <data folder ending in />
 // Prints "worker_ms <total>" and "picture_bytes <size of the local file>".
 
-#include "CycleState.h"
-#include "DownloadWorker.h"
-#include "FileType.h"
-#include "Logs.h"
-#include "Pacing.h"
+#include "cycle/CycleState.h"
+#include "cycle/FileType.h"
+#include "cycle/Logs.h"
+#include "cycle/ThreadDownloader.h"
+#include "platform/Pacing.h"
 
 #include <cstdio>
 #include <QCoreApplication>
@@ -22,16 +22,16 @@ int main(int argc, char** argv)
         return 2;
     }
     DownloadRequest request;
-    request.SourceUrl = arguments.at(1);
-    request.SourceTitle = QStringLiteral("Bench");
-    request.DataFolder = arguments.at(3);
-    request.ImageExt = scanFileType(request.SourceUrl);
-    request.TypeFound = request.ImageExt.isEmpty() ? 0 : 1;
-    if (request.ImageExt.isEmpty()) {
-        request.ImageExt = QStringLiteral("ERR");
+    request.sourceUrl = arguments.at(1);
+    request.sourceTitle = QStringLiteral("Bench");
+    request.dataFolder = arguments.at(3);
+    request.imageType = scanFileType(request.sourceUrl);
+    request.typeFound = !request.imageType.isEmpty();
+    if (request.imageType.isEmpty()) {
+        request.imageType = QStringLiteral("ERR");
     }
-    request.LocalFile = localFileFor(request.DataFolder, request.ImageExt);
-    request.Useproxy = QStringLiteral("0");
+    request.localFile = localFileFor(request.dataFolder, request.imageType);
+    request.useProxy = QStringLiteral("0");
     const int runs = arguments.at(2).toInt();
 
     Logs logs;
@@ -41,16 +41,17 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         downloader.start(request);
         // The program polls every 50 ms; a 1 ms poll shows the worker's own cost.
-        while (downloader.done() == 0) {
+        while (downloader.outcome() == DownloadOutcome::Pending) {
             Pacing::pause(1);
         }
-        if (downloader.done() != 1 || !downloader.result().ResultText.contains(QLatin1String("OK"))) {
+        if (downloader.outcome() != DownloadOutcome::Finished ||
+            !downloader.result().resultText.contains(QLatin1String("OK"))) {
             std::fprintf(stderr, "run %d failed: %s\n", run,
                          qPrintable(logs.errorLines().join(QLatin1Char('\n'))));
             return 1;
         }
     }
     std::printf("worker_ms %lld\n", static_cast<long long>(clock.elapsed()));
-    std::printf("picture_bytes %lld\n", static_cast<long long>(QFileInfo(request.LocalFile).size()));
+    std::printf("picture_bytes %lld\n", static_cast<long long>(QFileInfo(request.localFile).size()));
     return 0;
 }

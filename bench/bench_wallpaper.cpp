@@ -1,12 +1,12 @@
 // Times the program's wallpaper step on a plain X11 session: the desktop service created for the
-// operation, SetWallpaper, SetWallpaperOptions (stretch), ApplyChanges and release, N times.
+// operation, setWallpaper, setWallpaperOptions (stretch), applyChanges and release, N times.
 // Usage: bench_wallpaper <picture> <runs>
 // Prints "factory_ms <total>" (the service chosen from the session, as every cycle does) and
 // "root_ms <total>" (the root-window service alone).
 
-#include "linux/LinuxDesktop.h"
-#include "linux/X11RootWallpaper.h"
-#include "SystemDesktop.h"
+#include "platform/linux/LinuxDesktop.h"
+#include "platform/linux/X11RootWallpaper.h"
+#include "platform/SystemDesktop.h"
 
 #include <cstdio>
 #include <exception>
@@ -18,9 +18,9 @@ namespace {
 
 void applyOnce(DesktopService& service, const QString& picture)
 {
-    service.SetWallpaper(picture);
-    service.SetWallpaperOptions(WallpaperOptions{.dwSize = 8, .dwStyle = WallpaperStyle::Stretch});
-    service.ApplyChanges(ApplyFlags::All);
+    service.setWallpaper(picture);
+    service.setWallpaperOptions(WallpaperOptions{.recordSize = 8, .style = WallpaperStyle::Stretch});
+    service.applyChanges(ApplyFlags::All);
 }
 
 qint64 timeRuns(int runs, const std::function<void()>& step)

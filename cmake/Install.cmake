@@ -2,31 +2,41 @@
 # entry and icons. The program opens its documents by bare name from the current directory, so the
 # menu entry starts it in the folder that holds them.
 
-find_program(TAVELIN_CHMCMD chmcmd REQUIRED)
-
 set(TAVELIN_DOCUMENTS_DIR ${PROJECT_BINARY_DIR}/docs)
-file(GLOB help_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/help/*)
-set(help_copies)
-foreach(source IN LISTS help_sources)
-    get_filename_component(name ${source} NAME)
-    configure_file(${source} ${TAVELIN_DOCUMENTS_DIR}/help/${name} COPYONLY)
-    list(APPEND help_copies ${TAVELIN_DOCUMENTS_DIR}/help/${name})
-endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/docs/Tavelin_License.htm ${TAVELIN_DOCUMENTS_DIR}/Tavelin_License.htm COPYONLY)
+set(TAVELIN_INSTALLED_DOCUMENTS ${TAVELIN_DOCUMENTS_DIR}/Tavelin_License.htm)
 
-add_custom_command(
-    OUTPUT ${TAVELIN_DOCUMENTS_DIR}/TavelinHelp.chm
-    COMMAND ${TAVELIN_CHMCMD} --verbosity 0 TavelinHelp.hhp
-    COMMAND ${CMAKE_COMMAND} -E rename TavelinHelp.chm ${TAVELIN_DOCUMENTS_DIR}/TavelinHelp.chm
-    WORKING_DIRECTORY ${TAVELIN_DOCUMENTS_DIR}/help
-    DEPENDS ${help_copies}
-    COMMENT "Compiling the help file TavelinHelp.chm"
-    VERBATIM)
-add_custom_target(tavelin_documents ALL DEPENDS ${TAVELIN_DOCUMENTS_DIR}/TavelinHelp.chm)
+# The help compiler is needed only where the help is built; a build without it still runs and
+# installs everything else.
+if(TAVELIN_BUILD_HELP)
+    find_program(TAVELIN_CHMCMD chmcmd)
+    if(NOT TAVELIN_CHMCMD)
+        message(WARNING "chmcmd (Debian package fp-utils) not found: TavelinHelp.chm is not built")
+    endif()
+endif()
+if(TAVELIN_BUILD_HELP AND TAVELIN_CHMCMD)
+    file(GLOB help_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/help/*)
+    set(help_copies)
+    foreach(source IN LISTS help_sources)
+        get_filename_component(name ${source} NAME)
+        configure_file(${source} ${TAVELIN_DOCUMENTS_DIR}/help/${name} COPYONLY)
+        list(APPEND help_copies ${TAVELIN_DOCUMENTS_DIR}/help/${name})
+    endforeach()
+
+    add_custom_command(
+        OUTPUT ${TAVELIN_DOCUMENTS_DIR}/TavelinHelp.chm
+        COMMAND ${TAVELIN_CHMCMD} --verbosity 0 TavelinHelp.hhp
+        COMMAND ${CMAKE_COMMAND} -E rename TavelinHelp.chm ${TAVELIN_DOCUMENTS_DIR}/TavelinHelp.chm
+        WORKING_DIRECTORY ${TAVELIN_DOCUMENTS_DIR}/help
+        DEPENDS ${help_copies}
+        COMMENT "Compiling the help file TavelinHelp.chm"
+        VERBATIM)
+    add_custom_target(tavelin_documents ALL DEPENDS ${TAVELIN_DOCUMENTS_DIR}/TavelinHelp.chm)
+    list(APPEND TAVELIN_INSTALLED_DOCUMENTS ${TAVELIN_DOCUMENTS_DIR}/TavelinHelp.chm)
+endif()
 
 set(TAVELIN_DOCUMENTS_DESTINATION ${CMAKE_INSTALL_DATADIR}/tavelin)
-install(FILES ${TAVELIN_DOCUMENTS_DIR}/TavelinHelp.chm ${TAVELIN_DOCUMENTS_DIR}/Tavelin_License.htm
-    DESTINATION ${TAVELIN_DOCUMENTS_DESTINATION})
+install(FILES ${TAVELIN_INSTALLED_DOCUMENTS} DESTINATION ${TAVELIN_DOCUMENTS_DESTINATION})
 
 foreach(size 16 22 32 48 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/tavelin-${size}.png

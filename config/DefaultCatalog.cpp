@@ -1,4 +1,4 @@
-#include "DefaultCatalog.h"
+#include "config/DefaultCatalog.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "LegacyPassword.h"
+#include "config/LegacyPassword.h"
 
 #include <QStringDecoder>
 

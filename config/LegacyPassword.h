@@ -27,7 +27,7 @@ inline constexpr std::uint32_t increment = 1013904223u;
 
 QByteArray scramble(const QByteArray& text);
 
-// The password held by a scrambled Proxypassword value. The clear bytes are UTF-8 when they form
+// The password held by a scrambled proxyPassword value. The clear bytes are UTF-8 when they form
 // valid UTF-8, else 8-bit Latin-1 text, so no character is lost.
 QString unscramble(const QByteArray& scrambled);
 

@@ -1,6 +1,6 @@
-#include "ProxyPassword.h"
+#include "config/ProxyPassword.h"
 
-#include "LegacyPassword.h"
+#include "config/LegacyPassword.h"
 
 namespace ProxyPassword {
 

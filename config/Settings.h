@@ -7,15 +7,15 @@
 // and "0". The defaults are those of a missing file or key.
 struct Settings
 {
-    std::int32_t Refresh = 300; // seconds
-    QString Useproxy = QStringLiteral("0");
-    QString Proxyserver;
-    QString Proxyuser;
-    QString Proxypassword;
-    QString Proxyport = QStringLiteral("80");
-    QString Imageexpand = QStringLiteral("1");
-    QString Picturearchive = QStringLiteral("0");
-    QString ArchivePath;
-    QString displayinfloatingwindow = QStringLiteral("0");
-    QString displayondesktop = QStringLiteral("0");
+    std::int32_t refreshSeconds = 300; // seconds
+    QString useProxy = QStringLiteral("0");
+    QString proxyServer;
+    QString proxyUser;
+    QString proxyPassword;
+    QString proxyPort = QStringLiteral("80");
+    QString fullScreenOnDesktop = QStringLiteral("1");
+    QString archivePictures = QStringLiteral("0");
+    QString archivePath;
+    QString displayInWindow = QStringLiteral("0");
+    QString displayOnDesktop = QStringLiteral("0");
 };

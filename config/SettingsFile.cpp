@@ -1,4 +1,4 @@
-#include "SettingsFile.h"
+#include "config/SettingsFile.h"
 
 #include <stdexcept>
 
@@ -13,16 +13,16 @@ Settings readSettings(const IniFile& file)
     const Settings defaults;
     Settings settings;
     // The order in which start-up has always read the keys.
-    settings.Refresh = toRefresh(read("Refresh", QString::number(defaults.Refresh)));
-    settings.Proxyserver = read("Proxyserver", defaults.Proxyserver);
-    settings.Proxyuser = read("Proxyuser", defaults.Proxyuser);
-    settings.Proxyport = read("Proxyport", defaults.Proxyport);
-    settings.Useproxy = read("Useproxy", defaults.Useproxy);
-    settings.Imageexpand = read("Imageexpand", defaults.Imageexpand);
-    settings.Picturearchive = read("Picturearchive", defaults.Picturearchive);
-    settings.ArchivePath = read("ArchivePath", defaults.ArchivePath);
-    settings.displayinfloatingwindow = read("displayinfloatingwindow", defaults.displayinfloatingwindow);
-    settings.displayondesktop = read("displayondesktop", defaults.displayondesktop);
+    settings.refreshSeconds = toRefresh(read("Refresh", QString::number(defaults.refreshSeconds)));
+    settings.proxyServer = read("Proxyserver", defaults.proxyServer);
+    settings.proxyUser = read("Proxyuser", defaults.proxyUser);
+    settings.proxyPort = read("Proxyport", defaults.proxyPort);
+    settings.useProxy = read("Useproxy", defaults.useProxy);
+    settings.fullScreenOnDesktop = read("Imageexpand", defaults.fullScreenOnDesktop);
+    settings.archivePictures = read("Picturearchive", defaults.archivePictures);
+    settings.archivePath = read("ArchivePath", defaults.archivePath);
+    settings.displayInWindow = read("displayinfloatingwindow", defaults.displayInWindow);
+    settings.displayOnDesktop = read("displayondesktop", defaults.displayOnDesktop);
     return settings;
 }
 

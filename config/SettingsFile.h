@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IniFile.h"
-#include "Settings.h"
+#include "config/IniFile.h"
+#include "config/Settings.h"
 
 #include <cstdint>
 #include <QByteArray>
@@ -14,16 +14,16 @@ inline const QString fileName = QStringLiteral("Tavelin.ini");
 inline const QString section = QStringLiteral("Tavelin");
 
 // All keys as the file holds them, each with its default. The proxy password is not among them:
-// it comes from the credential store (see ProxyPassword.h), so the returned Proxypassword is
+// it comes from the credential store (see ProxyPassword.h), so the returned proxyPassword is
 // empty. The values are raw: which of them start-up then blanks or counts as on is the caller's.
-// Throws std::runtime_error when Refresh is not a whole number that fits 32 bits.
+// Throws std::runtime_error when refreshSeconds is not a whole number that fits 32 bits.
 Settings readSettings(const IniFile& file);
 
-// The scrambled Proxypassword value that older versions left in the file, as its bytes; empty
+// The scrambled proxyPassword value that older versions left in the file, as its bytes; empty
 // when there is none.
 QByteArray readLegacyProxyPassword(const IniFile& file);
 
-// A Refresh text as the number of seconds; throws std::runtime_error naming the text when it is
+// A refreshSeconds text as the number of seconds; throws std::runtime_error naming the text when it is
 // not a decimal whole number within the signed 32-bit range.
 std::int32_t toRefresh(const QString& text);
 

@@ -1,6 +1,6 @@
-#include "SourceCatalog.h"
+#include "config/SourceCatalog.h"
 
-#include "DefaultCatalog.h"
+#include "config/DefaultCatalog.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -94,7 +94,7 @@ void writeLines(const QString& path, const QStringList& lines)
     }
 }
 
-// Without a tickable entry the first item takes over; an empty catalog has none, and Selected
+// Without a tickable entry the first item takes over; an empty catalog has none, and selectedSources
 // stays empty rather than holding something that is not an entry.
 void fallBackToFirstItem(const QStringList& items, QList<bool>& ticks, QStringList& selected)
 {
@@ -189,13 +189,13 @@ Restored restoreSelection(const QStringList& items, const QString& selectionLine
         const QString rest = trimEntry(selectionLine.mid(occurrence));
         const QString stored = trimEntry(rest.left(rest.indexOf(SelectionSeparator)));
         if (!stored.isEmpty()) {
-            result.Ticked.append(stored);
+            result.tickedEntries.append(stored);
         }
     }
-    if (result.Ticked.isEmpty()) {
-        fallBackToFirstItem(items, result.ticks, result.Selected);
+    if (result.tickedEntries.isEmpty()) {
+        fallBackToFirstItem(items, result.ticks, result.selectedSources);
     } else {
-        result.Selected = result.Ticked;
+        result.selectedSources = result.tickedEntries;
     }
     return result;
 }
@@ -208,10 +208,10 @@ Committed commitTicks(const QStringList& items, const QList<bool>& ticks, const 
             continue;
         }
         const QString entry = trimEntry(items.at(index));
-        result.Ticked.append(entry);
+        result.tickedEntries.append(entry);
         result.selectionLine += entry + SelectionSeparator;
     }
-    result.setFirstShow = selectionDiffers(result.Ticked, selected);
+    result.setFirstShow = selectionDiffers(result.tickedEntries, selected);
     return result;
 }
 
@@ -227,15 +227,15 @@ Rebuilt rebuildTicks(const QStringList& items, const QStringList& selected)
                 continue;
             }
             result.ticks[index] = true;
-            result.Ticked.append(trimmedEntry);
+            result.tickedEntries.append(trimmedEntry);
             result.selectionLine += trimmedEntry + SelectionSeparator;
         }
     }
-    result.setFirstShow = selectionDiffers(result.Ticked, selected);
-    if (result.Ticked.isEmpty()) {
-        fallBackToFirstItem(items, result.ticks, result.Selected);
+    result.setFirstShow = selectionDiffers(result.tickedEntries, selected);
+    if (result.tickedEntries.isEmpty()) {
+        fallBackToFirstItem(items, result.ticks, result.selectedSources);
     } else {
-        result.Selected = result.Ticked;
+        result.selectedSources = result.tickedEntries;
     }
     return result;
 }

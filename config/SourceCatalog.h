@@ -5,12 +5,12 @@
 #include <QStringList>
 
 // The source catalog (Tavelin.src), the stored selection (Tavelin.sel) and the rules that turn the
-// check list's ticks into Selected and back. No widgets: the list editor page feeds these functions
+// check list's ticks into selectedSources and back. No widgets: the list editor page feeds these functions
 // the check list's items in list order and applies what they return.
 //
 // An empty catalog (an empty source list file, or Save List of an editor without any "~") leaves
-// nothing to fall back to: Selected then comes back EMPTY, never with a made-up entry, and whoever
-// walks Selected must treat an empty list as "nothing to fetch".
+// nothing to fall back to: selectedSources then comes back EMPTY, never with a made-up entry, and whoever
+// walks selectedSources must treat an empty list as "nothing to fetch".
 //
 // Files are 8-bit text. Each line that is valid UTF-8 is decoded as UTF-8, so a UTF-8 file comes
 // back byte for byte through Save List and the selection commit. A line that is not valid UTF-8 is
@@ -52,8 +52,8 @@ bool selectionDiffers(const QStringList& installed, const QStringList& current);
 struct Restored
 {
     QList<bool> ticks; // one per item, in list order
-    QStringList Ticked;
-    QStringList Selected;
+    QStringList tickedEntries;
+    QStringList selectedSources;
 };
 
 // Start-up: ticks every item whose text occurs anywhere in the selection line (case counts) and
@@ -62,25 +62,25 @@ Restored restoreSelection(const QStringList& items, const QString& selectionLine
 
 struct Committed
 {
-    QStringList Ticked;
+    QStringList tickedEntries;
     QString selectionLine;
     bool setFirstShow = false;
 };
 
-// Apply Settings: the ticked items, trimmed, become Ticked and the selection line "A,;}B,;}".
+// Apply Settings: the ticked items, trimmed, become tickedEntries and the selection line "A,;}B,;}".
 Committed commitTicks(const QStringList& items, const QList<bool>& ticks, const QStringList& selected);
 
 struct Rebuilt
 {
     QList<bool> ticks; // one per item, in list order, the first-item fallback included
-    QStringList Ticked;
-    QString selectionLine; // empty when no entry of Selected is left in the catalog
+    QStringList tickedEntries;
+    QString selectionLine; // empty when no entry of selectedSources is left in the catalog
     bool setFirstShow = false;
-    QStringList Selected;
+    QStringList selectedSources;
 };
 
 // Save List, after the catalog was reloaded: ticks the items that equal an entry of the current
-// Selected (both trimmed, case counts); with no match the first item is ticked alone.
+// selectedSources (both trimmed, case counts); with no match the first item is ticked alone.
 Rebuilt rebuildTicks(const QStringList& items, const QStringList& selected);
 
 } // namespace SourceCatalog

@@ -1,41 +1,59 @@
 #pragma once
 
-#include "Logs.h"
+#include "cycle/Logs.h"
 
 #include <QString>
 
 // What one download needs, copied from the cycle state and the in-memory settings when the worker
 // starts: a change made on the settings pages during the transfer applies from the next download.
+// How far a download has come. Set last by the worker, so the result is complete once it is no
+// longer Pending.
+enum class DownloadOutcome
+{
+    Pending,  // no result yet: not started or still running
+    Finished, // the transfer returned without error; the status line says whether it brought a picture
+    Failed,
+};
+
 struct DownloadRequest
 {
-    QString SourceUrl;
-    QString SourceTitle;
-    QString DataFolder;
-    QString ImageExt;
-    QString LocalFile;
-    int TypeFound = 0;
-    QString Useproxy;
-    QString Proxyserver;
-    QString Proxyport;
-    QString Proxyuser;
-    QString Proxypassword;
+    QString sourceUrl;
+    QString sourceTitle;
+    QString dataFolder;
+    QString imageType;
+    QString localFile;
+    bool typeFound = false;
+    QString useProxy;
+    QString proxyServer;
+    QString proxyPort;
+    QString proxyUser;
+    QString proxyPassword;
 };
 
-// The worker's own result record; the cycle copies it into the cycle state once done() != 0.
+// The worker's own result record; the cycle copies it into the cycle state once its outcome is no longer
+// Pending.
 struct DownloadResult
 {
-    QString ResultText;
-    QString SourceUrl;
-    QString ImageExt;
-    QString LocalFile;
-    int TypeFound = 0;
+    QString resultText;
+    QString sourceUrl;
+    QString imageType;
+    QString localFile;
+    bool typeFound = false;
 };
 
-// One message of the worker, handed to the UI thread: 1 status panel, 2 error line, 3 activity line.
+// Where a worker message goes on the UI thread.
+enum class MessageKind
+{
+    Status,
+    ErrorLine,
+    ActivityLine,
+};
+
+// One message of the worker, handed to the UI thread.
 struct WorkerMessage
 {
     StatusColour colour = StatusColour::Lime;
-    int kind = 0;
+    MessageKind kind = MessageKind::Status;
     QString text;
 };
 
@@ -49,9 +67,8 @@ public:
     // thread, in order and each before the worker goes on, while the UI thread processes events.
     virtual void start(const DownloadRequest& request) = 0;
 
-    // 0 while running, 1 when the transfer finished, 2 when it failed. Set last by the worker.
-    virtual int done() const = 0;
+    virtual DownloadOutcome outcome() const = 0;
 
-    // Valid once done() != 0.
+    // Valid once outcome() is no longer Pending.
     virtual DownloadResult result() const = 0;
 };

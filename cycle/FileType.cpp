@@ -1,4 +1,4 @@
-#include "FileType.h"
+#include "cycle/FileType.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "HttpClient.h"
+#include "cycle/HttpClient.h"
 
-#include "Version.h"
+#include "platform/Version.h"
 
 #include <curl/curl.h>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Logs.h"
+#include "cycle/Logs.h"
 
 #include <QDate>
 #include <QLocale>
@@ -29,26 +29,26 @@ QString timeStamp()
 
 Logs::Logs(QObject* parent) : QObject(parent) {}
 
-void Logs::SetStatus(const QString& text, StatusColour colour)
+void Logs::setStatus(const QString& text, StatusColour colour)
 {
     m_statusText = text;
     m_statusColour = colour;
     Q_EMIT statusChanged(text, colour);
 }
 
-void Logs::AddActivityLine(const QString& text)
+void Logs::addActivityLine(const QString& text)
 {
     m_activity.append(text);
     Q_EMIT activityLineAdded(text);
 }
 
-void Logs::ClearActivityLog()
+void Logs::clearActivityLog()
 {
     m_activity.clear();
     Q_EMIT activityLogCleared();
 }
 
-void Logs::AddErrorLine(const QString& text)
+void Logs::addErrorLine(const QString& text)
 {
     const bool dropFirst = m_errors.size() > ErrorLogCap;
     if (dropFirst) {
@@ -58,7 +58,7 @@ void Logs::AddErrorLine(const QString& text)
     Q_EMIT errorLineAdded(text, dropFirst);
 }
 
-void Logs::SetArchiveStatus(const QString& text)
+void Logs::setArchiveStatus(const QString& text)
 {
     m_archiveStatus = text;
     Q_EMIT archiveStatusChanged(text);

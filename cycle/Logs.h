@@ -28,12 +28,12 @@ public:
 
     explicit Logs(QObject* parent = nullptr);
 
-    void SetStatus(const QString& text, StatusColour colour);
-    void AddActivityLine(const QString& text);
-    void ClearActivityLog();
+    void setStatus(const QString& text, StatusColour colour);
+    void addActivityLine(const QString& text);
+    void clearActivityLog();
     // Drops the oldest line first when the log holds more than 3600 lines, so it stays at 3601.
-    void AddErrorLine(const QString& text);
-    void SetArchiveStatus(const QString& text);
+    void addErrorLine(const QString& text);
+    void setArchiveStatus(const QString& text);
 
     QString statusText() const { return m_statusText; }
     StatusColour statusColour() const { return m_statusColour; }

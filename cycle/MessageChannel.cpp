@@ -1,4 +1,4 @@
-#include "MessageChannel.h"
+#include "cycle/MessageChannel.h"
 
 #include <condition_variable>
 #include <mutex>

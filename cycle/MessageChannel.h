@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Downloader.h"
+#include "cycle/Downloader.h"
 
 #include <functional>
 #include <memory>

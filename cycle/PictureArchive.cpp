@@ -1,4 +1,4 @@
-#include "PictureArchive.h"
+#include "cycle/PictureArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +22,7 @@ QString PictureArchive::archiveName(const QString& archivePath, const QString& s
 
 bool PictureArchive::archiveFolderExists() const
 {
-    return !m_settings.ArchivePath.isEmpty() && QDir(m_settings.ArchivePath).exists();
+    return !m_settings.archivePath.isEmpty() && QDir(m_settings.archivePath).exists();
 }
 
 void PictureArchive::archiveCopy()
@@ -33,17 +33,18 @@ void PictureArchive::archiveCopy()
 void PictureArchive::archiveCopyAt(const QDateTime& moment)
 {
     // Checked first so that a missing local picture never removes an earlier copy of the same name.
-    if (m_state.LocalFile.isEmpty() || !QFile::exists(m_state.LocalFile)) {
+    if (m_state.localFile.isEmpty() || !QFile::exists(m_state.localFile)) {
         return;
     }
-    const QString target = archiveName(m_settings.ArchivePath, m_state.SourceTitle, moment, m_state.ImageExt);
+    const QString target =
+        archiveName(m_settings.archivePath, m_state.sourceTitle, moment, m_state.imageType);
     if (QFile::exists(target)) {
         QFile::remove(target);
     }
-    QFile::copy(m_state.LocalFile, target);
+    QFile::copy(m_state.localFile, target);
 }
 
-void PictureArchive::QuickSnap()
+void PictureArchive::quickSnap()
 {
     if (!archiveFolderExists()) {
         m_prompts.message(

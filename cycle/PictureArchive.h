@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CycleState.h"
-#include "OutputSteps.h"
-#include "Prompts.h"
-#include "Settings.h"
+#include "config/Settings.h"
+#include "cycle/CycleState.h"
+#include "cycle/OutputSteps.h"
+#include "platform/Prompts.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,16 +20,16 @@ public:
     static QString archiveName(const QString& archivePath, const QString& sourceTitle,
                                const QDateTime& moment, const QString& imageExt);
 
-    // The folder named by ArchivePath exists; an empty ArchivePath names no folder.
+    // The folder named by archivePath exists; an empty archivePath names no folder.
     bool archiveFolderExists() const;
 
-    // Copies LocalFile to its archive name for the current local time, replacing a file of that name.
+    // Copies localFile to its archive name for the current local time, replacing a file of that name.
     // A copy that fails is not reported.
     void archiveCopy();
     void archiveCopyAt(const QDateTime& moment);
 
     // The camera sound, then the copy; without a valid folder only a message.
-    void QuickSnap();
+    void quickSnap();
 
 private:
     const CycleState& m_state;

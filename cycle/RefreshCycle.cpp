@@ -1,7 +1,7 @@
-#include "RefreshCycle.h"
+#include "cycle/RefreshCycle.h"
 
-#include "FileType.h"
-#include "Pacing.h"
+#include "cycle/FileType.h"
+#include "platform/Pacing.h"
 
 #include <exception>
 #include <QCoreApplication>
@@ -13,13 +13,13 @@ const QLatin1String switchedOn("1");
 
 } // namespace
 
-RefreshCycle::RefreshCycle(CycleState& state, Settings& settings, Logs& logs, RefreshTimer& Timer1,
+RefreshCycle::RefreshCycle(CycleState& state, Settings& settings, Logs& logs, RefreshTimer& refreshTimer,
                            Downloader& downloader, WallpaperStep& wallpaper, ViewerDisplay& viewer,
                            PictureArchive& archive, QObject* parent)
-    : QObject(parent), m_state(state), m_settings(settings), m_logs(logs), m_timer(Timer1),
+    : QObject(parent), m_state(state), m_settings(settings), m_logs(logs), m_timer(refreshTimer),
       m_downloader(downloader), m_wallpaper(wallpaper), m_viewer(viewer), m_archive(archive)
 {
-    connect(&m_timer, &RefreshTimer::timeout, this, &RefreshCycle::Timer1Timer);
+    connect(&m_timer, &RefreshTimer::timeout, this, &RefreshCycle::runCycle);
 }
 
 void RefreshCycle::setTerminating()
@@ -32,64 +32,64 @@ bool RefreshCycle::isTerminating() const
     return m_terminating || QCoreApplication::closingDown();
 }
 
-void RefreshCycle::Timer1Timer()
+void RefreshCycle::runCycle()
 {
     if (!m_timer.isEnabled()) {
         return;
     }
-    if (m_settings.displayondesktop == chosenOff && m_settings.displayinfloatingwindow == chosenOff &&
-        m_settings.Picturearchive == chosenOff) {
+    if (m_settings.displayOnDesktop == chosenOff && m_settings.displayInWindow == chosenOff &&
+        m_settings.archivePictures == chosenOff) {
         m_timer.setEnabled(false);
-        m_logs.SetStatus(QStringLiteral("No display or archiving selected"), StatusColour::Red);
+        m_logs.setStatus(QStringLiteral("No display or archiving selected"), StatusColour::Red);
         return;
     }
     m_timer.setEnabled(false);
-    if (m_state.Done != 0 || m_state.Busy != 0) {
+    if (m_state.downloadOutcome != DownloadOutcome::Pending || m_state.busy) {
         return;
     }
     // An empty catalog leaves nothing to fetch; indexing it would crash, so the cycle stops here
     // until a settings page installs a selection and calls again.
-    if (m_state.Selected.isEmpty()) {
-        m_logs.SetStatus(QStringLiteral("No source selected"), StatusColour::Red);
+    if (m_state.selectedSources.isEmpty()) {
+        m_logs.setStatus(QStringLiteral("No source selected"), StatusColour::Red);
         return;
     }
 
-    m_state.Busy = 1;
-    m_state.Done = 0;
-    m_state.TypeFound = 0;
+    m_state.busy = true;
+    m_state.downloadOutcome = DownloadOutcome::Pending;
+    m_state.typeFound = false;
     try {
         prepareRequest();
-        m_downloader.start(DownloadRequest{.SourceUrl = m_state.SourceUrl,
-                                           .SourceTitle = m_state.SourceTitle,
-                                           .DataFolder = m_state.DataFolder,
-                                           .ImageExt = m_state.ImageExt,
-                                           .LocalFile = m_state.LocalFile,
-                                           .TypeFound = m_state.TypeFound,
-                                           .Useproxy = m_settings.Useproxy,
-                                           .Proxyserver = m_settings.Proxyserver,
-                                           .Proxyport = m_settings.Proxyport,
-                                           .Proxyuser = m_settings.Proxyuser,
-                                           .Proxypassword = m_settings.Proxypassword});
+        m_downloader.start(DownloadRequest{.sourceUrl = m_state.sourceUrl,
+                                           .sourceTitle = m_state.sourceTitle,
+                                           .dataFolder = m_state.dataFolder,
+                                           .imageType = m_state.imageType,
+                                           .localFile = m_state.localFile,
+                                           .typeFound = m_state.typeFound,
+                                           .useProxy = m_settings.useProxy,
+                                           .proxyServer = m_settings.proxyServer,
+                                           .proxyPort = m_settings.proxyPort,
+                                           .proxyUser = m_settings.proxyUser,
+                                           .proxyPassword = m_settings.proxyPassword});
         do {
             Pacing::pause(50);
-        } while (m_downloader.done() == 0 && !isTerminating());
+        } while (m_downloader.outcome() == DownloadOutcome::Pending && !isTerminating());
 
         if (isTerminating()) {
             // The worker may still be running; its result no longer matters and no new cycle may start.
-            m_state.Busy = 0;
-            m_state.Done = 0;
-            m_logs.SetStatus(QStringLiteral("Error requesting image: ") + m_state.SourceTitle,
+            m_state.busy = false;
+            m_state.downloadOutcome = DownloadOutcome::Pending;
+            m_logs.setStatus(QStringLiteral("Error requesting image: ") + m_state.sourceTitle,
                              StatusColour::Red);
             return;
         }
 
         const DownloadResult result = m_downloader.result();
-        m_state.ResultText = result.ResultText;
-        m_state.SourceUrl = result.SourceUrl;
-        m_state.ImageExt = result.ImageExt;
-        m_state.TypeFound = result.TypeFound;
-        m_state.LocalFile = result.LocalFile;
-        m_state.Done = m_downloader.done();
+        m_state.resultText = result.resultText;
+        m_state.sourceUrl = result.sourceUrl;
+        m_state.imageType = result.imageType;
+        m_state.typeFound = result.typeFound;
+        m_state.localFile = result.localFile;
+        m_state.downloadOutcome = m_downloader.outcome();
 
         if (downloadSucceeded(m_state)) {
             deliver();
@@ -97,74 +97,74 @@ void RefreshCycle::Timer1Timer()
             failCycle();
         }
     } catch (const std::exception& error) {
-        // Logged as an uncaught exception would be; without the recovery the cycle would stay Busy
+        // Logged as an uncaught exception would be; without the recovery the cycle would stay busy
         // and no later tick could do any work.
-        m_logs.AddErrorLine(timeStamp() + QString::fromUtf8(error.what()));
+        m_logs.addErrorLine(timeStamp() + QString::fromUtf8(error.what()));
         failCycle();
     }
 }
 
 void RefreshCycle::prepareRequest()
 {
-    m_logs.ClearActivityLog();
-    m_state.SourceChanged = 0;
-    if (m_state.NextIndex > m_state.Selected.size() - 1) {
-        m_state.NextIndex = 0;
+    m_logs.clearActivityLog();
+    m_state.sourceChanged = false;
+    if (m_state.nextIndex > m_state.selectedSources.size() - 1) {
+        m_state.nextIndex = 0;
     }
-    if (m_state.NextIndex != m_state.LastIndex) {
-        m_state.SourceChanged = 1;
+    if (m_state.nextIndex != m_state.lastIndex) {
+        m_state.sourceChanged = true;
     }
-    m_state.SourceLine = m_state.Selected.at(m_state.NextIndex).trimmed();
-    m_state.LastIndex = m_state.NextIndex;
-    m_state.NextIndex = m_state.NextIndex + 1;
+    m_state.sourceLine = m_state.selectedSources.at(m_state.nextIndex).trimmed();
+    m_state.lastIndex = m_state.nextIndex;
+    m_state.nextIndex = m_state.nextIndex + 1;
 
     // A line without "~" is all address and no title, as splitting at a tilde that is not there gives.
-    const qsizetype separator = m_state.SourceLine.indexOf(QLatin1Char('~'));
-    m_state.SourceUrl = m_state.SourceLine.mid(separator + 1).trimmed();
-    m_state.SourceTitle =
-        sanitiseTitle(separator < 0 ? QString() : m_state.SourceLine.left(separator).trimmed());
+    const qsizetype separator = m_state.sourceLine.indexOf(QLatin1Char('~'));
+    m_state.sourceUrl = m_state.sourceLine.mid(separator + 1).trimmed();
+    m_state.sourceTitle =
+        sanitiseTitle(separator < 0 ? QString() : m_state.sourceLine.left(separator).trimmed());
 
-    const QString type = scanFileType(m_state.SourceUrl, &Pacing::processPendingEvents);
+    const QString type = scanFileType(m_state.sourceUrl, &Pacing::processPendingEvents);
     if (!type.isEmpty()) {
-        m_state.TypeFound = 1;
-        m_state.ImageExt = type;
+        m_state.typeFound = true;
+        m_state.imageType = type;
     } else {
-        m_state.ImageExt = QStringLiteral("ERR");
+        m_state.imageType = QStringLiteral("ERR");
     }
 
-    m_logs.SetStatus(QStringLiteral("Requesting image: ") + m_state.SourceTitle, StatusColour::Lime);
-    m_state.LocalFile = localFileFor(m_state.DataFolder, m_state.ImageExt);
-    m_logs.AddActivityLine(QStringLiteral("OutPut-File: ") + m_state.LocalFile);
-    m_logs.AddActivityLine(QStringLiteral("Requesting-Full-Source: ") + m_state.SourceLine);
-    m_logs.AddActivityLine(QStringLiteral("Requesting-Description-Source: ") + m_state.SourceTitle);
-    m_logs.AddActivityLine(QStringLiteral("Requesting-URL-Source: ") + m_state.SourceUrl);
+    m_logs.setStatus(QStringLiteral("Requesting image: ") + m_state.sourceTitle, StatusColour::Lime);
+    m_state.localFile = localFileFor(m_state.dataFolder, m_state.imageType);
+    m_logs.addActivityLine(QStringLiteral("OutPut-File: ") + m_state.localFile);
+    m_logs.addActivityLine(QStringLiteral("Requesting-Full-Source: ") + m_state.sourceLine);
+    m_logs.addActivityLine(QStringLiteral("Requesting-Description-Source: ") + m_state.sourceTitle);
+    m_logs.addActivityLine(QStringLiteral("Requesting-URL-Source: ") + m_state.sourceUrl);
 }
 
 void RefreshCycle::deliver()
 {
-    if (!m_wallpaper.SetDesktopWallpaper()) {
+    if (!m_wallpaper.setDesktopWallpaper()) {
         endCycle();
         return;
     }
-    if (m_settings.displayinfloatingwindow == switchedOn && !m_viewer.showPicture()) {
+    if (m_settings.displayInWindow == switchedOn && !m_viewer.showPicture()) {
         endCycle();
         return;
     }
-    if (m_archive.archiveFolderExists() && m_settings.Picturearchive == switchedOn) {
-        m_logs.SetArchiveStatus(QStringLiteral("Pictures are being archived to: ") + m_settings.ArchivePath);
+    if (m_archive.archiveFolderExists() && m_settings.archivePictures == switchedOn) {
+        m_logs.setArchiveStatus(QStringLiteral("Pictures are being archived to: ") + m_settings.archivePath);
         m_archive.archiveCopy();
     } else {
-        m_logs.SetArchiveStatus(QString());
+        m_logs.setArchiveStatus(QString());
     }
-    m_logs.SetStatus(QStringLiteral("Successful processing of image: ") + m_state.SourceTitle,
+    m_logs.setStatus(QStringLiteral("Successful processing of image: ") + m_state.sourceTitle,
                      StatusColour::Lime);
     endCycle();
 }
 
 void RefreshCycle::endCycle()
 {
-    m_state.Busy = 0;
-    m_state.Done = 0;
+    m_state.busy = false;
+    m_state.downloadOutcome = DownloadOutcome::Pending;
     if (!isTerminating()) {
         m_timer.setEnabled(true);
     }
@@ -172,9 +172,9 @@ void RefreshCycle::endCycle()
 
 void RefreshCycle::failCycle()
 {
-    m_state.Busy = 0;
-    m_state.Done = 0;
-    m_logs.SetStatus(QStringLiteral("Error requesting image: ") + m_state.SourceTitle, StatusColour::Red);
+    m_state.busy = false;
+    m_state.downloadOutcome = DownloadOutcome::Pending;
+    m_logs.setStatus(QStringLiteral("Error requesting image: ") + m_state.sourceTitle, StatusColour::Red);
     if (!isTerminating()) {
         m_timer.setEnabled(true);
     }

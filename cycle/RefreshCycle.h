@@ -1,13 +1,13 @@
 #pragma once
 
-#include "CycleState.h"
-#include "Downloader.h"
-#include "Logs.h"
-#include "OutputSteps.h"
-#include "PictureArchive.h"
-#include "RefreshTimer.h"
-#include "Settings.h"
-#include "WallpaperStep.h"
+#include "config/Settings.h"
+#include "cycle/CycleState.h"
+#include "cycle/Downloader.h"
+#include "cycle/Logs.h"
+#include "cycle/OutputSteps.h"
+#include "cycle/PictureArchive.h"
+#include "cycle/RefreshTimer.h"
+#include "cycle/WallpaperStep.h"
 
 #include <QObject>
 
@@ -15,17 +15,17 @@
 // source, has the downloader fetch its picture while the user interface keeps running, then hands the
 // picture to the wallpaper, the viewer window and the archive as the settings ask.
 //
-// The cycle connects itself to Timer1's timeout. A call made while another cycle waits for its
+// The cycle connects itself to refreshTimer's timeout. A call made while another cycle waits for its
 // download does nothing; the waiting cycle switches the timer on when it ends.
 class RefreshCycle : public QObject
 {
     Q_OBJECT
 public:
-    RefreshCycle(CycleState& state, Settings& settings, Logs& logs, RefreshTimer& Timer1,
+    RefreshCycle(CycleState& state, Settings& settings, Logs& logs, RefreshTimer& refreshTimer,
                  Downloader& downloader, WallpaperStep& wallpaper, ViewerDisplay& viewer,
                  PictureArchive& archive, QObject* parent = nullptr);
 
-    void Timer1Timer();
+    void runCycle();
 
     // The program is closing: a cycle waiting for its download gives up, and no cycle switches the
     // timer on again.

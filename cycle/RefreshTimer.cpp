@@ -1,4 +1,4 @@
-#include "RefreshTimer.h"
+#include "cycle/RefreshTimer.h"
 
 #include <limits>
 #include <stdexcept>

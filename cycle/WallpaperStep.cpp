@@ -1,6 +1,6 @@
-#include "WallpaperStep.h"
+#include "cycle/WallpaperStep.h"
 
-#include "Pacing.h"
+#include "platform/Pacing.h"
 
 #include <memory>
 
@@ -10,28 +10,28 @@ WallpaperStep::WallpaperStep(DesktopServiceFactory& desktop, CycleState& state, 
 {
 }
 
-bool WallpaperStep::SetDesktopWallpaper()
+bool WallpaperStep::setDesktopWallpaper()
 {
     std::unique_ptr<DesktopService> service;
     try {
         service = m_desktop.create();
 
         WallpaperOptions options;
-        options.dwSize = 8;
-        options.dwStyle =
-            m_settings.Imageexpand == QLatin1String("1") ? WallpaperStyle::Stretch : WallpaperStyle::Center;
+        options.recordSize = 8;
+        options.style = m_settings.fullScreenOnDesktop == QLatin1String("1") ? WallpaperStyle::Stretch
+                                                                             : WallpaperStyle::Center;
 
-        if (m_settings.displayondesktop == QLatin1String("1")) {
-            service->SetWallpaper(m_state.LocalFile);
-            service->SetWallpaperOptions(options);
-            service->ApplyChanges(ApplyFlags::All);
+        if (m_settings.displayOnDesktop == QLatin1String("1")) {
+            service->setWallpaper(m_state.localFile);
+            service->setWallpaperOptions(options);
+            service->applyChanges(ApplyFlags::All);
             service.reset();
             Pacing::processPendingEvents();
         }
     } catch (const std::exception& error) {
-        m_logs.AddErrorLine(timeStamp() + QString::fromUtf8(error.what()) + QLatin1Char('[') +
-                            m_state.ResultText + QStringLiteral("] Error setting desktop image."));
-        m_logs.SetStatus(QStringLiteral("Error setting desktop image: ") + m_state.SourceTitle,
+        m_logs.addErrorLine(timeStamp() + QString::fromUtf8(error.what()) + QLatin1Char('[') +
+                            m_state.resultText + QStringLiteral("] Error setting desktop image."));
+        m_logs.setStatus(QStringLiteral("Error setting desktop image: ") + m_state.sourceTitle,
                          StatusColour::Red);
         service.reset();
         return false;
@@ -39,11 +39,11 @@ bool WallpaperStep::SetDesktopWallpaper()
     return true;
 }
 
-void WallpaperStep::ClearDesktopWallpaper()
+void WallpaperStep::clearDesktopWallpaper()
 {
     std::unique_ptr<DesktopService> service = m_desktop.create();
-    service->SetWallpaper(QString());
-    service->ApplyChanges(ApplyFlags::All);
+    service->setWallpaper(QString());
+    service->applyChanges(ApplyFlags::All);
     Pacing::processPendingEvents();
     service.reset();
 }

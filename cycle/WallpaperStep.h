@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CycleState.h"
-#include "DesktopService.h"
-#include "Logs.h"
-#include "Settings.h"
+#include "config/Settings.h"
+#include "cycle/CycleState.h"
+#include "cycle/Logs.h"
+#include "platform/DesktopService.h"
 
 // Puts the fetched picture on the desktop, and takes it away again at close. Each operation holds
 // the desktop service only for its own duration.
@@ -13,13 +13,13 @@ public:
     WallpaperStep(DesktopServiceFactory& desktop, CycleState& state, const Settings& settings, Logs& logs);
 
     // Runs after every successful download, whatever the settings: the desktop service is reached
-    // every time, the wallpaper is set only when displayondesktop is "1". Returns false after
+    // every time, the wallpaper is set only when displayOnDesktop is "1". Returns false after
     // reporting a failure; the refresh cycle then ends without its later steps.
-    bool SetDesktopWallpaper();
+    bool setDesktopWallpaper();
 
     // Leaves the desktop without a wallpaper picture. A desktop that cannot be reached throws
     // DesktopUnavailable to the caller.
-    void ClearDesktopWallpaper();
+    void clearDesktopWallpaper();
 
 private:
     DesktopServiceFactory& m_desktop;

@@ -5,11 +5,11 @@
 #include <stdexcept>
 
 // The desktop's wallpaper service. A reference lives for one operation: created, given its calls in
-// order (SetWallpaper, SetWallpaperOptions, ApplyChanges) and released.
+// order (setWallpaper, setWallpaperOptions, applyChanges) and released.
 struct WallpaperOptions
 {
-    unsigned dwSize = 8;
-    unsigned dwStyle = 0; // WallpaperStyle
+    unsigned recordSize = 8;
+    unsigned style = 0; // WallpaperStyle
 };
 
 namespace WallpaperStyle {
@@ -32,9 +32,9 @@ class DesktopService
 {
 public:
     virtual ~DesktopService() = default;
-    virtual void SetWallpaper(const QString& path) = 0;
-    virtual void SetWallpaperOptions(const WallpaperOptions& options) = 0;
-    virtual void ApplyChanges(unsigned flags) = 0;
+    virtual void setWallpaper(const QString& path) = 0;
+    virtual void setWallpaperOptions(const WallpaperOptions& options) = 0;
+    virtual void applyChanges(unsigned flags) = 0;
 };
 
 class DesktopServiceFactory

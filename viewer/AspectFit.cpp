@@ -1,4 +1,4 @@
-#include "AspectFit.h"
+#include "viewer/AspectFit.h"
 
 #include <limits>
 
@@ -7,7 +7,7 @@
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the aspect fit needs long double with a 64-bit significand");
 
-std::optional<QSize> AspectFit(std::int32_t fitWidth, std::int32_t fitHeight, std::int32_t targetWidth,
+std::optional<QSize> aspectFit(std::int32_t fitWidth, std::int32_t fitHeight, std::int32_t targetWidth,
                                std::int32_t targetHeight)
 {
     if (fitWidth <= 0 || fitHeight <= 0) {

@@ -13,5 +13,5 @@ inline constexpr std::int64_t MinimumFitWidth = 112;
 // and a target of 125 x 200 the width comes out at 124, because 120 x (125 / 120) falls just below 125
 // at that precision. Returns nothing when the fitted width would be narrower than MinimumFitWidth, or
 // when no fit size is known (either side not above 0).
-std::optional<QSize> AspectFit(std::int32_t fitWidth, std::int32_t fitHeight, std::int32_t targetWidth,
+std::optional<QSize> aspectFit(std::int32_t fitWidth, std::int32_t fitHeight, std::int32_t targetWidth,
                                std::int32_t targetHeight);

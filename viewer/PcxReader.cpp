@@ -1,6 +1,6 @@
-#include "PcxReader.h"
+#include "viewer/PcxReader.h"
 
-#include "PictureLimits.h"
+#include "viewer/PictureLimits.h"
 
 #include <algorithm>
 #include <cstring>

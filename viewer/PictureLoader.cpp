@@ -1,7 +1,7 @@
-#include "PictureLoader.h"
+#include "viewer/PictureLoader.h"
 
-#include "PcxReader.h"
-#include "PictureLimits.h"
+#include "viewer/PcxReader.h"
+#include "viewer/PictureLimits.h"
 
 #include <QFile>
 #include <QFileInfo>

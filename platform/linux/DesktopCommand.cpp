@@ -1,4 +1,4 @@
-#include "DesktopCommand.h"
+#include "platform/linux/DesktopCommand.h"
 
 #include <QProcess>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "GnomeWallpaper.h"
+#include "platform/linux/GnomeWallpaper.h"
 
 #include <QFile>
 #include <QUrl>
@@ -102,12 +102,12 @@ GnomeWallpaper::GnomeWallpaper(GSettingsWallpaperKeys keys, WallpaperCopies copi
 {
 }
 
-void GnomeWallpaper::SetWallpaper(const QString& path)
+void GnomeWallpaper::setWallpaper(const QString& path)
 {
     m_wallpaper = path;
 }
 
-void GnomeWallpaper::SetWallpaperOptions(const WallpaperOptions& options)
+void GnomeWallpaper::setWallpaperOptions(const WallpaperOptions& options)
 {
     m_options = options;
 }
@@ -137,11 +137,11 @@ void GnomeWallpaper::writePicture(const QString& picturePath) const
         write(m_keys.darkPictureKey, value);
 }
 
-void GnomeWallpaper::ApplyChanges(unsigned)
+void GnomeWallpaper::applyChanges(unsigned)
 {
     if (m_options) {
-        write(m_keys.optionsKey, m_options->dwStyle == WallpaperStyle::Stretch ? QStringLiteral("stretched")
-                                                                               : QStringLiteral("centered"));
+        write(m_keys.optionsKey, m_options->style == WallpaperStyle::Stretch ? QStringLiteral("stretched")
+                                                                             : QStringLiteral("centered"));
     }
     if (!m_wallpaper)
         return;

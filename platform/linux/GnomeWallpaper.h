@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopCommand.h"
-#include "DesktopService.h"
-#include "WallpaperCopies.h"
+#include "platform/DesktopService.h"
+#include "platform/linux/DesktopCommand.h"
+#include "platform/linux/WallpaperCopies.h"
 
 #include <optional>
 #include <QString>
@@ -36,9 +36,9 @@ public:
     GnomeWallpaper(GSettingsWallpaperKeys keys, WallpaperCopies copies,
                    DesktopCommand gsettings = DesktopCommand(QStringLiteral("gsettings")));
 
-    void SetWallpaper(const QString& path) override;
-    void SetWallpaperOptions(const WallpaperOptions& options) override;
-    void ApplyChanges(unsigned flags) override;
+    void setWallpaper(const QString& path) override;
+    void setWallpaperOptions(const WallpaperOptions& options) override;
+    void applyChanges(unsigned flags) override;
 
 private:
     void write(const QString& key, const QString& value) const;

@@ -1,4 +1,4 @@
-#include "KdeWallpaper.h"
+#include "platform/linux/KdeWallpaper.h"
 
 #include <QFile>
 #include <QUrl>
@@ -54,12 +54,12 @@ KdeWallpaper::KdeWallpaper(WallpaperCopies copies, DesktopCommand client, Client
 {
 }
 
-void KdeWallpaper::SetWallpaper(const QString& path)
+void KdeWallpaper::setWallpaper(const QString& path)
 {
     m_wallpaper = path;
 }
 
-void KdeWallpaper::SetWallpaperOptions(const WallpaperOptions& options)
+void KdeWallpaper::setWallpaperOptions(const WallpaperOptions& options)
 {
     m_options = options;
 }
@@ -68,7 +68,7 @@ void KdeWallpaper::evaluate(const std::optional<QString>& imageUrl) const
 {
     std::optional<int> fillMode;
     if (m_options)
-        fillMode = m_options->dwStyle == WallpaperStyle::Stretch ? fillModeStretch : fillModeCentre;
+        fillMode = m_options->style == WallpaperStyle::Stretch ? fillModeStretch : fillModeCentre;
     const QString script = plasmaWallpaperScript(imageUrl, fillMode);
 
     const QString service = QStringLiteral("org.kde.plasmashell");
@@ -84,7 +84,7 @@ void KdeWallpaper::evaluate(const std::optional<QString>& imageUrl) const
                          QStringLiteral("string:") + script});
 }
 
-void KdeWallpaper::ApplyChanges(unsigned)
+void KdeWallpaper::applyChanges(unsigned)
 {
     if (!m_wallpaper) {
         if (m_options)

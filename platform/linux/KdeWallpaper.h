@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopCommand.h"
-#include "DesktopService.h"
-#include "WallpaperCopies.h"
+#include "platform/DesktopService.h"
+#include "platform/linux/DesktopCommand.h"
+#include "platform/linux/WallpaperCopies.h"
 
 #include <optional>
 #include <QString>
@@ -30,9 +30,9 @@ public:
 
     KdeWallpaper(WallpaperCopies copies, DesktopCommand client, Client clientKind);
 
-    void SetWallpaper(const QString& path) override;
-    void SetWallpaperOptions(const WallpaperOptions& options) override;
-    void ApplyChanges(unsigned flags) override;
+    void setWallpaper(const QString& path) override;
+    void setWallpaperOptions(const WallpaperOptions& options) override;
+    void applyChanges(unsigned flags) override;
 
 private:
     void evaluate(const std::optional<QString>& imageUrl) const;

@@ -1,4 +1,4 @@
-#include "KeychainCredentialStore.h"
+#include "platform/linux/KeychainCredentialStore.h"
 
 #include <QEventLoop>
 #include <qt6keychain/keychain.h>

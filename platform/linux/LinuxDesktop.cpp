@@ -1,10 +1,10 @@
-#include "LinuxDesktop.h"
+#include "platform/linux/LinuxDesktop.h"
 
-#include "GnomeWallpaper.h"
-#include "KdeWallpaper.h"
-#include "SystemDesktop.h"
-#include "X11RootWallpaper.h"
-#include "XfceWallpaper.h"
+#include "platform/linux/GnomeWallpaper.h"
+#include "platform/linux/KdeWallpaper.h"
+#include "platform/linux/X11RootWallpaper.h"
+#include "platform/linux/XfceWallpaper.h"
+#include "platform/SystemDesktop.h"
 
 #include <optional>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "WallpaperCopies.h"
+#include "platform/linux/WallpaperCopies.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "X11RootWallpaper.h"
+#include "platform/linux/X11RootWallpaper.h"
 
 #include <bit>
 #include <cstring>
@@ -234,17 +234,17 @@ X11RootWallpaper::X11RootWallpaper() : m_display(XOpenDisplay(nullptr))
 
 X11RootWallpaper::~X11RootWallpaper() = default;
 
-void X11RootWallpaper::SetWallpaper(const QString& path)
+void X11RootWallpaper::setWallpaper(const QString& path)
 {
     m_wallpaper = path;
 }
 
-void X11RootWallpaper::SetWallpaperOptions(const WallpaperOptions& options)
+void X11RootWallpaper::setWallpaperOptions(const WallpaperOptions& options)
 {
     m_options = options;
 }
 
-void X11RootWallpaper::ApplyChanges(unsigned)
+void X11RootWallpaper::applyChanges(unsigned)
 {
     if (!m_wallpaper)
         return;
@@ -277,7 +277,7 @@ void X11RootWallpaper::showPicture(const QString& path)
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
     const QSize screenSize(DisplayWidth(display, screen), DisplayHeight(display, screen));
-    const QImage picture = composeRootPicture(loadWallpaperPicture(path), screenSize, m_options.dwStyle);
+    const QImage picture = composeRootPicture(loadWallpaperPicture(path), screenSize, m_options.style);
 
     const XErrorTrap trap;
     const Pixmap pixmap = createRootPixmap(display, picture);

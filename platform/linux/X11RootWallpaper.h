@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopService.h"
+#include "platform/DesktopService.h"
 
 #include <memory>
 #include <optional>
@@ -33,9 +33,9 @@ public:
     X11RootWallpaper();
     ~X11RootWallpaper() override;
 
-    void SetWallpaper(const QString& path) override;
-    void SetWallpaperOptions(const WallpaperOptions& options) override;
-    void ApplyChanges(unsigned flags) override;
+    void setWallpaper(const QString& path) override;
+    void setWallpaperOptions(const WallpaperOptions& options) override;
+    void applyChanges(unsigned flags) override;
 
 private:
     struct DisplayCloser

@@ -1,4 +1,4 @@
-#include "XfceWallpaper.h"
+#include "platform/linux/XfceWallpaper.h"
 
 #include <algorithm>
 #include <QFile>
@@ -18,12 +18,12 @@ XfceWallpaper::XfceWallpaper(WallpaperCopies copies, DesktopCommand xfconfQuery)
 {
 }
 
-void XfceWallpaper::SetWallpaper(const QString& path)
+void XfceWallpaper::setWallpaper(const QString& path)
 {
     m_wallpaper = path;
 }
 
-void XfceWallpaper::SetWallpaperOptions(const WallpaperOptions& options)
+void XfceWallpaper::setWallpaperOptions(const WallpaperOptions& options)
 {
     m_options = options;
 }
@@ -37,7 +37,7 @@ void XfceWallpaper::setEvery(const QStringList& properties, const QString& endin
     }
 }
 
-void XfceWallpaper::ApplyChanges(unsigned)
+void XfceWallpaper::applyChanges(unsigned)
 {
     if (!m_wallpaper && !m_options)
         return;
@@ -50,8 +50,8 @@ void XfceWallpaper::ApplyChanges(unsigned)
 
     if (m_options) {
         setEvery(properties, imageStyle,
-                 QString::number(m_options->dwStyle == WallpaperStyle::Stretch ? imageStyleStretched
-                                                                               : imageStyleCentred));
+                 QString::number(m_options->style == WallpaperStyle::Stretch ? imageStyleStretched
+                                                                             : imageStyleCentred));
     }
     if (!m_wallpaper)
         return;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopCommand.h"
-#include "DesktopService.h"
-#include "WallpaperCopies.h"
+#include "platform/DesktopService.h"
+#include "platform/linux/DesktopCommand.h"
+#include "platform/linux/WallpaperCopies.h"
 
 #include <optional>
 #include <QString>
@@ -18,9 +18,9 @@ public:
     XfceWallpaper(WallpaperCopies copies,
                   DesktopCommand xfconfQuery = DesktopCommand(QStringLiteral("xfconf-query")));
 
-    void SetWallpaper(const QString& path) override;
-    void SetWallpaperOptions(const WallpaperOptions& options) override;
-    void ApplyChanges(unsigned flags) override;
+    void setWallpaper(const QString& path) override;
+    void setWallpaperOptions(const WallpaperOptions& options) override;
+    void applyChanges(unsigned flags) override;
 
 private:
     void setEvery(const QStringList& properties, const QString& ending, const QString& value) const;

@@ -1,4 +1,4 @@
-#include "DesktopProbe.h"
+#include "e2e/DesktopProbe.h"
 
 // Xlib's macros (Bool, Status, None) clash with Qt's headers, so Qt comes first.
 #include <bit>

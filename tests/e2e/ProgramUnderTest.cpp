@@ -1,4 +1,4 @@
-#include "ProgramUnderTest.h"
+#include "e2e/ProgramUnderTest.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "DesktopProbe.h"
-#include "ProgramUnderTest.h"
-#include "TestHttpServer.h"
+#include "e2e/DesktopProbe.h"
+#include "e2e/ProgramUnderTest.h"
+#include "support/TestHttpServer.h"
 
 #include <optional>
 #include <QBuffer>

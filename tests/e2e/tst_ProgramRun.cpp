@@ -1,6 +1,6 @@
-#include "DefaultCatalog.h"
-#include "DesktopProbe.h"
-#include "ProgramUnderTest.h"
+#include "config/DefaultCatalog.h"
+#include "e2e/DesktopProbe.h"
+#include "e2e/ProgramUnderTest.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,9 +1,9 @@
-#include "AboutPage.h"
-#include "CustomersPage.h"
-#include "FakePrompts.h"
-#include "FakeServices.h"
-#include "HelpLinks.h"
-#include "WebLinks.h"
+#include "app/AboutPage.h"
+#include "app/CustomersPage.h"
+#include "app/HelpLinks.h"
+#include "app/WebLinks.h"
+#include "support/FakePrompts.h"
+#include "support/FakeServices.h"
 
 #include <functional>
 #include <QDir>
@@ -22,9 +22,9 @@ using DocumentHandler = std::function<void(ShellOpen&, Prompts&)>;
 DocumentHandler handlerFor(const QString& document)
 {
     if (document == QLatin1String("TavelinHelp.chm")) {
-        return HelpLinks::TavelinHelp1Click;
+        return HelpLinks::openHelp;
     }
-    return HelpLinks::TavelinLicenseAgreement1Click;
+    return HelpLinks::openLicence;
 }
 
 void addDocumentRows()
@@ -103,7 +103,7 @@ private Q_SLOTS:
         RecordingShellOpen shell;
         FakePrompts prompts;
 
-        HelpLinks::TavelinHelp1Click(shell, prompts);
+        HelpLinks::openHelp(shell, prompts);
 
         QCOMPARE(prompts.messages, QStringList{QStringLiteral("Could not find TavelinHelp.chm")});
         QVERIFY(shell.opened.isEmpty());
@@ -113,28 +113,30 @@ private Q_SLOTS:
     {
         RecordingShellOpen shell;
         AboutPage page(shell);
-        QCOMPARE(page.objectName(), QStringLiteral("TabSheet4"));
-        QCOMPARE(page.Label15->text(), WebLinks::MakerWebAddress);
-        QCOMPARE(page.Label13->text(), WebLinks::HttpLibraryWebAddress);
-        QCOMPARE(page.Label15->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(page.Label13->cursor().shape(), Qt::PointingHandCursor);
-        auto* panel = page.findChild<QWidget*>(QStringLiteral("Panel2"));
+        QCOMPARE(page.objectName(), QStringLiteral("aboutPage"));
+        QCOMPARE(page.makerAddressLabel->text(), WebLinks::MakerWebAddress);
+        QCOMPARE(page.libraryAddressLabel->text(), WebLinks::HttpLibraryWebAddress);
+        QCOMPARE(page.makerAddressLabel->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(page.libraryAddressLabel->cursor().shape(), Qt::PointingHandCursor);
+        auto* panel = page.findChild<QWidget*>(QStringLiteral("aboutPanel"));
         QVERIFY(panel);
         QCOMPARE(panel->size(), QSize(569, 89));
-        for (const QString& name : {QStringLiteral("Label16"), QStringLiteral("Label18"),
-                                    QStringLiteral("Label20"), QStringLiteral("Label15")}) {
+        for (const QString& name : {QStringLiteral("productNameLabel"), QStringLiteral("copyrightLabel"),
+                                    QStringLiteral("versionLabel"), QStringLiteral("makerAddressLabel")}) {
             auto* line = panel->findChild<QLabel*>(name);
             QVERIFY2(line, qPrintable(name));
             QCOMPARE(line->width(), 553);
             QCOMPARE(line->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         }
-        QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("Label16"))->text(), QStringLiteral("Tavelin"));
-        QVERIFY(
-            page.findChild<QLabel*>(QStringLiteral("Label12"))->text().contains(QLatin1String("libcurl")));
+        QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("productNameLabel"))->text(),
+                 QStringLiteral("Tavelin"));
+        QVERIFY(page.findChild<QLabel*>(QStringLiteral("libraryCreditLabel"))
+                    ->text()
+                    .contains(QLatin1String("libcurl")));
 
         page.show();
-        QTest::mouseClick(page.Label15, Qt::LeftButton);
-        QTest::mouseClick(page.Label13, Qt::LeftButton);
+        QTest::mouseClick(page.makerAddressLabel, Qt::LeftButton);
+        QTest::mouseClick(page.libraryAddressLabel, Qt::LeftButton);
         QCOMPARE(shell.opened, (QStringList{WebLinks::MakerWebAddress, WebLinks::HttpLibraryWebAddress}));
     }
 
@@ -142,16 +144,18 @@ private Q_SLOTS:
     {
         RecordingShellOpen shell;
         CustomersPage page(shell);
-        QCOMPARE(page.objectName(), QStringLiteral("TabSheet7"));
-        QCOMPARE(page.Corvanelogo->pixmap().size(), QSize(158, 82));
-        QCOMPARE(page.Corvanelogo->cursor().shape(), Qt::PointingHandCursor);
-        auto* panel = page.findChild<QWidget*>(QStringLiteral("Panel3"));
+        QCOMPARE(page.objectName(), QStringLiteral("customersPage"));
+        QCOMPARE(page.makerLogo->pixmap().size(), QSize(158, 82));
+        QCOMPARE(page.makerLogo->cursor().shape(), Qt::PointingHandCursor);
+        auto* panel = page.findChild<QWidget*>(QStringLiteral("customersNotePanel"));
         QVERIFY(panel);
         QCOMPARE(panel->size(), QSize(377, 81));
-        QCOMPARE(page.findChild<QLabel*>(QStringLiteral("Label14"))->text().count(QLatin1Char('\n')), 2);
+        QCOMPARE(
+            page.findChild<QLabel*>(QStringLiteral("customersNoteLabel"))->text().count(QLatin1Char('\n')),
+            2);
 
         page.show();
-        QTest::mouseClick(page.Corvanelogo, Qt::LeftButton);
+        QTest::mouseClick(page.makerLogo, Qt::LeftButton);
         QCOMPARE(shell.opened, QStringList{WebLinks::MakerWebAddress});
     }
 
@@ -160,8 +164,8 @@ private Q_SLOTS:
         RecordingShellOpen shell;
         AboutPage about(shell);
         CustomersPage customers(shell);
-        about.Label15Click();
-        customers.Corvanelogoclick();
+        about.makerAddressClicked();
+        customers.logoClicked();
         HelpLinks::openMakerWebSite(shell);
         QCOMPARE(shell.opened, QStringList(3, WebLinks::MakerWebAddress));
     }

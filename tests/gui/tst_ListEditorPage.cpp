@@ -1,8 +1,8 @@
-#include "CycleState.h"
-#include "DefaultCatalog.h"
-#include "ListEditorPage.h"
-#include "SortedCheckList.h"
-#include "SourceCatalog.h"
+#include "app/ListEditorPage.h"
+#include "app/SortedCheckList.h"
+#include "config/DefaultCatalog.h"
+#include "config/SourceCatalog.h"
+#include "cycle/CycleState.h"
 
 #include <memory>
 #include <QFile>
@@ -47,17 +47,17 @@ struct Fixture
 {
     explicit Fixture(const QString& folder)
         : page(
-              state, combobox1, folder, [this] { timerCalls.append(QStringLiteral("stop")); },
+              state, sourceList, folder, [this] { timerCalls.append(QStringLiteral("stop")); },
               [this] { timerCalls.append(QStringLiteral("start and run")); })
     {
-        state.FirstShow = 0;
+        state.firstShow = false;
     }
 
-    QPlainTextEdit* memo() { return page.findChild<QPlainTextEdit*>(QStringLiteral("Memo2")); }
+    QPlainTextEdit* memo() { return page.findChild<QPlainTextEdit*>(QStringLiteral("sourceEditor")); }
     void setEditor(const QString& text) { memo()->setPlainText(text); }
 
     CycleState state;
-    SortedCheckList combobox1;
+    SortedCheckList sourceList;
     QStringList timerCalls;
     ListEditorPage page;
 };
@@ -88,26 +88,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("parentName");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QRect>("place"); // width and height -1: a label that sizes itself
-        QTest::newRow("GroupBox1") << "GroupBox1"
-                                   << "TabSheet5"
-                                   << "Tavelin List Editor" << QRect(0, 0, 585, 137);
-        QTest::newRow("Memo2") << "Memo2"
-                               << "GroupBox1"
-                               << "" << QRect(8, 16, 569, 89);
-        QTest::newRow("Button3") << "Button3"
-                                 << "GroupBox1"
-                                 << "&Load Default Sources" << QRect(8, 110, 137, 21);
-        QTest::newRow("Label9") << "Label9"
-                                << "GroupBox1"
-                                << "(This does not save them just load them, you still need to save.)"
-                                << QRect(160, 112, -1, -1);
-        QTest::newRow("Button5") << "Button5"
-                                 << "TabSheet5"
-                                 << "&Save List" << QRect(448, 144, 129, 25);
-        QTest::newRow("Label11") << "Label11"
-                                 << "TabSheet5"
-                                 << "(You must save your settings, for your new changes to take effect.)"
-                                 << QRect(120, 148, -1, -1);
+        QTest::newRow("editorGroup") << "editorGroup"
+                                     << "listEditorPage"
+                                     << "Tavelin List Editor" << QRect(0, 0, 585, 137);
+        QTest::newRow("sourceEditor") << "sourceEditor"
+                                      << "editorGroup"
+                                      << "" << QRect(8, 16, 569, 89);
+        QTest::newRow("loadDefaultsButton") << "loadDefaultsButton"
+                                            << "editorGroup"
+                                            << "&Load Default Sources" << QRect(8, 110, 137, 21);
+        QTest::newRow("loadDefaultsNote")
+            << "loadDefaultsNote"
+            << "editorGroup"
+            << "(This does not save them just load them, you still need to save.)" << QRect(160, 112, -1, -1);
+        QTest::newRow("saveListButton") << "saveListButton"
+                                        << "listEditorPage"
+                                        << "&Save List" << QRect(448, 144, 129, 25);
+        QTest::newRow("saveListNote") << "saveListNote"
+                                      << "listEditorPage"
+                                      << "(You must save your settings, for your new changes to take effect.)"
+                                      << QRect(120, 148, -1, -1);
     }
     void controls()
     {
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(QRect, place);
         Fixture fixture(folder());
-        QCOMPARE(fixture.page.objectName(), QStringLiteral("TabSheet5"));
+        QCOMPARE(fixture.page.objectName(), QStringLiteral("listEditorPage"));
         auto* control = fixture.page.findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->parentWidget()->objectName(), parentName);
@@ -159,13 +159,13 @@ private Q_SLOTS:
         const QStringList defaults = DefaultCatalog::entries();
         QCOMPARE(readBytes(sourceList()), crlfLines(defaults));
         QCOMPARE(fixture.memo()->toPlainText(), defaults.join(QLatin1Char('\n')));
-        QCOMPARE(fixture.combobox1.count(), 41);
-        const QString first = fixture.combobox1.entries().first();
+        QCOMPARE(fixture.sourceList.count(), 41);
+        const QString first = fixture.sourceList.entries().first();
         QVERIFY(first.startsWith(QStringLiteral("CAM DFW Airport North ~http://")));
-        QVERIFY(fixture.combobox1.isTicked(0));
-        QCOMPARE(fixture.combobox1.tickedCount(), 1);
-        QCOMPARE(fixture.state.Selected, QStringList{first});
-        QVERIFY(fixture.page.Ticked.isEmpty());
+        QVERIFY(fixture.sourceList.isTicked(0));
+        QCOMPARE(fixture.sourceList.tickedCount(), 1);
+        QCOMPARE(fixture.state.selectedSources, QStringList{first});
+        QVERIFY(fixture.page.tickedEntries.isEmpty());
         QVERIFY(!QFile::exists(selection()));
     }
 
@@ -178,40 +178,41 @@ private Q_SLOTS:
         fixture.page.restoreSelection(SourceCatalog::readSelectionLine(selection()));
         QCOMPARE(readBytes(sourceList()), QByteArray("Sat US ~u3\r\nRadar US ~u2\r\nCam ~u1\r\n"));
         QCOMPARE(fixture.memo()->toPlainText(), QStringLiteral("Sat US ~u3\nRadar US ~u2\nCam ~u1"));
-        QCOMPARE(fixture.combobox1.entries(), (QStringList{"Cam ~u1", "Radar US ~u2", "Sat US ~u3"}));
-        QCOMPARE(fixture.combobox1.ticks(), (QList<bool>{false, true, true}));
-        QCOMPARE(fixture.page.Ticked, (QStringList{"Radar US ~u2", "Sat US ~u3"}));
-        QCOMPARE(fixture.state.Selected, (QStringList{"Radar US ~u2", "Sat US ~u3"}));
+        QCOMPARE(fixture.sourceList.entries(), (QStringList{"Cam ~u1", "Radar US ~u2", "Sat US ~u3"}));
+        QCOMPARE(fixture.sourceList.ticks(), (QList<bool>{false, true, true}));
+        QCOMPARE(fixture.page.tickedEntries, (QStringList{"Radar US ~u2", "Sat US ~u3"}));
+        QCOMPARE(fixture.state.selectedSources, (QStringList{"Radar US ~u2", "Sat US ~u3"}));
     }
 
     void commitStoresTheTicks_data()
     {
         QTest::addColumn<QList<bool>>("ticks");
         QTest::addColumn<QByteArray>("stored");
-        QTest::addColumn<int>("firstShow");
+        QTest::addColumn<bool>("firstShow");
         QTest::newRow("same as Selected")
-            << QList<bool>{true, false, false} << QByteArray("A ~u1,;}\r\n") << 0;
+            << QList<bool>{true, false, false} << QByteArray("A ~u1,;}\r\n") << false;
         QTest::newRow("two ticked") << QList<bool>{true, true, false} << QByteArray("A ~u1,;}B ~u2,;}\r\n")
-                                    << 1;
-        QTest::newRow("another entry") << QList<bool>{false, false, true} << QByteArray("C ~u3,;}\r\n") << 1;
+                                    << true;
+        QTest::newRow("another entry")
+            << QList<bool>{false, false, true} << QByteArray("C ~u3,;}\r\n") << true;
     }
     void commitStoresTheTicks()
     {
         QFETCH(QList<bool>, ticks);
         QFETCH(QByteArray, stored);
-        QFETCH(int, firstShow);
+        QFETCH(bool, firstShow);
         writeBytes(sourceList(), QByteArray("C ~u3\r\nB ~u2\r\nA ~u1\r\n"));
         Fixture fixture(folder());
         fixture.page.loadCatalog();
         fixture.page.restoreSelection(QString());
-        QCOMPARE(fixture.state.Selected, QStringList{QStringLiteral("A ~u1")});
-        fixture.combobox1.setTicks(ticks);
+        QCOMPARE(fixture.state.selectedSources, QStringList{QStringLiteral("A ~u1")});
+        fixture.sourceList.setTicks(ticks);
 
         const QStringList ticked = fixture.page.commitTicks();
         QCOMPARE(readBytes(selection()), stored);
-        QCOMPARE(fixture.state.FirstShow, firstShow);
-        QCOMPARE(fixture.page.Ticked, ticked);
-        QCOMPARE(fixture.state.Selected, QStringList{QStringLiteral("A ~u1")});
+        QCOMPARE(fixture.state.firstShow, firstShow);
+        QCOMPARE(fixture.page.tickedEntries, ticked);
+        QCOMPARE(fixture.state.selectedSources, QStringList{QStringLiteral("A ~u1")});
         QVERIFY(fixture.timerCalls.isEmpty());
     }
 
@@ -224,28 +225,28 @@ private Q_SLOTS:
         QTest::addColumn<QList<bool>>("ticks");
         QTest::addColumn<QStringList>("selected");
         QTest::addColumn<QByteArray>("storedSelection");
-        QTest::addColumn<int>("firstShow");
-        // Before each row: catalog "A ~u1", "B ~u2", "C ~u3"; Selected and Tavelin.sel hold B and C.
+        QTest::addColumn<bool>("firstShow");
+        // Before each row: catalog "A ~u1", "B ~u2", "C ~u3"; selectedSources and Tavelin.sel hold B and C.
         QTest::newRow("unchanged entries keep their ticks, draft ticks are lost")
             << QStringLiteral("C ~u3\nB ~u2\nA ~u1") << QList<bool>{true, false, false}
             << QByteArray("C ~u3\r\nB ~u2\r\nA ~u1\r\n") << QStringList{"A ~u1", "B ~u2", "C ~u3"}
             << QList<bool>{false, true, true} << QStringList{"B ~u2", "C ~u3"}
-            << QByteArray("B ~u2,;}C ~u3,;}\r\n") << 0;
+            << QByteArray("B ~u2,;}C ~u3,;}\r\n") << false;
         QTest::newRow("lines without tilde dropped, entries trimmed")
             << QStringLiteral("heading\n\n   B ~u2 \t\nplain\n\tD ~u4") << QList<bool>{}
             << QByteArray("B ~u2\r\nD ~u4\r\n") << QStringList{"B ~u2", "D ~u4"} << QList<bool>{true, false}
-            << QStringList{"B ~u2"} << QByteArray("B ~u2,;}\r\n") << 1;
+            << QStringList{"B ~u2"} << QByteArray("B ~u2,;}\r\n") << true;
         QTest::newRow("changed entry loses its tick")
             << QStringLiteral("A ~u1\nB ~u2 new\nC ~u3") << QList<bool>{}
             << QByteArray("A ~u1\r\nB ~u2 new\r\nC ~u3\r\n") << QStringList{"A ~u1", "B ~u2 new", "C ~u3"}
-            << QList<bool>{false, false, true} << QStringList{"C ~u3"} << QByteArray("C ~u3,;}\r\n") << 1;
+            << QList<bool>{false, false, true} << QStringList{"C ~u3"} << QByteArray("C ~u3,;}\r\n") << true;
         QTest::newRow("no selected entry left: first takes over")
             << QStringLiteral("Z ~u9\nY ~u8") << QList<bool>{} << QByteArray("Z ~u9\r\nY ~u8\r\n")
             << QStringList{"Y ~u8", "Z ~u9"} << QList<bool>{true, false} << QStringList{"Y ~u8"}
-            << QByteArray("\r\n") << 1;
+            << QByteArray("\r\n") << true;
         QTest::newRow("empty catalog: Selected empty")
             << QStringLiteral("no entries here\n") << QList<bool>{} << QByteArray() << QStringList{}
-            << QList<bool>{} << QStringList{} << QByteArray("\r\n") << 1;
+            << QList<bool>{} << QStringList{} << QByteArray("\r\n") << true;
     }
     void saveList()
     {
@@ -256,29 +257,30 @@ private Q_SLOTS:
         QFETCH(QList<bool>, ticks);
         QFETCH(QStringList, selected);
         QFETCH(QByteArray, storedSelection);
-        QFETCH(int, firstShow);
+        QFETCH(bool, firstShow);
         writeBytes(sourceList(), QByteArray("A ~u1\r\nB ~u2\r\nC ~u3\r\n"));
         writeBytes(selection(), QByteArray("B ~u2,;}C ~u3,;}\r\n"));
         Fixture fixture(folder());
         fixture.page.loadCatalog();
         fixture.page.restoreSelection(SourceCatalog::readSelectionLine(selection()));
-        fixture.state.FirstShow = 0;
-        fixture.state.NextIndex = 7;
-        fixture.combobox1.setTicks(draftTicks);
+        fixture.state.firstShow = false;
+        fixture.state.nextIndex = 7;
+        fixture.sourceList.setTicks(draftTicks);
         fixture.setEditor(editor);
 
-        QTest::mouseClick(fixture.page.findChild<QPushButton*>(QStringLiteral("Button5")), Qt::LeftButton);
+        QTest::mouseClick(fixture.page.findChild<QPushButton*>(QStringLiteral("saveListButton")),
+                          Qt::LeftButton);
 
         QCOMPARE(fixture.timerCalls, (QStringList{"stop", "start and run"}));
         QCOMPARE(readBytes(sourceList()), storedList);
         QCOMPARE(fixture.memo()->toPlainText(),
                  SourceCatalog::readCatalog(sourceList()).join(QLatin1Char('\n')));
-        QCOMPARE(fixture.combobox1.entries(), items);
-        QCOMPARE(fixture.combobox1.ticks(), ticks);
-        QCOMPARE(fixture.state.Selected, selected);
+        QCOMPARE(fixture.sourceList.entries(), items);
+        QCOMPARE(fixture.sourceList.ticks(), ticks);
+        QCOMPARE(fixture.state.selectedSources, selected);
         QCOMPARE(readBytes(selection()), storedSelection);
-        QCOMPARE(fixture.state.FirstShow, firstShow);
-        QCOMPARE(fixture.state.NextIndex, 7);
+        QCOMPARE(fixture.state.firstShow, firstShow);
+        QCOMPARE(fixture.state.nextIndex, 7);
     }
 
     void saveListKeepsTheBytesOfNonAsciiEntries()
@@ -292,13 +294,14 @@ private Q_SLOTS:
         Fixture fixture(folder());
         fixture.page.loadCatalog();
         fixture.page.restoreSelection(SourceCatalog::readSelectionLine(selection()));
-        QCOMPARE(fixture.state.Selected, (QStringList{QStringLiteral("S\u00e3o Paulo Cam ~http://h/s.jpg"),
-                                                      QStringLiteral("Z\u00fcrich Cam ~http://h/z.jpg")}));
-        fixture.page.Button5Click();
+        QCOMPARE(fixture.state.selectedSources,
+                 (QStringList{QStringLiteral("S\u00e3o Paulo Cam ~http://h/s.jpg"),
+                              QStringLiteral("Z\u00fcrich Cam ~http://h/z.jpg")}));
+        fixture.page.saveList();
         QCOMPARE(readBytes(sourceList()), list);
         QCOMPARE(readBytes(selection()), stored);
-        QCOMPARE(fixture.state.FirstShow, 0);
-        QCOMPARE(fixture.page.commitTicks(), fixture.state.Selected);
+        QCOMPARE(fixture.state.firstShow, false);
+        QCOMPARE(fixture.page.commitTicks(), fixture.state.selectedSources);
         QCOMPARE(readBytes(selection()), stored);
     }
 
@@ -312,31 +315,32 @@ private Q_SLOTS:
         fixture.page.loadCatalog();
         fixture.page.restoreSelection(SourceCatalog::readSelectionLine(selection()));
 
-        QTest::mouseClick(fixture.page.findChild<QPushButton*>(QStringLiteral("Button3")), Qt::LeftButton);
+        QTest::mouseClick(fixture.page.findChild<QPushButton*>(QStringLiteral("loadDefaultsButton")),
+                          Qt::LeftButton);
 
         QCOMPARE(fixture.memo()->toPlainText(), DefaultCatalog::entries().join(QLatin1Char('\n')));
         QCOMPARE(readBytes(sourceList()), list);
         QCOMPARE(readBytes(selection()), stored);
-        QCOMPARE(fixture.combobox1.entries(), QStringList{QStringLiteral("Mine ~http://h/m.jpg")});
-        QCOMPARE(fixture.combobox1.ticks(), QList<bool>{true});
-        QCOMPARE(fixture.state.Selected, QStringList{QStringLiteral("Mine ~http://h/m.jpg")});
+        QCOMPARE(fixture.sourceList.entries(), QStringList{QStringLiteral("Mine ~http://h/m.jpg")});
+        QCOMPARE(fixture.sourceList.ticks(), QList<bool>{true});
+        QCOMPARE(fixture.state.selectedSources, QStringList{QStringLiteral("Mine ~http://h/m.jpg")});
         QVERIFY(fixture.timerCalls.isEmpty());
     }
 
     void saveListFailureLeavesTheTimerStopped()
     {
         Fixture fixture(folder() + QStringLiteral("missing-folder/"));
-        fixture.state.Selected = QStringList{QStringLiteral("A ~u1")};
+        fixture.state.selectedSources = QStringList{QStringLiteral("A ~u1")};
         fixture.setEditor(QStringLiteral("A ~u1"));
         try {
-            fixture.page.Button5Click();
+            fixture.page.saveList();
             QFAIL("no exception");
         } catch (const std::runtime_error& error) {
             QVERIFY2(QString::fromUtf8(error.what()).startsWith(QStringLiteral("I/O error writing ")),
                      error.what());
         }
         QCOMPARE(fixture.timerCalls, QStringList{QStringLiteral("stop")});
-        QCOMPARE(fixture.state.Selected, QStringList{QStringLiteral("A ~u1")});
+        QCOMPARE(fixture.state.selectedSources, QStringList{QStringLiteral("A ~u1")});
     }
 };
 

@@ -1,11 +1,11 @@
-#include "MainWindowFixture.h"
-#include "PictureArchivePage.h"
-#include "ProxySetupPage.h"
-#include "RecordingPacing.h"
-#include "RefreshTimer.h"
-#include "SortedCheckList.h"
-#include "SourceSelectorPage.h"
-#include "TavelinApplication.h"
+#include "app/PictureArchivePage.h"
+#include "app/ProxySetupPage.h"
+#include "app/SortedCheckList.h"
+#include "app/SourceSelectorPage.h"
+#include "app/TavelinApplication.h"
+#include "cycle/RefreshTimer.h"
+#include "support/MainWindowFixture.h"
+#include "support/RecordingPacing.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -28,8 +28,10 @@ struct StartedWindow : MainWindowFixture
             write(QStringLiteral("Tavelin.ini"), ini);
         }
         create();
-        downloader->onStart = [this](const DownloadRequest&) { downloader->finish(2, DownloadResult()); };
-        form->FormCreate();
+        downloader->onStart = [this](const DownloadRequest&) {
+            downloader->finish(DownloadOutcome::Failed, DownloadResult());
+        };
+        form->runCreationSequence();
         form->setEnabled(true);
     }
 
@@ -57,64 +59,64 @@ private Q_SLOTS:
     void applySettingsStoresThePageAndRestartsTheRotation()
     {
         StartedWindow window;
-        auto* list = window.find<SortedCheckList>(QStringLiteral("combobox1"));
+        auto* list = window.find<SortedCheckList>(QStringLiteral("sourceList"));
         list->tickAll(false);
         list->setTicked(2, true);
         list->setTicked(5, true);
-        window.find<QCheckBox>(QStringLiteral("CheckBox5"))->setChecked(true);
-        window.find<QCheckBox>(QStringLiteral("CheckBox2"))->setChecked(false);
-        window.find<QCheckBox>(QStringLiteral("CheckBox4"))->setChecked(false);
-        window.find<QSpinBox>(QStringLiteral("SpinEdit1"))->setValue(120);
-        window.form->state.NextIndex = 7;
+        window.find<QCheckBox>(QStringLiteral("displayOnDesktopBox"))->setChecked(true);
+        window.find<QCheckBox>(QStringLiteral("fullScreenOnDesktopBox"))->setChecked(false);
+        window.find<QCheckBox>(QStringLiteral("displayInWindowBox"))->setChecked(false);
+        window.find<QSpinBox>(QStringLiteral("refreshIntervalBox"))->setValue(120);
+        window.form->state.nextIndex = 7;
 
-        window.click(QStringLiteral("Button6"));
+        window.click(QStringLiteral("applySettingsButton"));
 
         QCOMPARE(window.iniText(), QStringLiteral("[Tavelin]\r\nrefresh=120\r\nImageexpand=0\r\n"
                                                   "displayinfloatingwindow=0\r\ndisplayondesktop=1\r\n"));
         const QStringList entries = list->entries();
         const QStringList expected = {entries.at(2), entries.at(5)};
-        QCOMPARE(window.form->state.Selected, expected);
+        QCOMPARE(window.form->state.selectedSources, expected);
         QCOMPARE(
             window.read(QStringLiteral("Tavelin.sel")),
             (entries.at(2) + QStringLiteral(",;}") + entries.at(5) + QStringLiteral(",;}\r\n")).toUtf8());
-        QCOMPARE(window.form->Timer1->interval(), 120000);
-        QVERIFY(window.form->Timer1->isEnabled());
+        QCOMPARE(window.form->refreshTimer->interval(), 120000);
+        QVERIFY(window.form->refreshTimer->isEnabled());
         // The cycle run at the end fetched the first entry of the new selection.
         QCOMPARE(window.cyclesRun(), 1);
-        QCOMPARE(window.downloader->requests.first().SourceTitle,
+        QCOMPARE(window.downloader->requests.first().sourceTitle,
                  entries.at(2).section(QLatin1Char('~'), 0, 0).trimmed());
-        QCOMPARE(window.form->state.NextIndex, 1);
-        QCOMPARE(window.form->settings.displayondesktop, QStringLiteral("1"));
-        QCOMPARE(window.form->settings.Imageexpand, QStringLiteral("0"));
+        QCOMPARE(window.form->state.nextIndex, 1);
+        QCOMPARE(window.form->settings.displayOnDesktop, QStringLiteral("1"));
+        QCOMPARE(window.form->settings.fullScreenOnDesktop, QStringLiteral("0"));
     }
 
     void applySettingsWithNothingTickedChangesNothing()
     {
         StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n");
-        const QStringList selected = window.form->state.Selected;
-        window.find<SortedCheckList>(QStringLiteral("combobox1"))->tickAll(false);
-        window.find<QSpinBox>(QStringLiteral("SpinEdit1"))->setValue(42);
+        const QStringList selected = window.form->state.selectedSources;
+        window.find<SortedCheckList>(QStringLiteral("sourceList"))->tickAll(false);
+        window.find<QSpinBox>(QStringLiteral("refreshIntervalBox"))->setValue(42);
 
-        window.click(QStringLiteral("Button6"));
+        window.click(QStringLiteral("applySettingsButton"));
 
         QCOMPARE(window.prompts.messages, QStringList{QStringLiteral("No source was selected!")});
         QCOMPARE(window.iniText(), QStringLiteral("[Tavelin]\r\ndisplayondesktop=1\r\n"));
         QVERIFY(!QFile::exists(window.dataFolder() + QStringLiteral("Tavelin.sel")));
-        QCOMPARE(window.form->state.Selected, selected);
-        QCOMPARE(window.form->Timer1->interval(), 300000);
-        QVERIFY(window.form->Timer1->isEnabled());
+        QCOMPARE(window.form->state.selectedSources, selected);
+        QCOMPARE(window.form->refreshTimer->interval(), 300000);
+        QVERIFY(window.form->refreshTimer->isEnabled());
         QCOMPARE(window.cyclesRun(), 1);
     }
 
     void applySettingsWithNoOutputStopsTheTimer()
     {
         StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n");
-        window.find<QCheckBox>(QStringLiteral("CheckBox5"))->setChecked(false);
-        window.find<QCheckBox>(QStringLiteral("CheckBox4"))->setChecked(false);
+        window.find<QCheckBox>(QStringLiteral("displayOnDesktopBox"))->setChecked(false);
+        window.find<QCheckBox>(QStringLiteral("displayInWindowBox"))->setChecked(false);
 
-        window.click(QStringLiteral("Button6"));
+        window.click(QStringLiteral("applySettingsButton"));
 
-        QVERIFY(!window.form->Timer1->isEnabled());
+        QVERIFY(!window.form->refreshTimer->isEnabled());
         QCOMPARE(window.form->logs.statusText(), QStringLiteral("No display or archiving selected"));
         QCOMPARE(window.form->logs.statusColour(), StatusColour::Red);
         QCOMPARE(window.cyclesRun(), 0);
@@ -156,25 +158,25 @@ private Q_SLOTS:
         QFETCH(QString, inMemoryPassword);
 
         StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n");
-        window.find<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(useProxy);
-        window.find<QLineEdit>(QStringLiteral("Edit2"))->setText(server);
-        window.find<QLineEdit>(QStringLiteral("Edit3"))->setText(QStringLiteral("walter"));
-        window.find<QLineEdit>(QStringLiteral("Edit4"))->setText(QStringLiteral(" pass word "));
-        window.find<QLineEdit>(QStringLiteral("Edit5"))->setText(QStringLiteral("8080"));
+        window.find<QCheckBox>(QStringLiteral("useProxyBox"))->setChecked(useProxy);
+        window.find<QLineEdit>(QStringLiteral("proxyServerEdit"))->setText(server);
+        window.find<QLineEdit>(QStringLiteral("proxyUserEdit"))->setText(QStringLiteral("walter"));
+        window.find<QLineEdit>(QStringLiteral("proxyPasswordEdit"))->setText(QStringLiteral(" pass word "));
+        window.find<QLineEdit>(QStringLiteral("proxyPortEdit"))->setText(QStringLiteral("8080"));
 
-        window.click(QStringLiteral("Button4"));
+        window.click(QStringLiteral("applyProxyButton"));
 
         // The settings file never holds the password; the credential store does.
         QCOMPARE(window.iniText(), QStringLiteral("[Tavelin]\r\ndisplayondesktop=1\r\n") +
                                        iniAfter.mid(QStringLiteral("[Tavelin]\r\n").size()));
         QVERIFY(!window.iniText().contains(QStringLiteral("pass")));
         QCOMPARE(window.credentials.password, QStringLiteral("pass word"));
-        QCOMPARE(window.form->settings.Proxyserver, inMemoryServer);
-        QCOMPARE(window.form->settings.Proxypassword, inMemoryPassword);
-        QCOMPARE(window.form->settings.Useproxy, useProxy ? QStringLiteral("1") : QStringLiteral("0"));
-        QVERIFY(window.form->Timer1->isEnabled());
+        QCOMPARE(window.form->settings.proxyServer, inMemoryServer);
+        QCOMPARE(window.form->settings.proxyPassword, inMemoryPassword);
+        QCOMPARE(window.form->settings.useProxy, useProxy ? QStringLiteral("1") : QStringLiteral("0"));
+        QVERIFY(window.form->refreshTimer->isEnabled());
         QCOMPARE(window.cyclesRun(), 1);
-        QCOMPARE(window.downloader->requests.first().Proxyserver, inMemoryServer);
+        QCOMPARE(window.downloader->requests.first().proxyServer, inMemoryServer);
         for (const QString& line : window.form->logs.activityLines() + window.form->logs.errorLines()) {
             QVERIFY(!line.contains(QStringLiteral("pass word")));
         }
@@ -183,16 +185,16 @@ private Q_SLOTS:
     void applyProxySettingsWithoutServerIsRefused()
     {
         StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n");
-        window.find<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(true);
+        window.find<QCheckBox>(QStringLiteral("useProxyBox"))->setChecked(true);
 
-        window.click(QStringLiteral("Button4"));
+        window.click(QStringLiteral("applyProxyButton"));
 
         QCOMPARE(window.prompts.messages,
                  QStringList{QStringLiteral("You have selected to use a proxy with no proxy server!")});
-        QVERIFY(!window.find<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked());
-        QVERIFY(!window.find<QLineEdit>(QStringLiteral("Edit2"))->isEnabledTo(window.form.get()));
+        QVERIFY(!window.find<QCheckBox>(QStringLiteral("useProxyBox"))->isChecked());
+        QVERIFY(!window.find<QLineEdit>(QStringLiteral("proxyServerEdit"))->isEnabledTo(window.form.get()));
         QCOMPARE(window.iniText(), QStringLiteral("[Tavelin]\r\ndisplayondesktop=1\r\n"));
-        QVERIFY(window.form->Timer1->isEnabled());
+        QVERIFY(window.form->refreshTimer->isEnabled());
         QCOMPARE(window.cyclesRun(), 0);
     }
 
@@ -200,13 +202,13 @@ private Q_SLOTS:
     {
         StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n");
         window.credentials.available = false;
-        window.find<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(true);
-        window.find<QLineEdit>(QStringLiteral("Edit2"))->setText(QStringLiteral("proxy.local"));
-        window.find<QLineEdit>(QStringLiteral("Edit4"))->setText(QStringLiteral("secret"));
+        window.find<QCheckBox>(QStringLiteral("useProxyBox"))->setChecked(true);
+        window.find<QLineEdit>(QStringLiteral("proxyServerEdit"))->setText(QStringLiteral("proxy.local"));
+        window.find<QLineEdit>(QStringLiteral("proxyPasswordEdit"))->setText(QStringLiteral("secret"));
 
-        window.click(QStringLiteral("Button4"));
+        window.click(QStringLiteral("applyProxyButton"));
 
-        QCOMPARE(window.form->settings.Proxypassword, QStringLiteral("secret"));
+        QCOMPARE(window.form->settings.proxyPassword, QStringLiteral("secret"));
         QCOMPARE(window.form->logs.errorLines().size(), 1);
         QVERIFY(!window.form->logs.errorLines().first().contains(QStringLiteral("secret")));
         QVERIFY(!window.iniText().contains(QStringLiteral("secret")));
@@ -246,24 +248,24 @@ private Q_SLOTS:
         QTemporaryDir archive;
         const QString folder =
             folderExists ? archive.path() + QLatin1Char('/') : archive.path() + QStringLiteral("/gone/");
-        window.find<QCheckBox>(QStringLiteral("CheckBox3"))->setChecked(ticked);
-        window.find<QLineEdit>(QStringLiteral("Edit1"))->setText(folder);
+        window.find<QCheckBox>(QStringLiteral("archivePicturesBox"))->setChecked(ticked);
+        window.find<QLineEdit>(QStringLiteral("archiveFolderEdit"))->setText(folder);
         QSignalSpy statuses(&window.form->logs, &Logs::statusChanged);
 
-        window.click(QStringLiteral("Button8"));
+        window.click(QStringLiteral("applyArchiveButton"));
 
         QCOMPARE(window.prompts.messages, message.isEmpty() ? QStringList() : QStringList{message});
         QVERIFY(window.iniText().contains(QStringLiteral("Picturearchive=") + picturearchive +
                                           QStringLiteral("\r\n")));
         QCOMPARE(window.iniText().contains(QStringLiteral("ArchivePath=") + folder), pathWritten);
-        QCOMPARE(window.form->settings.ArchivePath, pathWritten ? folder : QStringLiteral("/old/"));
-        QCOMPARE(window.form->settings.Picturearchive, picturearchive);
-        QCOMPARE(window.find<QCheckBox>(QStringLiteral("CheckBox3"))->isChecked(), tickedAfter);
+        QCOMPARE(window.form->settings.archivePath, pathWritten ? folder : QStringLiteral("/old/"));
+        QCOMPARE(window.form->settings.archivePictures, picturearchive);
+        QCOMPARE(window.find<QCheckBox>(QStringLiteral("archivePicturesBox"))->isChecked(), tickedAfter);
         QCOMPARE(window.form->statusBar()->currentMessage(),
                  archiveStatus ? QStringLiteral("Pictures are being archived to: ") + folder : QString());
         QCOMPARE(!statuses.isEmpty() && statuses.first().at(0).toString() == QStringLiteral("Please wait"),
                  archiveStatus);
-        QVERIFY(window.form->Timer1->isEnabled());
+        QVERIFY(window.form->refreshTimer->isEnabled());
     }
 
     void selectArchiveDirectory_data()
@@ -289,10 +291,10 @@ private Q_SLOTS:
         } else if (answer == 2) {
             window.prompts.folderAnswer = archive.path() + QStringLiteral("/gone");
         }
-        auto* box = window.find<QLineEdit>(QStringLiteral("Edit1"));
+        auto* box = window.find<QLineEdit>(QStringLiteral("archiveFolderEdit"));
         box->setText(QStringLiteral("/before/"));
 
-        window.click(QStringLiteral("Button1"));
+        window.click(QStringLiteral("selectFolderButton"));
 
         QCOMPARE(window.prompts.folderTitles,
                  QStringList{QStringLiteral("Please select the directory that you want...")});
@@ -305,14 +307,14 @@ private Q_SLOTS:
     {
         StartedWindow window;
         QTemporaryDir archive;
-        auto* box = window.find<QLineEdit>(QStringLiteral("Edit1"));
+        auto* box = window.find<QLineEdit>(QStringLiteral("archiveFolderEdit"));
         box->setText(archive.path() + QStringLiteral("/gone/"));
-        window.click(QStringLiteral("Button7"));
+        window.click(QStringLiteral("browseFolderButton"));
         QCOMPARE(window.prompts.messages, QStringList{QStringLiteral("Directory does not exist.")});
         QVERIFY(window.shell.opened.isEmpty());
 
         box->setText(archive.path() + QLatin1Char('/'));
-        window.click(QStringLiteral("Button7"));
+        window.click(QStringLiteral("browseFolderButton"));
         QCOMPARE(window.shell.opened, QStringList{archive.path() + QLatin1Char('/')});
     }
 
@@ -320,14 +322,14 @@ private Q_SLOTS:
     {
         StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n");
         // The data folder becomes unusable: its settings file path now runs through a plain file.
-        window.form->state.DataFolder = window.dataFolder() + QStringLiteral("Tavelin.ini/");
-        window.find<QCheckBox>(QStringLiteral("CheckBox3"))->setChecked(false);
+        window.form->state.dataFolder = window.dataFolder() + QStringLiteral("Tavelin.ini/");
+        window.find<QCheckBox>(QStringLiteral("archivePicturesBox"))->setChecked(false);
 
-        window.click(QStringLiteral("Button8"));
+        window.click(QStringLiteral("applyArchiveButton"));
 
         QCOMPARE(window.form->logs.errorLines().size(), 1);
         QVERIFY(window.form->logs.errorLines().first().contains(QStringLiteral("Unable to write to ")));
-        QVERIFY(!window.form->Timer1->isEnabled());
+        QVERIFY(!window.form->refreshTimer->isEnabled());
     }
 };
 

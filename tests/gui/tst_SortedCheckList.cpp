@@ -1,5 +1,5 @@
-#include "DefaultCatalog.h"
-#include "SortedCheckList.h"
+#include "app/SortedCheckList.h"
+#include "config/DefaultCatalog.h"
 
 #include <algorithm>
 #include <QLineEdit>

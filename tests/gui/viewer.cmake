@@ -1,1 +1,1 @@
-tavelin_add_test(tst_TForm3 SOURCES gui/tst_TForm3.cpp LIBRARIES tavelin_viewer LABELS gui)
+tavelin_add_test(tst_ViewerWindow SOURCES gui/tst_ViewerWindow.cpp LIBRARIES tavelin_viewer LABELS gui)

@@ -1,4 +1,4 @@
-#include "FakeDesktop.h"
+#include "support/FakeDesktop.h"
 
 #include <stdexcept>
 
@@ -12,15 +12,15 @@ public:
     RecordingDesktopService(const RecordingDesktopService&) = delete;
     RecordingDesktopService& operator=(const RecordingDesktopService&) = delete;
 
-    void SetWallpaper(const QString& path) override { record(QStringLiteral("SetWallpaper"), path); }
-    void SetWallpaperOptions(const WallpaperOptions& options) override
+    void setWallpaper(const QString& path) override { record(QStringLiteral("setWallpaper"), path); }
+    void setWallpaperOptions(const WallpaperOptions& options) override
     {
-        record(QStringLiteral("SetWallpaperOptions"),
-               QString::number(options.dwSize) + QLatin1Char(',') + QString::number(options.dwStyle));
+        record(QStringLiteral("setWallpaperOptions"),
+               QString::number(options.recordSize) + QLatin1Char(',') + QString::number(options.style));
     }
-    void ApplyChanges(unsigned flags) override
+    void applyChanges(unsigned flags) override
     {
-        record(QStringLiteral("ApplyChanges"), QString::number(flags));
+        record(QStringLiteral("applyChanges"), QString::number(flags));
     }
 
 private:

@@ -1,4 +1,4 @@
-#include "FakeDownloader.h"
+#include "support/FakeDownloader.h"
 
 #include <stdexcept>
 
@@ -8,24 +8,24 @@ void FakeDownloader::start(const DownloadRequest& request)
         throw std::runtime_error(startError.toStdString());
     }
     requests.append(request);
-    m_done = 0;
+    m_outcome = DownloadOutcome::Pending;
     m_result = DownloadResult();
     if (onStart) {
         onStart(request);
     }
 }
 
-void FakeDownloader::finish(int done, const DownloadResult& result)
+void FakeDownloader::finish(DownloadOutcome outcome, const DownloadResult& result)
 {
     m_result = result;
-    m_done = done;
+    m_outcome = outcome;
 }
 
 DownloadResult FakeDownloader::resultFor(const DownloadRequest& request, const QString& statusLine)
 {
-    return DownloadResult{.ResultText = statusLine,
-                          .SourceUrl = request.SourceUrl,
-                          .ImageExt = request.ImageExt,
-                          .LocalFile = request.LocalFile,
-                          .TypeFound = request.TypeFound};
+    return DownloadResult{.resultText = statusLine,
+                          .sourceUrl = request.sourceUrl,
+                          .imageType = request.imageType,
+                          .localFile = request.localFile,
+                          .typeFound = request.typeFound};
 }

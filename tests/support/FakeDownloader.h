@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Downloader.h"
+#include "cycle/Downloader.h"
 
 #include <functional>
 #include <QList>
@@ -10,11 +10,11 @@ class FakeDownloader final : public Downloader
 {
 public:
     void start(const DownloadRequest& request) override;
-    int done() const override { return m_done; }
+    DownloadOutcome outcome() const override { return m_outcome; }
     DownloadResult result() const override { return m_result; }
 
     // Ends the running download with the given outcome, as the worker's last act would.
-    void finish(int done, const DownloadResult& result);
+    void finish(DownloadOutcome outcome, const DownloadResult& result);
 
     // The result of a download of this request that went through without a redirect.
     static DownloadResult resultFor(const DownloadRequest& request, const QString& statusLine);
@@ -26,6 +26,6 @@ public:
     QString startError;
 
 private:
-    int m_done = 0;
+    DownloadOutcome m_outcome = DownloadOutcome::Pending;
     DownloadResult m_result;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CredentialStore.h"
-#include "OutputSteps.h"
-#include "ShellOpen.h"
+#include "cycle/OutputSteps.h"
+#include "platform/CredentialStore.h"
+#include "platform/ShellOpen.h"
 
 #include <QStringList>
 

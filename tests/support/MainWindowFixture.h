@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FakeDesktop.h"
-#include "FakeDownloader.h"
-#include "FakePrompts.h"
-#include "FakeServices.h"
-#include "TForm1.h"
+#include "app/MainWindow.h"
+#include "support/FakeDesktop.h"
+#include "support/FakeDownloader.h"
+#include "support/FakePrompts.h"
+#include "support/FakeServices.h"
 
 #include <memory>
 #include <QFile>
@@ -21,7 +21,7 @@ struct MainWindowFixture
     RecordingShellOpen shell;
     CountingSound sound;
     FakeDownloader* downloader = nullptr;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     QString dataFolder() const { return folder.path() + QLatin1Char('/'); }
 
@@ -38,7 +38,7 @@ struct MainWindowFixture
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    TForm1& create()
+    MainWindow& create()
     {
         MainWindowServices services;
         services.prompts = &prompts;
@@ -52,7 +52,7 @@ struct MainWindowFixture
             downloader = fake.get();
             return fake;
         };
-        form = std::make_unique<TForm1>(services);
+        form = std::make_unique<MainWindow>(services);
         return *form;
     }
 };

@@ -1,4 +1,4 @@
-#include "RecordingPacing.h"
+#include "support/RecordingPacing.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pacing.h"
+#include "platform/Pacing.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "TinyProxy.h"
+#include "support/TinyProxy.h"
 
-#include "Pacing.h"
+#include "platform/Pacing.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "AspectFit.h"
+#include "viewer/AspectFit.h"
 
 #include <QTest>
 
@@ -43,7 +43,7 @@ void tst_AspectFit::fit()
     QFETCH(bool, passes);
     QFETCH(QSize, result);
 
-    const std::optional<QSize> fit = AspectFit(fitWidth, fitHeight, targetWidth, targetHeight);
+    const std::optional<QSize> fit = aspectFit(fitWidth, fitHeight, targetWidth, targetHeight);
     QCOMPARE(fit.has_value(), passes);
     if (passes) {
         QCOMPARE(*fit, result);

@@ -1,4 +1,4 @@
-#include "linux/GnomeWallpaper.h"
+#include "platform/linux/GnomeWallpaper.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,9 +42,9 @@ private:
     void apply(const QString& path, unsigned style)
     {
         GnomeWallpaper service(GSettingsWallpaperKeys::gnome(), WallpaperCopies(m_copiesFolder));
-        service.SetWallpaper(path);
-        service.SetWallpaperOptions({8, style});
-        service.ApplyChanges(ApplyFlags::All);
+        service.setWallpaper(path);
+        service.setWallpaperOptions({8, style});
+        service.applyChanges(ApplyFlags::All);
     }
 
     QStringList copies() const { return QDir(m_copiesFolder).entryList(QDir::Files, QDir::Name); }
@@ -111,8 +111,8 @@ private Q_SLOTS:
     {
         apply(m_picture, WallpaperStyle::Center);
         GnomeWallpaper service(GSettingsWallpaperKeys::gnome(), WallpaperCopies(m_copiesFolder));
-        service.SetWallpaper(QString());
-        service.ApplyChanges(ApplyFlags::All);
+        service.setWallpaper(QString());
+        service.applyChanges(ApplyFlags::All);
         QCOMPARE(gsettingsGet(QStringLiteral("picture-uri")), QString());
         QCOMPARE(gsettingsGet(QStringLiteral("picture-uri-dark")), QString());
         QCOMPARE(gsettingsGet(QStringLiteral("picture-options")), QStringLiteral("centered"));
@@ -149,12 +149,12 @@ private Q_SLOTS:
         GnomeWallpaper service(GSettingsWallpaperKeys::gnome(),
                                WallpaperCopies(m_folder.filePath(QStringLiteral("hanging/"))),
                                DesktopCommand(script, std::chrono::milliseconds(300)));
-        service.SetWallpaper(m_picture);
+        service.setWallpaper(m_picture);
         QElapsedTimer clock;
         clock.start();
         QString error;
         try {
-            service.ApplyChanges(ApplyFlags::All);
+            service.applyChanges(ApplyFlags::All);
         } catch (const std::runtime_error& failure) {
             error = QString::fromUtf8(failure.what());
         }
@@ -167,8 +167,8 @@ private Q_SLOTS:
         GnomeWallpaper service(GSettingsWallpaperKeys::gnome(),
                                WallpaperCopies(m_folder.filePath(QStringLiteral("missing/"))),
                                DesktopCommand(m_folder.filePath(QStringLiteral("no-such-gsettings"))));
-        service.SetWallpaper(m_picture);
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, service.ApplyChanges(ApplyFlags::All));
+        service.setWallpaper(m_picture);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, service.applyChanges(ApplyFlags::All));
     }
 
     void gvariantStringsRoundTrip_data()

@@ -1,5 +1,5 @@
-#include "HttpClient.h"
-#include "TestHttpServer.h"
+#include "cycle/HttpClient.h"
+#include "support/TestHttpServer.h"
 
 #include <chrono>
 #include <future>

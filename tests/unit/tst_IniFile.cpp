@@ -1,5 +1,5 @@
-#include "FileSizeLimit.h"
-#include "IniFile.h"
+#include "config/IniFile.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>

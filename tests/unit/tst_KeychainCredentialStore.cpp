@@ -1,4 +1,4 @@
-#include "linux/KeychainCredentialStore.h"
+#include "platform/linux/KeychainCredentialStore.h"
 
 #include <QElapsedTimer>
 #include <QLocalServer>

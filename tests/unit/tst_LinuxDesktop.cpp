@@ -1,7 +1,7 @@
-#include "linux/KdeWallpaper.h"
-#include "linux/LinuxDesktop.h"
-#include "linux/XfceWallpaper.h"
-#include "SystemDesktop.h"
+#include "platform/linux/KdeWallpaper.h"
+#include "platform/linux/LinuxDesktop.h"
+#include "platform/linux/XfceWallpaper.h"
+#include "platform/SystemDesktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,9 +229,9 @@ private Q_SLOTS:
         const QString tool = makeTool(QStringLiteral("plasma-client"), "");
         const QString copies = m_folder.filePath(QStringLiteral("plasma/"));
         KdeWallpaper service{WallpaperCopies(copies), DesktopCommand(tool), client};
-        service.SetWallpaper(m_picture);
-        service.SetWallpaperOptions({8, style});
-        service.ApplyChanges(ApplyFlags::All);
+        service.setWallpaper(m_picture);
+        service.setWallpaperOptions({8, style});
+        service.applyChanges(ApplyFlags::All);
 
         const QStringList copyNames = copiesIn(copies);
         QCOMPARE(copyNames.size(), 1);
@@ -256,8 +256,8 @@ private Q_SLOTS:
         const QString tool = makeTool(QStringLiteral("plasma-client"), "");
         KdeWallpaper service{WallpaperCopies(m_folder.filePath(QStringLiteral("plasma-clear/"))),
                              DesktopCommand(tool), KdeWallpaper::Client::Qdbus};
-        service.SetWallpaper(QString());
-        service.ApplyChanges(ApplyFlags::All);
+        service.setWallpaper(QString());
+        service.applyChanges(ApplyFlags::All);
         const QStringList calls = toolCalls(tool);
         QCOMPARE(calls.size(), 1);
         QVERIFY(calls.first().contains(QStringLiteral("d.writeConfig(\"Image\", \"\")")));
@@ -269,10 +269,10 @@ private Q_SLOTS:
         const QString tool = makeTool(QStringLiteral("plasma-refusing"), "echo 'no plasmashell' >&2", 1);
         const QString copies = m_folder.filePath(QStringLiteral("plasma-refused/"));
         KdeWallpaper service{WallpaperCopies(copies), DesktopCommand(tool), KdeWallpaper::Client::Qdbus};
-        service.SetWallpaper(m_picture);
+        service.setWallpaper(m_picture);
         QString error;
         try {
-            service.ApplyChanges(ApplyFlags::All);
+            service.applyChanges(ApplyFlags::All);
         } catch (const std::runtime_error& failure) {
             error = QString::fromUtf8(failure.what());
         }
@@ -300,9 +300,9 @@ private Q_SLOTS:
             "/backdrop/screen0/monitorHDMI-1/workspace1/image-style /desktop-icons/style; fi");
         const QString copies = m_folder.filePath(QStringLiteral("xfce/"));
         XfceWallpaper service{WallpaperCopies(copies), DesktopCommand(tool)};
-        service.SetWallpaper(m_picture);
-        service.SetWallpaperOptions({8, style});
-        service.ApplyChanges(ApplyFlags::All);
+        service.setWallpaper(m_picture);
+        service.setWallpaperOptions({8, style});
+        service.applyChanges(ApplyFlags::All);
 
         const QStringList copyNames = copiesIn(copies);
         QCOMPARE(copyNames.size(), 1);

@@ -1,4 +1,4 @@
-#include "Logs.h"
+#include "cycle/Logs.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -40,22 +40,22 @@ private Q_SLOTS:
         Logs logs;
         QSignalSpy added(&logs, &Logs::errorLineAdded);
         for (int line = 1; line <= 3600; ++line) {
-            logs.AddErrorLine(QString::number(line));
+            logs.addErrorLine(QString::number(line));
         }
         QCOMPARE(logs.errorLines().size(), 3600);
 
-        logs.AddErrorLine(QStringLiteral("3601"));
+        logs.addErrorLine(QStringLiteral("3601"));
         QCOMPARE(logs.errorLines().size(), 3601);
         QCOMPARE(logs.errorLines().first(), QStringLiteral("1"));
         QCOMPARE(added.last().at(1).toBool(), false);
 
-        logs.AddErrorLine(QStringLiteral("3602"));
+        logs.addErrorLine(QStringLiteral("3602"));
         QCOMPARE(logs.errorLines().size(), 3601);
         QCOMPARE(logs.errorLines().first(), QStringLiteral("2"));
         QCOMPARE(logs.errorLines().last(), QStringLiteral("3602"));
         QCOMPARE(added.last().at(1).toBool(), true);
 
-        logs.AddErrorLine(QStringLiteral("3603"));
+        logs.addErrorLine(QStringLiteral("3603"));
         QCOMPARE(logs.errorLines().size(), 3601);
         QCOMPARE(logs.errorLines().first(), QStringLiteral("3"));
     }
@@ -63,10 +63,10 @@ private Q_SLOTS:
     void activityLogClears()
     {
         Logs logs;
-        logs.AddActivityLine(QStringLiteral("a"));
-        logs.AddActivityLine(QStringLiteral("b"));
+        logs.addActivityLine(QStringLiteral("a"));
+        logs.addActivityLine(QStringLiteral("b"));
         QCOMPARE(logs.activityLines(), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
-        logs.ClearActivityLog();
+        logs.clearActivityLog();
         QVERIFY(logs.activityLines().isEmpty());
     }
 

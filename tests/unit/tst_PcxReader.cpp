@@ -1,6 +1,6 @@
-#include "PcxReader.h"
-#include "PcxTestEncoder.h"
-#include "PictureLimits.h"
+#include "support/PcxTestEncoder.h"
+#include "viewer/PcxReader.h"
+#include "viewer/PictureLimits.h"
 
 #include <QFile>
 #include <QProcess>

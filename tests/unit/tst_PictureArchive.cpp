@@ -1,5 +1,5 @@
-#include "FakePrompts.h"
-#include "PictureArchive.h"
+#include "cycle/PictureArchive.h"
+#include "support/FakePrompts.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,13 +59,13 @@ private Q_SLOTS:
         QDir(m_archive).removeRecursively();
         QVERIFY(QDir().mkpath(m_archive));
         m_state = CycleState();
-        m_state.DataFolder = m_data.path() + QLatin1Char('/');
-        m_state.ImageExt = QStringLiteral("JPG");
-        m_state.LocalFile = localFileFor(m_state.DataFolder, m_state.ImageExt);
-        m_state.SourceTitle = QStringLiteral("Radar East");
-        writeFile(m_state.LocalFile, "picture one");
+        m_state.dataFolder = m_data.path() + QLatin1Char('/');
+        m_state.imageType = QStringLiteral("JPG");
+        m_state.localFile = localFileFor(m_state.dataFolder, m_state.imageType);
+        m_state.sourceTitle = QStringLiteral("Radar East");
+        writeFile(m_state.localFile, "picture one");
         m_settings = Settings();
-        m_settings.ArchivePath = m_archive;
+        m_settings.archivePath = m_archive;
     }
 
     void archiveName_data()
@@ -117,7 +117,7 @@ private Q_SLOTS:
     {
         FakePrompts prompts;
         RecordingSound sound(m_archive);
-        m_state.SourceTitle = QStringLiteral("Zürich");
+        m_state.sourceTitle = QStringLiteral("Zürich");
         PictureArchive archive(m_state, m_settings, prompts, sound);
         const QDateTime moment(QDate(2005, 6, 19), QTime(22, 5, 7));
 
@@ -136,7 +136,7 @@ private Q_SLOTS:
         const QDateTime moment(QDate(2005, 6, 19), QTime(22, 5, 7));
 
         archive.archiveCopyAt(moment);
-        writeFile(m_state.LocalFile, "picture two");
+        writeFile(m_state.localFile, "picture two");
         archive.archiveCopyAt(moment);
 
         const QStringList files = QDir(m_archive).entryList(QDir::Files);
@@ -152,7 +152,7 @@ private Q_SLOTS:
         const QDateTime moment(QDate(2005, 6, 19), QTime(22, 5, 7));
 
         archive.archiveCopyAt(moment);
-        QVERIFY(QFile::remove(m_state.LocalFile));
+        QVERIFY(QFile::remove(m_state.localFile));
         archive.archiveCopyAt(moment);
 
         QCOMPARE(readFile(m_archive + QStringLiteral("Radar East 2005-06-19-22-05-07.JPG")),
@@ -163,10 +163,10 @@ private Q_SLOTS:
     {
         FakePrompts prompts;
         RecordingSound sound(m_archive);
-        m_settings.Picturearchive = QStringLiteral("0");
+        m_settings.archivePictures = QStringLiteral("0");
         PictureArchive archive(m_state, m_settings, prompts, sound);
 
-        archive.QuickSnap();
+        archive.quickSnap();
 
         QCOMPARE(sound.filesAtPlay, QList<qsizetype>({0}));
         const QStringList files = QDir(m_archive).entryList(QDir::Files);
@@ -180,12 +180,12 @@ private Q_SLOTS:
     {
         FakePrompts prompts;
         RecordingSound sound(m_archive);
-        m_state.LocalFile.clear();
-        m_state.ImageExt.clear();
-        m_state.SourceTitle.clear();
+        m_state.localFile.clear();
+        m_state.imageType.clear();
+        m_state.sourceTitle.clear();
         PictureArchive archive(m_state, m_settings, prompts, sound);
 
-        archive.QuickSnap();
+        archive.quickSnap();
 
         QCOMPARE(sound.filesAtPlay.size(), 1);
         QVERIFY(QDir(m_archive).entryList(QDir::Files).isEmpty());
@@ -206,17 +206,17 @@ private Q_SLOTS:
         FakePrompts prompts;
         RecordingSound sound(m_archive);
         if (archivePath == QLatin1String("missing")) {
-            m_settings.ArchivePath = m_archiveRoot.path() + QStringLiteral("/never-made/");
+            m_settings.archivePath = m_archiveRoot.path() + QStringLiteral("/never-made/");
         } else if (archivePath == QLatin1String("deleted")) {
             QVERIFY(QDir(m_archive).removeRecursively());
         } else {
-            m_settings.ArchivePath.clear();
+            m_settings.archivePath.clear();
         }
         PictureArchive archive(m_state, m_settings, prompts, sound);
 
         QVERIFY(!archive.archiveFolderExists());
-        archive.QuickSnap();
-        archive.QuickSnap();
+        archive.quickSnap();
+        archive.quickSnap();
 
         QCOMPARE(prompts.messages, QStringList({folderMessage, folderMessage}));
         QVERIFY(sound.filesAtPlay.isEmpty());

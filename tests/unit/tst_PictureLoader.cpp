@@ -1,5 +1,5 @@
-#include "PcxTestEncoder.h"
-#include "PictureLoader.h"
+#include "support/PcxTestEncoder.h"
+#include "viewer/PictureLoader.h"
 
 #include <QFile>
 #include <QImageWriter>

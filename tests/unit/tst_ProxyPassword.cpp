@@ -1,5 +1,5 @@
-#include "LegacyPassword.h"
-#include "ProxyPassword.h"
+#include "config/LegacyPassword.h"
+#include "config/ProxyPassword.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "FakeDesktop.h"
-#include "FakeDownloader.h"
-#include "FakePrompts.h"
-#include "RecordingPacing.h"
-#include "RefreshCycle.h"
+#include "cycle/RefreshCycle.h"
+#include "support/FakeDesktop.h"
+#include "support/FakeDownloader.h"
+#include "support/FakePrompts.h"
+#include "support/RecordingPacing.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,9 +20,9 @@ public:
 
     bool showPicture() override
     {
-        shownFiles.append(m_state.LocalFile);
+        shownFiles.append(m_state.localFile);
         if (!succeeds) {
-            m_logs.SetStatus(QStringLiteral("Error loading in window image: ") + m_state.SourceTitle,
+            m_logs.setStatus(QStringLiteral("Error loading in window image: ") + m_state.sourceTitle,
                              StatusColour::Red);
         }
         return succeeds;
@@ -64,18 +64,19 @@ struct Rig
     RecordingPacing pacing;
 
     bool autoFinish = true;
-    int outcome = 1;
+    DownloadOutcome outcome = DownloadOutcome::Finished;
     QString statusLine = QStringLiteral("HTTP/1.1 200 OK");
 
     Rig()
     {
-        state.DataFolder = data.path() + QLatin1Char('/');
-        state.Selected = {radarUs};
-        settings.displayondesktop = QStringLiteral("1");
+        state.dataFolder = data.path() + QLatin1Char('/');
+        state.selectedSources = {radarUs};
+        settings.displayOnDesktop = QStringLiteral("1");
         timer.setInterval(3600000);
         timer.setEnabled(true);
         pacing.onPause = [this] {
-            if (autoFinish && downloader.done() == 0 && !downloader.requests.isEmpty()) {
+            if (autoFinish && downloader.outcome() == DownloadOutcome::Pending &&
+                !downloader.requests.isEmpty()) {
                 finishDownload();
             }
         };
@@ -84,11 +85,11 @@ struct Rig
     void finishDownload()
     {
         const DownloadRequest request = downloader.requests.constLast();
-        QFile file(request.LocalFile);
+        QFile file(request.localFile);
         if (file.open(QIODevice::WriteOnly)) {
-            file.write("picture of " + request.SourceTitle.toUtf8());
+            file.write("picture of " + request.sourceTitle.toUtf8());
         }
-        logs.AddActivityLine(QStringLiteral("Response-Text: ") + statusLine);
+        logs.addActivityLine(QStringLiteral("Response-Text: ") + statusLine);
         downloader.finish(outcome, FakeDownloader::resultFor(request, statusLine));
     }
 
@@ -99,14 +100,14 @@ struct Rig
     void useArchive()
     {
         QDir().mkpath(archiveFolder());
-        settings.Picturearchive = QStringLiteral("1");
-        settings.ArchivePath = archiveFolder();
+        settings.archivePictures = QStringLiteral("1");
+        settings.archivePath = archiveFolder();
     }
 
     void verifyIdleWithTimerOn() const
     {
-        QCOMPARE(state.Busy, 0);
-        QCOMPARE(state.Done, 0);
+        QCOMPARE(state.busy, false);
+        QCOMPARE(state.downloadOutcome, DownloadOutcome::Pending);
         QVERIFY(timer.isEnabled());
     }
 };
@@ -122,46 +123,46 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("imageExt");
-        QTest::addColumn<int>("typeFound");
+        QTest::addColumn<bool>("typeFound");
         QTest::newRow("jpg") << "http://127.0.0.1/radar/us.jpg"
-                             << "JPG" << 1;
+                             << "JPG" << true;
         QTest::newRow("jpeg matches nothing") << "http://127.0.0.1/radar/us.jpeg"
-                                              << "ERR" << 0;
+                                              << "ERR" << false;
         QTest::newRow("gif before jpg") << "http://127.0.0.1/x.jpg/y.gif"
-                                        << "GIF" << 1;
+                                        << "GIF" << true;
         QTest::newRow("host holds gif") << "http://cam.gif.example/shot.png"
-                                        << "GIF" << 1;
+                                        << "GIF" << true;
         QTest::newRow("lower-case png") << "http://127.0.0.1/map.png"
-                                        << "PNG" << 1;
+                                        << "PNG" << true;
         QTest::newRow("upper-case bmp") << "http://127.0.0.1/MAP.BMP"
-                                        << "BMP" << 1;
+                                        << "BMP" << true;
         QTest::newRow("tiff counts as tif") << "http://127.0.0.1/sat.tiff"
-                                            << "TIF" << 1;
+                                            << "TIF" << true;
         QTest::newRow("pcx") << "http://127.0.0.1/old.pcx"
-                             << "PCX" << 1;
+                             << "PCX" << true;
         QTest::newRow("script") << "http://127.0.0.1/cam.php?id=3"
-                                << "ERR" << 0;
+                                << "ERR" << false;
     }
 
     void fileTypeScan()
     {
         QFETCH(QString, address);
         QFETCH(QString, imageExt);
-        QFETCH(int, typeFound);
+        QFETCH(bool, typeFound);
         Rig rig;
-        rig.state.TypeFound = 1;
-        rig.state.Selected = {QStringLiteral("Source ~ ") + address};
+        rig.state.typeFound = true;
+        rig.state.selectedSources = {QStringLiteral("Source ~ ") + address};
 
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
 
         QCOMPARE(rig.downloader.requests.size(), 1);
         const DownloadRequest request = rig.downloader.requests.constFirst();
-        const QString localFile = rig.state.DataFolder + QStringLiteral("wallpaper.") + imageExt;
-        QCOMPARE(request.ImageExt, imageExt);
-        QCOMPARE(request.TypeFound, typeFound);
-        QCOMPARE(request.LocalFile, localFile);
-        QCOMPARE(rig.state.ImageExt, imageExt);
-        QCOMPARE(rig.state.LocalFile, localFile);
+        const QString localFile = rig.state.dataFolder + QStringLiteral("wallpaper.") + imageExt;
+        QCOMPARE(request.imageType, imageExt);
+        QCOMPARE(request.typeFound, typeFound);
+        QCOMPARE(request.localFile, localFile);
+        QCOMPARE(rig.state.imageType, imageExt);
+        QCOMPARE(rig.state.localFile, localFile);
         QCOMPARE(rig.logs.activityLines().constFirst(), QStringLiteral("OutPut-File: ") + localFile);
     }
 
@@ -173,7 +174,7 @@ private Q_SLOTS:
         QTimer::singleShot(0, &rig.cycle, [&eventRan] { eventRan = true; });
         rig.downloader.onStart = [&](const DownloadRequest&) { ranBeforeStart = eventRan; };
 
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
 
         QVERIFY(ranBeforeStart);
     }
@@ -209,27 +210,27 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, address);
         Rig rig;
-        rig.state.Selected = {line};
+        rig.state.selectedSources = {line};
 
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
 
-        QCOMPARE(rig.state.SourceLine, line.trimmed());
-        QCOMPARE(rig.state.SourceTitle, title);
-        QCOMPARE(rig.state.SourceUrl, address);
-        QCOMPARE(rig.downloader.requests.constFirst().SourceTitle, title);
-        QCOMPARE(rig.downloader.requests.constFirst().SourceUrl, address);
+        QCOMPARE(rig.state.sourceLine, line.trimmed());
+        QCOMPARE(rig.state.sourceTitle, title);
+        QCOMPARE(rig.state.sourceUrl, address);
+        QCOMPARE(rig.downloader.requests.constFirst().sourceTitle, title);
+        QCOMPARE(rig.downloader.requests.constFirst().sourceUrl, address);
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: ") + title);
     }
 
     void radarUsRoad()
     {
         Rig rig;
-        rig.settings.Useproxy = QStringLiteral("1");
-        rig.settings.Proxyserver = QStringLiteral("127.0.0.1");
-        rig.settings.Proxyport = QStringLiteral("8888");
-        rig.settings.Proxyuser = QStringLiteral("user");
-        rig.settings.Proxypassword = QStringLiteral("secret");
-        rig.logs.AddActivityLine(QStringLiteral("line of the last cycle"));
+        rig.settings.useProxy = QStringLiteral("1");
+        rig.settings.proxyServer = QStringLiteral("127.0.0.1");
+        rig.settings.proxyPort = QStringLiteral("8888");
+        rig.settings.proxyUser = QStringLiteral("user");
+        rig.settings.proxyPassword = QStringLiteral("secret");
+        rig.logs.addActivityLine(QStringLiteral("line of the last cycle"));
         QString statusAtStart;
         StatusColour colourAtStart = StatusColour::Yellow;
         QStringList activityAtStart;
@@ -239,9 +240,9 @@ private Q_SLOTS:
             activityAtStart = rig.logs.activityLines();
         };
 
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
 
-        const QString localFile = rig.state.DataFolder + QStringLiteral("wallpaper.JPG");
+        const QString localFile = rig.state.dataFolder + QStringLiteral("wallpaper.JPG");
         QCOMPARE(statusAtStart, QStringLiteral("Requesting image: Radar US"));
         QCOMPARE(colourAtStart, StatusColour::Lime);
         const QStringList requestLines{
@@ -253,20 +254,20 @@ private Q_SLOTS:
                  requestLines + QStringList{QStringLiteral("Response-Text: HTTP/1.1 200 OK")});
 
         const DownloadRequest request = rig.downloader.requests.constFirst();
-        QCOMPARE(request.SourceUrl, QStringLiteral("http://127.0.0.1/radar/us.jpg"));
-        QCOMPARE(request.SourceTitle, QStringLiteral("Radar US"));
-        QCOMPARE(request.DataFolder, rig.state.DataFolder);
-        QCOMPARE(request.LocalFile, localFile);
-        QCOMPARE(request.Useproxy, QStringLiteral("1"));
-        QCOMPARE(request.Proxyserver, QStringLiteral("127.0.0.1"));
-        QCOMPARE(request.Proxyport, QStringLiteral("8888"));
-        QCOMPARE(request.Proxyuser, QStringLiteral("user"));
-        QCOMPARE(request.Proxypassword, QStringLiteral("secret"));
+        QCOMPARE(request.sourceUrl, QStringLiteral("http://127.0.0.1/radar/us.jpg"));
+        QCOMPARE(request.sourceTitle, QStringLiteral("Radar US"));
+        QCOMPARE(request.dataFolder, rig.state.dataFolder);
+        QCOMPARE(request.localFile, localFile);
+        QCOMPARE(request.useProxy, QStringLiteral("1"));
+        QCOMPARE(request.proxyServer, QStringLiteral("127.0.0.1"));
+        QCOMPARE(request.proxyPort, QStringLiteral("8888"));
+        QCOMPARE(request.proxyUser, QStringLiteral("user"));
+        QCOMPARE(request.proxyPassword, QStringLiteral("secret"));
 
-        QCOMPARE(rig.state.LocalFile, localFile);
-        QCOMPARE(rig.state.ResultText, QStringLiteral("HTTP/1.1 200 OK"));
-        QCOMPARE(rig.desktop.calls, QStringList({"create", "SetWallpaper:" + localFile,
-                                                 "SetWallpaperOptions:8,2", "ApplyChanges:15", "release"}));
+        QCOMPARE(rig.state.localFile, localFile);
+        QCOMPARE(rig.state.resultText, QStringLiteral("HTTP/1.1 200 OK"));
+        QCOMPARE(rig.desktop.calls, QStringList({"create", "setWallpaper:" + localFile,
+                                                 "setWallpaperOptions:8,2", "applyChanges:15", "release"}));
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar US"));
         QCOMPARE(rig.logs.statusColour(), StatusColour::Lime);
         QVERIFY(rig.logs.errorLines().isEmpty());
@@ -283,7 +284,7 @@ private Q_SLOTS:
             }
         };
 
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
 
         QCOMPARE(rig.pacing.pauses, QList<int>({50, 50, 50}));
         rig.verifyIdleWithTimerOn();
@@ -293,36 +294,37 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.autoFinish = false;
-        const QString redirected = rig.state.DataFolder + QStringLiteral("wallpaper.GIF");
+        const QString redirected = rig.state.dataFolder + QStringLiteral("wallpaper.GIF");
         rig.pacing.onPause = [&rig, &redirected] {
-            rig.downloader.finish(1, DownloadResult{.ResultText = QStringLiteral("HTTP/1.0 200 OK"),
-                                                    .SourceUrl = QStringLiteral("http://127.0.0.1/moved.gif"),
-                                                    .ImageExt = QStringLiteral("GIF"),
-                                                    .LocalFile = redirected,
-                                                    .TypeFound = 1});
+            rig.downloader.finish(DownloadOutcome::Finished,
+                                  DownloadResult{.resultText = QStringLiteral("HTTP/1.0 200 OK"),
+                                                 .sourceUrl = QStringLiteral("http://127.0.0.1/moved.gif"),
+                                                 .imageType = QStringLiteral("GIF"),
+                                                 .localFile = redirected,
+                                                 .typeFound = true});
         };
 
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
 
-        QCOMPARE(rig.state.SourceUrl, QStringLiteral("http://127.0.0.1/moved.gif"));
-        QCOMPARE(rig.state.ImageExt, QStringLiteral("GIF"));
-        QCOMPARE(rig.state.LocalFile, redirected);
-        QCOMPARE(rig.state.ResultText, QStringLiteral("HTTP/1.0 200 OK"));
-        QCOMPARE(rig.desktop.calls.at(1), QStringLiteral("SetWallpaper:") + redirected);
+        QCOMPARE(rig.state.sourceUrl, QStringLiteral("http://127.0.0.1/moved.gif"));
+        QCOMPARE(rig.state.imageType, QStringLiteral("GIF"));
+        QCOMPARE(rig.state.localFile, redirected);
+        QCOMPARE(rig.state.resultText, QStringLiteral("HTTP/1.0 200 OK"));
+        QCOMPARE(rig.desktop.calls.at(1), QStringLiteral("setWallpaper:") + redirected);
     }
 
     void rotatesThroughSelection()
     {
         Rig rig;
-        rig.state.Selected = {QStringLiteral("A ~ http://127.0.0.1/a.jpg"),
-                              QStringLiteral("B ~ http://127.0.0.1/b.jpg"),
-                              QStringLiteral("C ~ http://127.0.0.1/c.jpg")};
+        rig.state.selectedSources = {QStringLiteral("A ~ http://127.0.0.1/a.jpg"),
+                                     QStringLiteral("B ~ http://127.0.0.1/b.jpg"),
+                                     QStringLiteral("C ~ http://127.0.0.1/c.jpg")};
         QStringList titles;
         QList<int> changed;
         for (int cycle = 0; cycle < 5; ++cycle) {
-            rig.cycle.Timer1Timer();
-            titles.append(rig.state.SourceTitle);
-            changed.append(rig.state.SourceChanged);
+            rig.cycle.runCycle();
+            titles.append(rig.state.sourceTitle);
+            changed.append(rig.state.sourceChanged);
         }
         QCOMPARE(titles, QStringList({"A", "B", "C", "A", "B"}));
         QCOMPARE(changed, QList<int>({0, 1, 1, 1, 1}));
@@ -334,9 +336,9 @@ private Q_SLOTS:
         Rig rig;
         QList<int> changed;
         for (int cycle = 0; cycle < 3; ++cycle) {
-            rig.cycle.Timer1Timer();
-            changed.append(rig.state.SourceChanged);
-            QCOMPARE(rig.state.SourceTitle, QStringLiteral("Radar US"));
+            rig.cycle.runCycle();
+            changed.append(rig.state.sourceChanged);
+            QCOMPARE(rig.state.sourceTitle, QStringLiteral("Radar US"));
         }
         QCOMPARE(changed, QList<int>({0, 0, 0}));
     }
@@ -344,17 +346,17 @@ private Q_SLOTS:
     void nextIndexPastEndWraps()
     {
         Rig rig;
-        rig.state.Selected = {QStringLiteral("A ~ http://127.0.0.1/a.jpg"),
-                              QStringLiteral("B ~ http://127.0.0.1/b.jpg")};
-        rig.state.NextIndex = 5;
-        rig.state.LastIndex = 1;
+        rig.state.selectedSources = {QStringLiteral("A ~ http://127.0.0.1/a.jpg"),
+                                     QStringLiteral("B ~ http://127.0.0.1/b.jpg")};
+        rig.state.nextIndex = 5;
+        rig.state.lastIndex = 1;
 
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
 
-        QCOMPARE(rig.state.SourceTitle, QStringLiteral("A"));
-        QCOMPARE(rig.state.SourceChanged, 1);
-        QCOMPARE(rig.state.LastIndex, 0);
-        QCOMPARE(rig.state.NextIndex, 1);
+        QCOMPARE(rig.state.sourceTitle, QStringLiteral("A"));
+        QCOMPARE(rig.state.sourceChanged, true);
+        QCOMPARE(rig.state.lastIndex, 0);
+        QCOMPARE(rig.state.nextIndex, 1);
     }
 
     // A settings page applied during the wait switches the timer on and calls the cycle directly.
@@ -375,28 +377,28 @@ private Q_SLOTS:
                 activityBefore = rig.logs.activityLines();
                 statusBefore = rig.logs.statusText();
                 rig.timer.setEnabled(true);
-                rig.cycle.Timer1Timer();
+                rig.cycle.runCycle();
                 after = rig.state;
                 activityAfter = rig.logs.activityLines();
                 statusAfter = rig.logs.statusText();
                 timerAfter = rig.timer.isEnabled();
-                rig.state.Selected = {QStringLiteral("New ~ http://127.0.0.1/new.png"), radarUs};
-                rig.state.NextIndex = 0;
+                rig.state.selectedSources = {QStringLiteral("New ~ http://127.0.0.1/new.png"), radarUs};
+                rig.state.nextIndex = 0;
             } else if (rig.pacing.pauses.size() == 2) {
                 rig.finishDownload();
             }
         };
 
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
 
         QVERIFY(!timerAfter);
-        QCOMPARE(after.Busy, 1);
-        QCOMPARE(after.Done, 0);
-        QCOMPARE(after.NextIndex, before.NextIndex);
-        QCOMPARE(after.LastIndex, before.LastIndex);
-        QCOMPARE(after.SourceLine, before.SourceLine);
-        QCOMPARE(after.SourceChanged, before.SourceChanged);
-        QCOMPARE(after.LocalFile, before.LocalFile);
+        QCOMPARE(after.busy, true);
+        QCOMPARE(after.downloadOutcome, DownloadOutcome::Pending);
+        QCOMPARE(after.nextIndex, before.nextIndex);
+        QCOMPARE(after.lastIndex, before.lastIndex);
+        QCOMPARE(after.sourceLine, before.sourceLine);
+        QCOMPARE(after.sourceChanged, before.sourceChanged);
+        QCOMPARE(after.localFile, before.localFile);
         QCOMPARE(activityAfter, activityBefore);
         QCOMPARE(statusAfter, statusBefore);
         QCOMPARE(rig.downloader.requests.size(), 1);
@@ -404,20 +406,20 @@ private Q_SLOTS:
 
         rig.autoFinish = true;
         rig.pacing.onPause = [&rig] { rig.finishDownload(); };
-        rig.cycle.Timer1Timer();
-        QCOMPARE(rig.state.SourceTitle, QStringLiteral("New"));
+        rig.cycle.runCycle();
+        QCOMPARE(rig.state.sourceTitle, QStringLiteral("New"));
     }
 
     void nothingChosenStopsTimer()
     {
         Rig rig;
-        rig.settings.displayondesktop = QStringLiteral("0");
-        rig.settings.displayinfloatingwindow = QStringLiteral("0");
-        rig.settings.Picturearchive = QStringLiteral("0");
-        rig.logs.AddActivityLine(QStringLiteral("earlier activity"));
-        rig.logs.AddErrorLine(QStringLiteral("earlier error"));
+        rig.settings.displayOnDesktop = QStringLiteral("0");
+        rig.settings.displayInWindow = QStringLiteral("0");
+        rig.settings.archivePictures = QStringLiteral("0");
+        rig.logs.addActivityLine(QStringLiteral("earlier activity"));
+        rig.logs.addErrorLine(QStringLiteral("earlier error"));
 
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
 
         QCOMPARE(rig.logs.statusText(), QStringLiteral("No display or archiving selected"));
         QCOMPARE(rig.logs.statusColour(), StatusColour::Red);
@@ -425,19 +427,19 @@ private Q_SLOTS:
         QCOMPARE(rig.logs.activityLines(), QStringList({"earlier activity"}));
         QCOMPARE(rig.logs.errorLines(), QStringList({"earlier error"}));
         QVERIFY(rig.downloader.requests.isEmpty());
-        QCOMPARE(rig.state.Busy, 0);
+        QCOMPARE(rig.state.busy, false);
     }
 
     void emptyTextsCountAsChosen()
     {
         Rig rig;
         rig.useArchive();
-        rig.settings.displayondesktop.clear();
-        rig.settings.displayinfloatingwindow.clear();
-        rig.settings.Picturearchive.clear();
-        rig.logs.SetArchiveStatus(QStringLiteral("earlier"));
+        rig.settings.displayOnDesktop.clear();
+        rig.settings.displayInWindow.clear();
+        rig.settings.archivePictures.clear();
+        rig.logs.setArchiveStatus(QStringLiteral("earlier"));
 
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
 
         QCOMPARE(rig.downloader.requests.size(), 1);
         QCOMPARE(rig.desktop.calls, QStringList({"create", "release"}));
@@ -453,7 +455,7 @@ private Q_SLOTS:
         Rig rig;
         rig.timer.setEnabled(false);
 
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
 
         QVERIFY(rig.downloader.requests.isEmpty());
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Note: This program requires Active Desktop."));
@@ -465,7 +467,7 @@ private Q_SLOTS:
         Rig rig;
         rig.timer.setInterval(0);
 
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
 
         QCOMPARE(rig.downloader.requests.size(), 1);
         rig.verifyIdleWithTimerOn();
@@ -473,28 +475,28 @@ private Q_SLOTS:
 
     void downloadOutcome_data()
     {
-        QTest::addColumn<int>("outcome");
+        QTest::addColumn<DownloadOutcome>("outcome");
         QTest::addColumn<QString>("statusLine");
         QTest::addColumn<bool>("succeeded");
-        QTest::newRow("200 OK") << 1 << "HTTP/1.1 200 OK" << true;
-        QTest::newRow("lower-case ok") << 1 << "http/1.0 200 ok" << true;
-        QTest::newRow("404") << 2 << "HTTP/1.1 404 Not Found" << false;
-        QTest::newRow("redirect not followed") << 1 << "HTTP/1.1 302 Found" << false;
-        QTest::newRow("no answer") << 2 << "" << false;
-        QTest::newRow("finished without answer") << 1 << "" << false;
-        QTest::newRow("failed after OK") << 2 << "HTTP/1.1 200 OK" << false;
+        QTest::newRow("200 OK") << DownloadOutcome::Finished << "HTTP/1.1 200 OK" << true;
+        QTest::newRow("lower-case ok") << DownloadOutcome::Finished << "http/1.0 200 ok" << true;
+        QTest::newRow("404") << DownloadOutcome::Failed << "HTTP/1.1 404 Not Found" << false;
+        QTest::newRow("redirect not followed") << DownloadOutcome::Finished << "HTTP/1.1 302 Found" << false;
+        QTest::newRow("no answer") << DownloadOutcome::Failed << "" << false;
+        QTest::newRow("finished without answer") << DownloadOutcome::Finished << "" << false;
+        QTest::newRow("failed after OK") << DownloadOutcome::Failed << "HTTP/1.1 200 OK" << false;
     }
 
     void downloadOutcome()
     {
-        QFETCH(int, outcome);
+        QFETCH(DownloadOutcome, outcome);
         QFETCH(QString, statusLine);
         QFETCH(bool, succeeded);
         Rig rig;
         rig.outcome = outcome;
         rig.statusLine = statusLine;
 
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
 
         if (succeeded) {
             QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar US"));
@@ -505,7 +507,7 @@ private Q_SLOTS:
             QCOMPARE(rig.logs.statusColour(), StatusColour::Red);
             QVERIFY(rig.desktop.calls.isEmpty());
         }
-        QCOMPARE(rig.state.ResultText, statusLine);
+        QCOMPARE(rig.state.resultText, statusLine);
         QVERIFY(rig.logs.errorLines().isEmpty());
         rig.verifyIdleWithTimerOn();
     }
@@ -514,13 +516,13 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.useArchive();
-        rig.settings.displayondesktop = QStringLiteral("0");
-        rig.settings.displayinfloatingwindow = QStringLiteral("1");
+        rig.settings.displayOnDesktop = QStringLiteral("0");
+        rig.settings.displayInWindow = QStringLiteral("1");
         rig.desktop.unavailable = QStringLiteral("No desktop");
-        rig.logs.SetArchiveStatus(QStringLiteral("earlier"));
+        rig.logs.setArchiveStatus(QStringLiteral("earlier"));
 
         const QString stampBefore = timeStamp();
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
         const QString stampAfter = timeStamp();
 
         QCOMPARE(rig.logs.errorLines().size(), 1);
@@ -539,13 +541,13 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.useArchive();
-        rig.settings.displayinfloatingwindow = QStringLiteral("1");
+        rig.settings.displayInWindow = QStringLiteral("1");
         rig.viewer.succeeds = false;
 
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
 
         QCOMPARE(rig.viewer.shownFiles,
-                 QStringList({rig.state.DataFolder + QStringLiteral("wallpaper.JPG")}));
+                 QStringList({rig.state.dataFolder + QStringLiteral("wallpaper.JPG")}));
         QVERIFY(rig.archivedFiles().isEmpty());
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Error loading in window image: Radar US"));
         rig.verifyIdleWithTimerOn();
@@ -555,25 +557,25 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.useArchive();
-        rig.settings.displayinfloatingwindow = QStringLiteral("1");
-        rig.state.Selected = {QStringLiteral("A ~ http://127.0.0.1/a.jpg"),
-                              QStringLiteral("B ~ http://127.0.0.1/b.gif"),
-                              QStringLiteral("C ~ http://127.0.0.1/c.png")};
+        rig.settings.displayInWindow = QStringLiteral("1");
+        rig.state.selectedSources = {QStringLiteral("A ~ http://127.0.0.1/a.jpg"),
+                                     QStringLiteral("B ~ http://127.0.0.1/b.gif"),
+                                     QStringLiteral("C ~ http://127.0.0.1/c.png")};
 
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
         QCOMPARE(rig.archivedFiles().size(), 1);
         QCOMPARE(rig.logs.archiveStatus(),
                  QStringLiteral("Pictures are being archived to: ") + rig.archiveFolder());
         QCOMPARE(rig.viewer.shownFiles.size(), 1);
 
-        rig.outcome = 2;
+        rig.outcome = DownloadOutcome::Failed;
         rig.statusLine = QStringLiteral("HTTP/1.1 404 Not Found");
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
         QCOMPARE(rig.archivedFiles().size(), 1);
 
-        rig.outcome = 1;
+        rig.outcome = DownloadOutcome::Finished;
         rig.statusLine = QStringLiteral("HTTP/1.1 200 OK");
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
         const QStringList files = rig.archivedFiles();
         QCOMPARE(files.size(), 2);
         QVERIFY(files.at(0).startsWith(QStringLiteral("A ")) && files.at(0).endsWith(QStringLiteral(".JPG")));
@@ -584,11 +586,11 @@ private Q_SLOTS:
     void missingArchiveFolderClearsStatusBar()
     {
         Rig rig;
-        rig.settings.Picturearchive = QStringLiteral("1");
-        rig.settings.ArchivePath = rig.archiveFolder();
-        rig.logs.SetArchiveStatus(QStringLiteral("Pictures are being archived to: ") + rig.archiveFolder());
+        rig.settings.archivePictures = QStringLiteral("1");
+        rig.settings.archivePath = rig.archiveFolder();
+        rig.logs.setArchiveStatus(QStringLiteral("Pictures are being archived to: ") + rig.archiveFolder());
 
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
 
         QCOMPARE(rig.logs.archiveStatus(), QString());
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar US"));
@@ -602,7 +604,7 @@ private Q_SLOTS:
         rig.downloader.startError = QStringLiteral("Cannot start the download");
 
         const QString stampBefore = timeStamp();
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
         const QString stampAfter = timeStamp();
 
         const QString line = rig.logs.errorLines().value(0);
@@ -614,7 +616,7 @@ private Q_SLOTS:
         rig.verifyIdleWithTimerOn();
 
         rig.downloader.startError.clear();
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
         QCOMPARE(rig.downloader.requests.size(), 1);
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar US"));
     }
@@ -622,14 +624,14 @@ private Q_SLOTS:
     void emptySelectionDoesNoWork()
     {
         Rig rig;
-        rig.state.Selected.clear();
-        rig.logs.AddActivityLine(QStringLiteral("earlier activity"));
+        rig.state.selectedSources.clear();
+        rig.logs.addActivityLine(QStringLiteral("earlier activity"));
 
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
 
         QCOMPARE(rig.logs.statusText(), QStringLiteral("No source selected"));
         QCOMPARE(rig.logs.statusColour(), StatusColour::Red);
-        QCOMPARE(rig.state.Busy, 0);
+        QCOMPARE(rig.state.busy, false);
         QVERIFY(!rig.timer.isEnabled());
         QVERIFY(rig.downloader.requests.isEmpty());
         QCOMPARE(rig.logs.activityLines(), QStringList({"earlier activity"}));
@@ -641,12 +643,12 @@ private Q_SLOTS:
         rig.autoFinish = false;
         rig.pacing.onPause = [&rig] { rig.cycle.setTerminating(); };
 
-        rig.cycle.Timer1Timer();
+        rig.cycle.runCycle();
 
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Error requesting image: Radar US"));
         QCOMPARE(rig.logs.statusColour(), StatusColour::Red);
-        QCOMPARE(rig.state.Busy, 0);
-        QCOMPARE(rig.state.Done, 0);
+        QCOMPARE(rig.state.busy, false);
+        QCOMPARE(rig.state.downloadOutcome, DownloadOutcome::Pending);
         QVERIFY(!rig.timer.isEnabled());
         QVERIFY(rig.desktop.calls.isEmpty());
         QCOMPARE(rig.pacing.pauses.size(), 1);

@@ -1,4 +1,4 @@
-#include "SettingsFile.h"
+#include "config/SettingsFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,23 +38,23 @@ void tst_SettingsFile::defaultsWithoutFile()
 {
     const Settings settings =
         SettingsFile::readSettings(IniFile(m_folder.filePath(QStringLiteral("none.ini"))));
-    QCOMPARE(settings.Refresh, 300);
-    QCOMPARE(settings.Useproxy, QStringLiteral("0"));
-    QCOMPARE(settings.Proxyserver, QString());
-    QCOMPARE(settings.Proxyuser, QString());
-    QCOMPARE(settings.Proxypassword, QString());
-    QCOMPARE(settings.Proxyport, QStringLiteral("80"));
-    QCOMPARE(settings.Imageexpand, QStringLiteral("1"));
-    QCOMPARE(settings.Picturearchive, QStringLiteral("0"));
-    QCOMPARE(settings.ArchivePath, QString());
-    QCOMPARE(settings.displayinfloatingwindow, QStringLiteral("0"));
-    QCOMPARE(settings.displayondesktop, QStringLiteral("0"));
+    QCOMPARE(settings.refreshSeconds, 300);
+    QCOMPARE(settings.useProxy, QStringLiteral("0"));
+    QCOMPARE(settings.proxyServer, QString());
+    QCOMPARE(settings.proxyUser, QString());
+    QCOMPARE(settings.proxyPassword, QString());
+    QCOMPARE(settings.proxyPort, QStringLiteral("80"));
+    QCOMPARE(settings.fullScreenOnDesktop, QStringLiteral("1"));
+    QCOMPARE(settings.archivePictures, QStringLiteral("0"));
+    QCOMPARE(settings.archivePath, QString());
+    QCOMPARE(settings.displayInWindow, QStringLiteral("0"));
+    QCOMPARE(settings.displayOnDesktop, QStringLiteral("0"));
 }
 
 void tst_SettingsFile::valuesPassedThroughRaw()
 {
     // A hand-edited file: truth values other than "0" and "1", a port that is not a number, and a
-    // proxy left configured while Useproxy is off. None of it is interpreted here.
+    // proxy left configured while useProxy is off. None of it is interpreted here.
     const QString path = writeFile("[TAVELIN]\r\n"
                                    "refresh = 45\r\n"
                                    "PROXYSERVER = proxy.example \r\n"
@@ -68,17 +68,17 @@ void tst_SettingsFile::valuesPassedThroughRaw()
                                    "displayinfloatingwindow=\r\n"
                                    "DisplayOnDesktop=-1\r\n");
     const Settings settings = SettingsFile::readSettings(IniFile(path));
-    QCOMPARE(settings.Refresh, 45);
-    QCOMPARE(settings.Proxyserver, QStringLiteral("proxy.example"));
-    QCOMPARE(settings.Proxyuser, QStringLiteral("me"));
-    QCOMPARE(settings.Proxypassword, QString());
-    QCOMPARE(settings.Proxyport, QStringLiteral("abc"));
-    QCOMPARE(settings.Useproxy, QStringLiteral("yes"));
-    QCOMPARE(settings.Imageexpand, QStringLiteral("2"));
-    QCOMPARE(settings.Picturearchive, QStringLiteral("on"));
-    QCOMPARE(settings.ArchivePath, QStringLiteral("/home/me/Bilder/Z\u00fcrich/"));
-    QCOMPARE(settings.displayinfloatingwindow, QString());
-    QCOMPARE(settings.displayondesktop, QStringLiteral("-1"));
+    QCOMPARE(settings.refreshSeconds, 45);
+    QCOMPARE(settings.proxyServer, QStringLiteral("proxy.example"));
+    QCOMPARE(settings.proxyUser, QStringLiteral("me"));
+    QCOMPARE(settings.proxyPassword, QString());
+    QCOMPARE(settings.proxyPort, QStringLiteral("abc"));
+    QCOMPARE(settings.useProxy, QStringLiteral("yes"));
+    QCOMPARE(settings.fullScreenOnDesktop, QStringLiteral("2"));
+    QCOMPARE(settings.archivePictures, QStringLiteral("on"));
+    QCOMPARE(settings.archivePath, QStringLiteral("/home/me/Bilder/Z\u00fcrich/"));
+    QCOMPARE(settings.displayInWindow, QString());
+    QCOMPARE(settings.displayOnDesktop, QStringLiteral("-1"));
 }
 
 void tst_SettingsFile::refresh_data()
@@ -99,7 +99,8 @@ void tst_SettingsFile::refresh()
 {
     QFETCH(QByteArray, line);
     QFETCH(int, expected);
-    QCOMPARE(SettingsFile::readSettings(IniFile(writeFile("[Tavelin]\n" + line + "\n"))).Refresh, expected);
+    QCOMPARE(SettingsFile::readSettings(IniFile(writeFile("[Tavelin]\n" + line + "\n"))).refreshSeconds,
+             expected);
 }
 
 void tst_SettingsFile::badRefreshStopsReading_data()
@@ -143,8 +144,8 @@ void tst_SettingsFile::writeSettingUsesTheSection()
     IniFile file(path);
     SettingsFile::writeSetting(file, QStringLiteral("refresh"), QStringLiteral("120"));
     SettingsFile::writeSetting(file, QStringLiteral("displayondesktop"), QStringLiteral("1"));
-    QCOMPARE(SettingsFile::readSettings(file).Refresh, 120);
-    QCOMPARE(SettingsFile::readSettings(file).displayondesktop, QStringLiteral("1"));
+    QCOMPARE(SettingsFile::readSettings(file).refreshSeconds, 120);
+    QCOMPARE(SettingsFile::readSettings(file).displayOnDesktop, QStringLiteral("1"));
     QCOMPARE(file.readString(QStringLiteral("Other"), QStringLiteral("Refresh"), {}), QStringLiteral("1"));
 }
 

@@ -1,6 +1,6 @@
-#include "DefaultCatalog.h"
-#include "FileSizeLimit.h"
-#include "SourceCatalog.h"
+#include "config/DefaultCatalog.h"
+#include "config/SourceCatalog.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -289,8 +289,8 @@ private Q_SLOTS:
         QFETCH(QStringList, selected);
         const SourceCatalog::Restored restored = SourceCatalog::restoreSelection(items, line);
         QCOMPARE(restored.ticks, ticks);
-        QCOMPARE(restored.Ticked, ticked);
-        QCOMPARE(restored.Selected, selected);
+        QCOMPARE(restored.tickedEntries, ticked);
+        QCOMPARE(restored.selectedSources, selected);
     }
 
     void commitTicks_data()
@@ -322,7 +322,7 @@ private Q_SLOTS:
         QFETCH(bool, firstShow);
         const SourceCatalog::Committed committed =
             SourceCatalog::commitTicks({"A ~u1", "B ~u2", "C ~u3"}, ticks, selected);
-        QCOMPARE(committed.Ticked, ticked);
+        QCOMPARE(committed.tickedEntries, ticked);
         QCOMPARE(committed.selectionLine, line);
         QCOMPARE(committed.setFirstShow, firstShow);
     }
@@ -369,10 +369,10 @@ private Q_SLOTS:
         QFETCH(QStringList, newSelected);
         const SourceCatalog::Rebuilt rebuilt = SourceCatalog::rebuildTicks(items, selected);
         QCOMPARE(rebuilt.ticks, ticks);
-        QCOMPARE(rebuilt.Ticked, ticked);
+        QCOMPARE(rebuilt.tickedEntries, ticked);
         QCOMPARE(rebuilt.selectionLine, line);
         QCOMPARE(rebuilt.setFirstShow, firstShow);
-        QCOMPARE(rebuilt.Selected, newSelected);
+        QCOMPARE(rebuilt.selectedSources, newSelected);
     }
 };
 

@@ -1,5 +1,5 @@
-#include "FakeDesktop.h"
-#include "WallpaperStep.h"
+#include "cycle/WallpaperStep.h"
+#include "support/FakeDesktop.h"
 
 #include <QTimer>
 #include <QtTest>
@@ -19,7 +19,7 @@ private:
 private Q_SLOTS:
     void setsWallpaperInOrder_data()
     {
-        QTest::addColumn<QString>("Imageexpand");
+        QTest::addColumn<QString>("fullScreenOnDesktop");
         QTest::addColumn<QString>("options");
         QTest::newRow("stretch") << "1"
                                  << "8,2";
@@ -33,44 +33,44 @@ private Q_SLOTS:
 
     void setsWallpaperInOrder()
     {
-        QFETCH(QString, Imageexpand);
+        QFETCH(QString, fullScreenOnDesktop);
         QFETCH(QString, options);
         FakeDesktopFactory desktop;
         CycleState state;
-        state.LocalFile = QStringLiteral("/data/Zürich/wallpaper.JPG");
+        state.localFile = QStringLiteral("/data/Zürich/wallpaper.JPG");
         Settings settings;
-        settings.displayondesktop = QStringLiteral("1");
-        settings.Imageexpand = Imageexpand;
+        settings.displayOnDesktop = QStringLiteral("1");
+        settings.fullScreenOnDesktop = fullScreenOnDesktop;
         Logs logs;
         WallpaperStep step(desktop, state, settings, logs);
 
         postMarker(desktop);
-        QVERIFY(step.SetDesktopWallpaper());
+        QVERIFY(step.setDesktopWallpaper());
 
         QCOMPARE(desktop.calls,
-                 QStringList({"create", "SetWallpaper:/data/Zürich/wallpaper.JPG",
-                              "SetWallpaperOptions:" + options, "ApplyChanges:15", "release", "events"}));
+                 QStringList({"create", "setWallpaper:/data/Zürich/wallpaper.JPG",
+                              "setWallpaperOptions:" + options, "applyChanges:15", "release", "events"}));
         QVERIFY(logs.errorLines().isEmpty());
     }
 
     void reachesDesktopEvenWhenNotWanted_data()
     {
-        QTest::addColumn<QString>("displayondesktop");
+        QTest::addColumn<QString>("displayOnDesktop");
         QTest::newRow("off") << "0";
         QTest::newRow("empty") << "";
     }
 
     void reachesDesktopEvenWhenNotWanted()
     {
-        QFETCH(QString, displayondesktop);
+        QFETCH(QString, displayOnDesktop);
         FakeDesktopFactory desktop;
         CycleState state;
         Settings settings;
-        settings.displayondesktop = displayondesktop;
+        settings.displayOnDesktop = displayOnDesktop;
         Logs logs;
         WallpaperStep step(desktop, state, settings, logs);
 
-        QVERIFY(step.SetDesktopWallpaper());
+        QVERIFY(step.setDesktopWallpaper());
         QCOMPARE(desktop.calls, QStringList({"create", "release"}));
     }
 
@@ -85,14 +85,14 @@ private Q_SLOTS:
                                     << "No desktop can be reached" << QStringList({"create"});
         QTest::newRow("wallpaper refused")
             << ""
-            << "SetWallpaper"
-            << "" << QStringList({"create", "SetWallpaper:/d/wallpaper.GIF", "release"});
+            << "setWallpaper"
+            << "" << QStringList({"create", "setWallpaper:/d/wallpaper.GIF", "release"});
         QTest::newRow("apply refused")
             << ""
-            << "ApplyChanges"
+            << "applyChanges"
             << ""
-            << QStringList({"create", "SetWallpaper:/d/wallpaper.GIF", "SetWallpaperOptions:8,2",
-                            "ApplyChanges:15", "release"});
+            << QStringList({"create", "setWallpaper:/d/wallpaper.GIF", "setWallpaperOptions:8,2",
+                            "applyChanges:15", "release"});
     }
 
     void failureIsReported()
@@ -105,16 +105,16 @@ private Q_SLOTS:
         desktop.unavailable = unavailable;
         desktop.failingCall = failingCall;
         CycleState state;
-        state.LocalFile = QStringLiteral("/d/wallpaper.GIF");
-        state.ResultText = QStringLiteral("HTTP/1.1 200 OK");
-        state.SourceTitle = QStringLiteral("Radar US");
+        state.localFile = QStringLiteral("/d/wallpaper.GIF");
+        state.resultText = QStringLiteral("HTTP/1.1 200 OK");
+        state.sourceTitle = QStringLiteral("Radar US");
         Settings settings;
-        settings.displayondesktop = QStringLiteral("1");
+        settings.displayOnDesktop = QStringLiteral("1");
         Logs logs;
         WallpaperStep step(desktop, state, settings, logs);
 
         const QString before = timeStamp();
-        QVERIFY(!step.SetDesktopWallpaper());
+        QVERIFY(!step.setDesktopWallpaper());
         const QString after = timeStamp();
 
         QCOMPARE(desktop.calls, calls);
@@ -130,17 +130,17 @@ private Q_SLOTS:
     {
         FakeDesktopFactory desktop;
         CycleState state;
-        state.LocalFile = QStringLiteral("/d/wallpaper.JPG");
+        state.localFile = QStringLiteral("/d/wallpaper.JPG");
         Settings settings;
-        settings.displayondesktop = QStringLiteral("1");
+        settings.displayOnDesktop = QStringLiteral("1");
         Logs logs;
         WallpaperStep step(desktop, state, settings, logs);
 
         postMarker(desktop);
-        step.ClearDesktopWallpaper();
+        step.clearDesktopWallpaper();
 
         QCOMPARE(desktop.calls,
-                 QStringList({"create", "SetWallpaper:", "ApplyChanges:15", "events", "release"}));
+                 QStringList({"create", "setWallpaper:", "applyChanges:15", "events", "release"}));
     }
 
     void clearPassesFailureOn()
@@ -152,7 +152,7 @@ private Q_SLOTS:
         Logs logs;
         WallpaperStep step(desktop, state, settings, logs);
 
-        QVERIFY_THROWS_EXCEPTION(DesktopUnavailable, step.ClearDesktopWallpaper());
+        QVERIFY_THROWS_EXCEPTION(DesktopUnavailable, step.clearDesktopWallpaper());
         QVERIFY(logs.errorLines().isEmpty());
     }
 };

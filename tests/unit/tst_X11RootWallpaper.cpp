@@ -1,5 +1,5 @@
-#include "linux/X11RootWallpaper.h"
-#include "SystemDesktop.h"
+#include "platform/linux/X11RootWallpaper.h"
+#include "platform/SystemDesktop.h"
 
 #include <bit>
 #include <memory>
@@ -86,9 +86,9 @@ bool pixmapExists(Display* display, Pixmap pixmap)
 void apply(const QString& path, unsigned style)
 {
     X11RootWallpaper service;
-    service.SetWallpaper(path);
-    service.SetWallpaperOptions({8, style});
-    service.ApplyChanges(ApplyFlags::All);
+    service.setWallpaper(path);
+    service.setWallpaperOptions({8, style});
+    service.applyChanges(ApplyFlags::All);
 }
 
 } // namespace
@@ -183,8 +183,8 @@ private Q_SLOTS:
         std::optional<X11RootWallpaper> kept;
         if (sameService) {
             kept.emplace();
-            kept->SetWallpaper(m_red);
-            kept->ApplyChanges(ApplyFlags::All);
+            kept->setWallpaper(m_red);
+            kept->applyChanges(ApplyFlags::All);
         } else {
             apply(m_red, WallpaperStyle::Stretch);
         }
@@ -193,9 +193,9 @@ private Q_SLOTS:
         QVERIFY(pixmapExists(reader.get(), *first));
 
         if (sameService) {
-            kept->SetWallpaper(m_blue);
-            kept->SetWallpaperOptions({8, WallpaperStyle::Stretch});
-            kept->ApplyChanges(ApplyFlags::All);
+            kept->setWallpaper(m_blue);
+            kept->setWallpaperOptions({8, WallpaperStyle::Stretch});
+            kept->applyChanges(ApplyFlags::All);
         } else {
             apply(m_blue, WallpaperStyle::Stretch);
         }
@@ -215,8 +215,8 @@ private Q_SLOTS:
         QVERIFY(shown);
         {
             X11RootWallpaper service;
-            service.SetWallpaper(QString());
-            service.ApplyChanges(ApplyFlags::All);
+            service.setWallpaper(QString());
+            service.applyChanges(ApplyFlags::All);
         }
         QVERIFY(!rootProperty(reader.get(), "_XROOTPMAP_ID"));
         QVERIFY(!rootProperty(reader.get(), "ESETROOT_PMAP_ID"));
@@ -260,10 +260,10 @@ private Q_SLOTS:
         const auto before = rootProperty(reader.get(), "_XROOTPMAP_ID");
 
         X11RootWallpaper service;
-        service.SetWallpaper(path);
+        service.setWallpaper(path);
         QString error;
         try {
-            service.ApplyChanges(ApplyFlags::All);
+            service.applyChanges(ApplyFlags::All);
         } catch (const std::runtime_error& failure) {
             error = QString::fromUtf8(failure.what());
         }
@@ -279,9 +279,9 @@ private Q_SLOTS:
         const std::unique_ptr<DesktopService> service = createSystemDesktopFactory()->create();
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
         QVERIFY(dynamic_cast<X11RootWallpaper*>(service.get()));
-        service->SetWallpaper(m_red);
-        service->SetWallpaperOptions({8, WallpaperStyle::Stretch});
-        service->ApplyChanges(ApplyFlags::All);
+        service->setWallpaper(m_red);
+        service->setWallpaperOptions({8, WallpaperStyle::Stretch});
+        service->applyChanges(ApplyFlags::All);
         QCOMPARE(rootPixel(m_display.get(), 1, 1), QColor(Qt::red));
     }
 

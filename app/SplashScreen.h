@@ -10,12 +10,12 @@ class QTimer;
 // The splash window: a borderless picture on top of everything that fades in, plays the eagle's cry,
 // holds for five seconds, fades out and then hands over to the main window. It is disabled, so the
 // user cannot act on it.
-class TForm2 : public QWidget
+class SplashScreen : public QWidget
 {
     Q_OBJECT
 public:
     // playEagle starts the splash sound without waiting for it; empty means silent.
-    explicit TForm2(std::function<void()> playEagle = {}, QWidget* parent = nullptr);
+    explicit SplashScreen(std::function<void()> playEagle = {}, QWidget* parent = nullptr);
 
     // The window the hand-over shows. Start-up sets it as soon as the main window exists, before that
     // window has finished its own creation, because the hand-over may fire in the middle of it.
@@ -24,14 +24,14 @@ public:
     // The splash sequence: label, fade-in, sound, hold, fade-out, then the hand-over timer. Start-up
     // runs it right after showing the window: activation of a disabled splash window is the window
     // manager's choice, and the program must not wait for it. It runs once.
-    void FormActivate();
+    void runSequence();
 
     // The hand-over: runs once, shows the main window and hides the splash.
-    void Timer1Timer();
+    void handOver();
 
-    QLabel* Image1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    QLabel* picture = nullptr;
+    QLabel* loadingLabel = nullptr;
+    QTimer* handOverTimer = nullptr;
 
 private:
     void placeLoadingLabel();

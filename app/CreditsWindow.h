@@ -9,31 +9,31 @@ class QTimer;
 
 // The credits window: yellow text on black scrolling slowly upward, on top of all windows and gone
 // at the first click, character key or change of focus. It is created once, hidden, and reused.
-class TCredits : public QWidget
+class CreditsWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TCredits(QWidget* parent = nullptr);
+    explicit CreditsWindow(QWidget* parent = nullptr);
 
     // 0.45 of the work area in each direction, the fraction dropped.
     static QSize sizeForWorkArea(const QRect& workArea);
 
     // Sizes the window for the work area and lays out the text just below the visible area.
-    void FormCreate(const QRect& workArea);
+    void layOutForWorkArea(const QRect& workArea);
 
     // The main menu's "Credits": opens the window with the text entering from the bottom, unless it is
     // already showing, in which case it is only brought forward.
-    void Credits1Click();
+    void openCredits();
 
-    void FormActivate();
-    void Timer1Timer();
+    void startScrolling();
+    void scrollStep();
     // Every dismissal path (click, character key, loss of activation) ends here.
     void dismiss();
 
-    int scrollPosition() const { return ScrollPos; }
+    int scrollPosition() const { return m_scrollPosition; }
 
-    QLabel* Memabout = nullptr;
-    QTimer* Timer1 = nullptr;
+    QLabel* creditsText = nullptr;
+    QTimer* scrollTimer = nullptr;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -44,5 +44,5 @@ protected:
 private:
     void resetToBottom();
 
-    int ScrollPos = 0;
+    int m_scrollPosition = 0;
 };

@@ -1,9 +1,9 @@
-#include "CycleState.h"
-#include "DownloadWorker.h"
-#include "FileType.h"
-#include "Logs.h"
-#include "TestHttpServer.h"
-#include "TinyProxy.h"
+#include "cycle/CycleState.h"
+#include "cycle/FileType.h"
+#include "cycle/Logs.h"
+#include "cycle/ThreadDownloader.h"
+#include "support/TestHttpServer.h"
+#include "support/TinyProxy.h"
 
 #include <chrono>
 #include <QElapsedTimer>
@@ -49,13 +49,13 @@ QString messageBetween(const QString& line, const QString& ending)
 
 struct Delivery
 {
-    int kind;
+    MessageKind kind;
     QString text;
 };
 
 } // namespace
 
-class tst_getimage : public QObject
+class tst_DownloadJob : public QObject
 {
     Q_OBJECT
 
@@ -99,40 +99,40 @@ private Q_SLOTS:
     void secondStartWhileRunningIsRefused();
 };
 
-DownloadRequest tst_getimage::requestFor(const QString& address) const
+DownloadRequest tst_DownloadJob::requestFor(const QString& address) const
 {
     DownloadRequest request;
-    request.SourceUrl = address;
-    request.SourceTitle = title;
-    request.DataFolder = m_folder->path() + QLatin1Char('/');
+    request.sourceUrl = address;
+    request.sourceTitle = title;
+    request.dataFolder = m_folder->path() + QLatin1Char('/');
     const QString type = scanFileType(address);
-    request.TypeFound = type.isEmpty() ? 0 : 1;
-    request.ImageExt = type.isEmpty() ? QStringLiteral("ERR") : type;
-    request.LocalFile = localFileFor(request.DataFolder, request.ImageExt);
-    request.Useproxy = QStringLiteral("0");
+    request.typeFound = !type.isEmpty();
+    request.imageType = type.isEmpty() ? QStringLiteral("ERR") : type;
+    request.localFile = localFileFor(request.dataFolder, request.imageType);
+    request.useProxy = QStringLiteral("0");
     return request;
 }
 
-void tst_getimage::prepareLocalFile(const DownloadRequest& request) const
+void tst_DownloadJob::prepareLocalFile(const DownloadRequest& request) const
 {
-    QFile file(request.LocalFile);
+    QFile file(request.localFile);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(previousPicture);
 }
 
-void tst_getimage::download(ThreadDownloader& downloader, const DownloadRequest& request) const
+void tst_DownloadJob::download(ThreadDownloader& downloader, const DownloadRequest& request) const
 {
     downloader.setLimits(shortLimits());
     downloader.start(request);
-    QTRY_VERIFY_WITH_TIMEOUT(downloader.done() != 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(downloader.outcome() != DownloadOutcome::Pending, 20000);
 }
 
-QStringList tst_getimage::everyText() const
+QStringList tst_DownloadJob::everyText() const
 {
     return m_logs->activityLines() + m_logs->errorLines() + QStringList{m_logs->statusText()};
 }
 
-void tst_getimage::init()
+void tst_DownloadJob::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     m_logs = std::make_unique<Logs>();
@@ -141,14 +141,14 @@ void tst_getimage::init()
     QVERIFY(m_server->isListening());
 }
 
-void tst_getimage::cleanup()
+void tst_DownloadJob::cleanup()
 {
     m_server.reset();
     m_logs.reset();
     m_folder.reset();
 }
 
-void tst_getimage::successfulDownload_data()
+void tst_DownloadJob::successfulDownload_data()
 {
     QTest::addColumn<QByteArray>("statusLine");
     QTest::newRow("OK") << QByteArray("HTTP/1.0 200 OK");
@@ -156,7 +156,7 @@ void tst_getimage::successfulDownload_data()
     QTest::newRow("HTTP/1.1 server") << QByteArray("HTTP/1.1 200 OK");
 }
 
-void tst_getimage::successfulDownload()
+void tst_DownloadJob::successfulDownload()
 {
     QFETCH(QByteArray, statusLine);
     const QByteArray picture("\xff\xd8\xff\xe0 a small jpeg \0 with a zero", 32);
@@ -167,13 +167,13 @@ void tst_getimage::successfulDownload()
 
     download(downloader, request);
 
-    QCOMPARE(downloader.done(), 1);
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Finished);
     const DownloadResult result = downloader.result();
-    QCOMPARE(result.ResultText, QString::fromUtf8(statusLine));
-    QCOMPARE(result.SourceUrl, request.SourceUrl);
-    QCOMPARE(result.ImageExt, QStringLiteral("JPG"));
-    QCOMPARE(result.LocalFile, request.LocalFile);
-    QCOMPARE(contentsOf(request.LocalFile), picture);
+    QCOMPARE(result.resultText, QString::fromUtf8(statusLine));
+    QCOMPARE(result.sourceUrl, request.sourceUrl);
+    QCOMPARE(result.imageType, QStringLiteral("JPG"));
+    QCOMPARE(result.localFile, request.localFile);
+    QCOMPARE(contentsOf(request.localFile), picture);
     QCOMPARE(m_logs->activityLines(),
              QStringList{QStringLiteral("Response-Text: ") + QString::fromUtf8(statusLine)});
     QVERIFY(m_logs->errorLines().isEmpty());
@@ -186,7 +186,7 @@ void tst_getimage::successfulDownload()
     }
 }
 
-void tst_getimage::firstRequestFails_data()
+void tst_DownloadJob::firstRequestFails_data()
 {
     QTest::addColumn<TestHttpServer::Answer>("answer");
     QTest::addColumn<bool>("serverGone");
@@ -210,7 +210,7 @@ void tst_getimage::firstRequestFails_data()
                              << "onnect";
 }
 
-void tst_getimage::firstRequestFails()
+void tst_DownloadJob::firstRequestFails()
 {
     QFETCH(TestHttpServer::Answer, answer);
     QFETCH(bool, serverGone);
@@ -227,8 +227,8 @@ void tst_getimage::firstRequestFails()
 
     download(downloader, request);
 
-    QCOMPARE(downloader.done(), 2);
-    QCOMPARE(downloader.result().ResultText, responseText);
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Failed);
+    QCOMPARE(downloader.result().resultText, responseText);
     QCOMPARE(m_logs->errorLines().size(), 1);
     const QString message =
         messageBetween(m_logs->errorLines().first(),
@@ -237,13 +237,13 @@ void tst_getimage::firstRequestFails()
     QCOMPARE(m_logs->statusText(), QStringLiteral("Error requesting image: ") + title);
     QCOMPARE(m_logs->statusColour(), StatusColour::Red);
     QCOMPARE(m_logs->activityLines(), QStringList{QStringLiteral("Response-Text: ") + responseText});
-    QCOMPARE(contentsOf(request.LocalFile), previousPicture);
+    QCOMPARE(contentsOf(request.localFile), previousPicture);
     if (m_server) {
         QCOMPARE(m_server->requests().size(), 1);
     }
 }
 
-void tst_getimage::redirectIsFollowed_data()
+void tst_DownloadJob::redirectIsFollowed_data()
 {
     QTest::addColumn<QByteArray>("sourcePath");
     QTest::addColumn<QByteArray>("statusLine");
@@ -272,7 +272,7 @@ void tst_getimage::redirectIsFollowed_data()
         << "ERR" << 0 << QList<QByteArray>{"/cam/current", "/cam/current"} << "HTTP/1.0 302 Found";
 }
 
-void tst_getimage::redirectIsFollowed()
+void tst_DownloadJob::redirectIsFollowed()
 {
     QFETCH(QByteArray, sourcePath);
     QFETCH(QByteArray, statusLine);
@@ -295,14 +295,14 @@ void tst_getimage::redirectIsFollowed()
 
     download(downloader, request);
 
-    QCOMPARE(downloader.done(), 1);
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Finished);
     const DownloadResult result = downloader.result();
-    const QString expectedLocalFile = request.DataFolder + QStringLiteral("wallpaper.") + expectedExt;
-    QCOMPARE(result.SourceUrl, m_server->url(expectedSourcePath));
-    QCOMPARE(result.ImageExt, expectedExt);
-    QCOMPARE(result.TypeFound, expectedTypeFound);
-    QCOMPARE(result.LocalFile, expectedLocalFile);
-    QCOMPARE(result.ResultText, expectedResultText);
+    const QString expectedLocalFile = request.dataFolder + QStringLiteral("wallpaper.") + expectedExt;
+    QCOMPARE(result.sourceUrl, m_server->url(expectedSourcePath));
+    QCOMPARE(result.imageType, expectedExt);
+    QCOMPARE(result.typeFound, expectedTypeFound);
+    QCOMPARE(result.localFile, expectedLocalFile);
+    QCOMPARE(result.resultText, expectedResultText);
     QCOMPARE(m_server->requestedPaths(), expectedRequests);
     QCOMPARE(contentsOf(expectedLocalFile),
              targetPath != sourcePath ? QByteArray("the target's picture") : redirect.body);
@@ -310,21 +310,21 @@ void tst_getimage::redirectIsFollowed()
     QCOMPARE(m_logs->statusColour(), StatusColour::Lime);
     const QStringList expectedLines{
         QStringLiteral("Redirected-OutPut-File: ") + expectedLocalFile,
-        QStringLiteral("Redirected-Requesting-URL-Source: ") + result.SourceUrl,
+        QStringLiteral("Redirected-Requesting-URL-Source: ") + result.sourceUrl,
         QStringLiteral("Response-Text: ") + expectedResultText,
     };
     QCOMPARE(m_logs->activityLines(), expectedLines);
     QVERIFY(m_logs->errorLines().isEmpty());
 }
 
-void tst_getimage::otherRedirectsAreNotFollowed_data()
+void tst_DownloadJob::otherRedirectsAreNotFollowed_data()
 {
     QTest::addColumn<QByteArray>("statusLine");
     QTest::newRow("301") << QByteArray("HTTP/1.0 301 Moved Permanently");
     QTest::newRow("307") << QByteArray("HTTP/1.0 307 Temporary Redirect");
 }
 
-void tst_getimage::otherRedirectsAreNotFollowed()
+void tst_DownloadJob::otherRedirectsAreNotFollowed()
 {
     QFETCH(QByteArray, statusLine);
     m_server->setAnswer("/radar.jpg",
@@ -334,21 +334,21 @@ void tst_getimage::otherRedirectsAreNotFollowed()
 
     download(downloader, request);
 
-    QCOMPARE(downloader.done(), 1);
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Finished);
     const DownloadResult result = downloader.result();
-    QCOMPARE(result.ResultText, QString::fromUtf8(statusLine));
-    QCOMPARE(result.SourceUrl, request.SourceUrl);
-    QCOMPARE(result.ImageExt, QStringLiteral("JPG"));
+    QCOMPARE(result.resultText, QString::fromUtf8(statusLine));
+    QCOMPARE(result.sourceUrl, request.sourceUrl);
+    QCOMPARE(result.imageType, QStringLiteral("JPG"));
     QCOMPARE(m_server->requestedPaths(), (QList<QByteArray>{"/radar.jpg", "/radar.jpg"}));
     QCOMPARE(m_logs->activityLines(),
              QStringList{QStringLiteral("Response-Text: ") + QString::fromUtf8(statusLine)});
     CycleState state;
-    state.Done = downloader.done();
-    state.ResultText = result.ResultText;
+    state.downloadOutcome = downloader.outcome();
+    state.resultText = result.resultText;
     QVERIFY(!downloadSucceeded(state));
 }
 
-void tst_getimage::redirectToNonWebAddressFails_data()
+void tst_DownloadJob::redirectToNonWebAddressFails_data()
 {
     QTest::addColumn<QByteArray>("location");
     QTest::newRow("local file without type") << QByteArray("file:///etc/passwd");
@@ -356,7 +356,7 @@ void tst_getimage::redirectToNonWebAddressFails_data()
     QTest::newRow("ftp") << QByteArray("ftp://127.0.0.1/loop.gif");
 }
 
-void tst_getimage::redirectToNonWebAddressFails()
+void tst_DownloadJob::redirectToNonWebAddressFails()
 {
     QFETCH(QByteArray, location);
     m_server->setAnswer("/radar.jpg", TestHttpServer::redirect("HTTP/1.0 302 Found", location));
@@ -366,9 +366,9 @@ void tst_getimage::redirectToNonWebAddressFails()
 
     download(downloader, request);
 
-    QCOMPARE(downloader.done(), 2);
-    QCOMPARE(downloader.result().ResultText, QStringLiteral("HTTP/1.0 302 Found"));
-    QCOMPARE(downloader.result().SourceUrl, request.SourceUrl);
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Failed);
+    QCOMPARE(downloader.result().resultText, QStringLiteral("HTTP/1.0 302 Found"));
+    QCOMPARE(downloader.result().sourceUrl, request.sourceUrl);
     QCOMPARE(m_server->requests().size(), 1);
     QCOMPARE(m_logs->errorLines().size(), 1);
     QVERIFY(!messageBetween(m_logs->errorLines().first(),
@@ -376,10 +376,10 @@ void tst_getimage::redirectToNonWebAddressFails()
                  .isEmpty());
     QCOMPARE(m_logs->statusText(), QStringLiteral("Error requesting image: ") + title);
     QCOMPARE(m_logs->activityLines(), QStringList{QStringLiteral("Response-Text: HTTP/1.0 302 Found")});
-    QCOMPARE(contentsOf(request.LocalFile), previousPicture);
+    QCOMPARE(contentsOf(request.localFile), previousPicture);
 }
 
-void tst_getimage::secondRequestFails_data()
+void tst_DownloadJob::secondRequestFails_data()
 {
     QTest::addColumn<TestHttpServer::Answer>("secondAnswer");
     QTest::addColumn<QString>("responseText");
@@ -387,7 +387,7 @@ void tst_getimage::secondRequestFails_data()
     QTest::newRow("dropped") << TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Drop) << "";
 }
 
-void tst_getimage::secondRequestFails()
+void tst_DownloadJob::secondRequestFails()
 {
     QFETCH(TestHttpServer::Answer, secondAnswer);
     QFETCH(QString, responseText);
@@ -398,8 +398,8 @@ void tst_getimage::secondRequestFails()
 
     download(downloader, request);
 
-    QCOMPARE(downloader.done(), 2);
-    QCOMPARE(downloader.result().ResultText, responseText);
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Failed);
+    QCOMPARE(downloader.result().resultText, responseText);
     QCOMPARE(m_server->requests().size(), 2);
     QCOMPARE(m_logs->errorLines().size(), 1);
     QVERIFY(!messageBetween(m_logs->errorLines().first(),
@@ -409,22 +409,22 @@ void tst_getimage::secondRequestFails()
     QCOMPARE(m_logs->statusColour(), StatusColour::Red);
     QCOMPARE(m_logs->activityLines(), QStringList{QStringLiteral("Response-Text: ") + responseText});
     // The local file was replaced before the request; what it holds now stays.
-    QVERIFY(QFile::exists(request.LocalFile));
-    QCOMPARE(contentsOf(request.LocalFile), QByteArray());
+    QVERIFY(QFile::exists(request.localFile));
+    QCOMPARE(contentsOf(request.localFile), QByteArray());
 }
 
-void tst_getimage::localFileCannotBeCreated()
+void tst_DownloadJob::localFileCannotBeCreated()
 {
     m_server->setAnswer("/radar.jpg", TestHttpServer::ok("picture"));
     DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
-    request.DataFolder = m_folder->path() + QStringLiteral("/missing/");
-    request.LocalFile = localFileFor(request.DataFolder, request.ImageExt);
+    request.dataFolder = m_folder->path() + QStringLiteral("/missing/");
+    request.localFile = localFileFor(request.dataFolder, request.imageType);
     ThreadDownloader downloader(*m_logs);
 
     download(downloader, request);
 
-    QCOMPARE(downloader.done(), 2);
-    QCOMPARE(downloader.result().ResultText, QStringLiteral("HTTP/1.0 200 OK"));
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Failed);
+    QCOMPARE(downloader.result().resultText, QStringLiteral("HTTP/1.0 200 OK"));
     QCOMPARE(m_server->requests().size(), 1);
     QCOMPARE(m_logs->errorLines().size(), 1);
     QVERIFY2(!messageBetween(m_logs->errorLines().first(),
@@ -436,7 +436,7 @@ void tst_getimage::localFileCannotBeCreated()
     QVERIFY(m_logs->activityLines().isEmpty());
 }
 
-void tst_getimage::clientCannotBeCreated()
+void tst_DownloadJob::clientCannotBeCreated()
 {
     const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
     ThreadDownloader downloader(*m_logs);
@@ -445,7 +445,7 @@ void tst_getimage::clientCannotBeCreated()
 
     download(downloader, request);
 
-    QCOMPARE(downloader.done(), 2);
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Failed);
     QCOMPARE(m_logs->errorLines().size(), 1);
     QCOMPARE(messageBetween(m_logs->errorLines().first(), QStringLiteral(" Error creating http object.")),
              QStringLiteral("no transfer handle"));
@@ -455,29 +455,30 @@ void tst_getimage::clientCannotBeCreated()
     QVERIFY(m_server->requests().isEmpty());
 }
 
-void tst_getimage::proxy_data()
+void tst_DownloadJob::proxy_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
-    QTest::addColumn<int>("done");
+    QTest::addColumn<DownloadOutcome>("outcome");
     QTest::addColumn<QString>("responseText");
     QTest::addColumn<int>("requestsAtServer");
 
-    QTest::newRow("right credentials") << proxyUser << proxyPassword << 1 << "HTTP/1.0 200 OK" << 2;
-    QTest::newRow("no credentials") << QString() << QString() << 2
+    QTest::newRow("right credentials")
+        << proxyUser << proxyPassword << DownloadOutcome::Finished << "HTTP/1.0 200 OK" << 2;
+    QTest::newRow("no credentials") << QString() << QString() << DownloadOutcome::Failed
                                     << "HTTP/1.0 407 Proxy Authentication Required" << 0;
-    QTest::newRow("wrong password") << proxyUser << QStringLiteral("wrong-Passw0rd") << 2
-                                    << "HTTP/1.0 401 Unauthorized" << 0;
+    QTest::newRow("wrong password") << proxyUser << QStringLiteral("wrong-Passw0rd")
+                                    << DownloadOutcome::Failed << "HTTP/1.0 401 Unauthorized" << 0;
 }
 
-void tst_getimage::proxy()
+void tst_DownloadJob::proxy()
 {
     if (!TinyProxy::isInstalled()) {
         QSKIP("tinyproxy is not installed");
     }
     QFETCH(QString, user);
     QFETCH(QString, password);
-    QFETCH(int, done);
+    QFETCH(DownloadOutcome, outcome);
     QFETCH(QString, responseText);
     QFETCH(int, requestsAtServer);
 
@@ -485,17 +486,17 @@ void tst_getimage::proxy()
     QVERIFY2(tinyproxy.start(), qPrintable(tinyproxy.error()));
     m_server->setAnswer("/radar.jpg", TestHttpServer::ok("through the proxy"));
     DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
-    request.Useproxy = QStringLiteral("1");
-    request.Proxyserver = QStringLiteral("127.0.0.1");
-    request.Proxyport = QString::number(tinyproxy.port());
-    request.Proxyuser = user;
-    request.Proxypassword = password;
+    request.useProxy = QStringLiteral("1");
+    request.proxyServer = QStringLiteral("127.0.0.1");
+    request.proxyPort = QString::number(tinyproxy.port());
+    request.proxyUser = user;
+    request.proxyPassword = password;
     ThreadDownloader downloader(*m_logs);
 
     download(downloader, request);
 
-    QCOMPARE(downloader.done(), done);
-    QCOMPARE(downloader.result().ResultText, responseText);
+    QCOMPARE(downloader.outcome(), outcome);
+    QCOMPARE(downloader.result().resultText, responseText);
     QCOMPARE(m_server->requests().size(), requestsAtServer);
     for (const TestHttpServer::Request& sent : m_server->requests()) {
         QVERIFY(sent.header("Authorization").isNull());
@@ -506,7 +507,7 @@ void tst_getimage::proxy()
     QCOMPARE(lines.at(0), QStringLiteral("Requesting-Proxy-Server: 127.0.0.1"));
     QCOMPARE(lines.at(1), QStringLiteral("Requesting-Proxy-User-Name: ") + user);
     QCOMPARE(lines.last(), QStringLiteral("Response-Text: ") + responseText);
-    if (done == 2) {
+    if (outcome == DownloadOutcome::Failed) {
         QCOMPARE(m_logs->errorLines().size(), 1);
         QVERIFY(
             !messageBetween(m_logs->errorLines().first(),
@@ -519,7 +520,7 @@ void tst_getimage::proxy()
     }
 }
 
-void tst_getimage::proxyNotUsed_data()
+void tst_DownloadJob::proxyNotUsed_data()
 {
     QTest::addColumn<QString>("useproxy");
     QTest::addColumn<QString>("proxyserver");
@@ -535,40 +536,40 @@ void tst_getimage::proxyNotUsed_data()
                                << "1";
 }
 
-void tst_getimage::proxyNotUsed()
+void tst_DownloadJob::proxyNotUsed()
 {
     QFETCH(QString, useproxy);
     QFETCH(QString, proxyserver);
     QFETCH(QString, proxyport);
     m_server->setAnswer("/radar.jpg", TestHttpServer::ok("direct"));
     DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
-    request.Useproxy = useproxy;
-    request.Proxyserver = proxyserver;
-    request.Proxyport = proxyport;
-    request.Proxyuser = proxyUser;
-    request.Proxypassword = proxyPassword;
+    request.useProxy = useproxy;
+    request.proxyServer = proxyserver;
+    request.proxyPort = proxyport;
+    request.proxyUser = proxyUser;
+    request.proxyPassword = proxyPassword;
     ThreadDownloader downloader(*m_logs);
 
     download(downloader, request);
 
-    QCOMPARE(downloader.done(), 1);
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Finished);
     QCOMPARE(m_server->requests().size(), 2);
     QCOMPARE(m_logs->activityLines(), QStringList{QStringLiteral("Response-Text: HTTP/1.0 200 OK")});
 }
 
-void tst_getimage::proxyPortOutOfRange()
+void tst_DownloadJob::proxyPortOutOfRange()
 {
     DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
-    request.Useproxy = QStringLiteral("1");
-    request.Proxyserver = QStringLiteral("127.0.0.1");
-    request.Proxyport = QStringLiteral("70000");
-    request.Proxyuser = proxyUser;
-    request.Proxypassword = proxyPassword;
+    request.useProxy = QStringLiteral("1");
+    request.proxyServer = QStringLiteral("127.0.0.1");
+    request.proxyPort = QStringLiteral("70000");
+    request.proxyUser = proxyUser;
+    request.proxyPassword = proxyPassword;
     ThreadDownloader downloader(*m_logs);
 
     download(downloader, request);
 
-    QCOMPARE(downloader.done(), 2);
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Failed);
     QVERIFY(m_server->requests().isEmpty());
     const QStringList expectedLines{QStringLiteral("Requesting-Proxy-Server: 127.0.0.1"),
                                     QStringLiteral("Requesting-Proxy-User-Name: ") + proxyUser};
@@ -582,17 +583,17 @@ void tst_getimage::proxyPortOutOfRange()
     }
 }
 
-void tst_getimage::workerWaitsForEachDelivery()
+void tst_DownloadJob::workerWaitsForEachDelivery()
 {
     QList<Delivery> deliveries;
     connect(m_logs.get(), &Logs::errorLineAdded, this, [&](const QString& text) {
-        deliveries.append({2, text});
+        deliveries.append({MessageKind::ErrorLine, text});
     });
     connect(m_logs.get(), &Logs::statusChanged, this, [&](const QString& text) {
-        deliveries.append({1, text});
+        deliveries.append({MessageKind::Status, text});
     });
     connect(m_logs.get(), &Logs::activityLineAdded, this, [&](const QString& text) {
-        deliveries.append({3, text});
+        deliveries.append({MessageKind::ActivityLine, text});
     });
     const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
     m_server.reset();
@@ -603,20 +604,20 @@ void tst_getimage::workerWaitsForEachDelivery()
     // No events run here, so the worker cannot get past its first message however fast it fails.
     for (int look = 0; look < 10; ++look) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        QCOMPARE(downloader.done(), 0);
+        QCOMPARE(downloader.outcome(), DownloadOutcome::Pending);
     }
     QVERIFY(deliveries.isEmpty());
-    QTRY_COMPARE(downloader.done(), 2);
+    QTRY_COMPARE(downloader.outcome(), DownloadOutcome::Failed);
 
     QCOMPARE(deliveries.size(), 3);
-    QCOMPARE(deliveries.at(0).kind, 2);
-    QCOMPARE(deliveries.at(1).kind, 1);
+    QCOMPARE(deliveries.at(0).kind, MessageKind::ErrorLine);
+    QCOMPARE(deliveries.at(1).kind, MessageKind::Status);
     QCOMPARE(deliveries.at(1).text, QStringLiteral("Error requesting image: ") + title);
-    QCOMPARE(deliveries.at(2).kind, 3);
+    QCOMPARE(deliveries.at(2).kind, MessageKind::ActivityLine);
     QCOMPARE(deliveries.at(2).text, QStringLiteral("Response-Text: "));
 }
 
-void tst_getimage::abortEndsRunningDownload()
+void tst_DownloadJob::abortEndsRunningDownload()
 {
     m_server->setAnswer("/radar.jpg", TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Stall));
     ThreadDownloader downloader(*m_logs);
@@ -629,14 +630,14 @@ void tst_getimage::abortEndsRunningDownload()
     downloader.abort();
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
 
-    QCOMPARE(downloader.done(), 2);
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Failed);
     QCoreApplication::processEvents();
     QVERIFY(m_logs->errorLines().isEmpty());
     QVERIFY(m_logs->activityLines().isEmpty());
     QCOMPARE(m_logs->statusColour(), StatusColour::Yellow);
 }
 
-void tst_getimage::destroyingDownloaderDuringTransfer()
+void tst_DownloadJob::destroyingDownloaderDuringTransfer()
 {
     m_server->setAnswer("/radar.jpg", TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Endless));
     auto downloader = std::make_unique<ThreadDownloader>(*m_logs);
@@ -656,7 +657,7 @@ void tst_getimage::destroyingDownloaderDuringTransfer()
     QVERIFY(m_logs->activityLines().isEmpty());
 }
 
-void tst_getimage::secondStartWhileRunningIsRefused()
+void tst_DownloadJob::secondStartWhileRunningIsRefused()
 {
     m_server->setAnswer("/radar.jpg", TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Stall));
     ThreadDownloader downloader(*m_logs);
@@ -667,8 +668,8 @@ void tst_getimage::secondStartWhileRunningIsRefused()
 
     m_server->setAnswer("/radar.jpg", TestHttpServer::ok("next"));
     download(downloader, request);
-    QCOMPARE(downloader.done(), 1);
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Finished);
 }
 
-QTEST_GUILESS_MAIN(tst_getimage)
-#include "tst_getimage.moc"
+QTEST_GUILESS_MAIN(tst_DownloadJob)
+#include "tst_DownloadJob.moc"

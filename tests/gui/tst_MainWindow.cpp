@@ -1,13 +1,13 @@
-#include "AboutPage.h"
-#include "ActivityPage.h"
-#include "MainWindowFixture.h"
-#include "PictureArchivePage.h"
-#include "ProxySetupPage.h"
-#include "RecordingPacing.h"
-#include "RefreshTimer.h"
-#include "SourceSelectorPage.h"
-#include "TavelinApplication.h"
-#include "TForm1.h"
+#include "app/AboutPage.h"
+#include "app/ActivityPage.h"
+#include "app/MainWindow.h"
+#include "app/PictureArchivePage.h"
+#include "app/ProxySetupPage.h"
+#include "app/SourceSelectorPage.h"
+#include "app/TavelinApplication.h"
+#include "cycle/RefreshTimer.h"
+#include "support/MainWindowFixture.h"
+#include "support/RecordingPacing.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -50,7 +50,7 @@ QList<int> alphaSteps(const QList<qreal>& opacities)
 
 } // namespace
 
-class tst_TForm1 : public QObject
+class tst_MainWindow : public QObject
 {
     Q_OBJECT
 
@@ -58,16 +58,16 @@ private Q_SLOTS:
     void frameAtCreation()
     {
         MainWindowFixture fixture;
-        TForm1& form = fixture.create();
-        QCOMPARE(form.objectName(), QStringLiteral("Form1"));
+        MainWindow& form = fixture.create();
+        QCOMPARE(form.objectName(), QStringLiteral("mainWindow"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Tavelin "));
         QCOMPARE(form.centralWidget()->width(), 595);
         QCOMPARE(form.centralWidget()->height() + form.statusBar()->height(), 265);
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!form.isEnabled());
         QCOMPARE(form.windowOpacity(), 0.0);
-        QVERIFY(!form.Timer1->isEnabled());
-        QCOMPARE(form.Timer1->interval(), 60000);
+        QVERIFY(!form.refreshTimer->isEnabled());
+        QCOMPARE(form.refreshTimer->interval(), 60000);
 
         const QStringList captions = {QStringLiteral("Tavelin Source Selector"),
                                       QStringLiteral("Tavelin List Editor"),
@@ -76,7 +76,7 @@ private Q_SLOTS:
                                       QStringLiteral("Activity"),
                                       QStringLiteral("About"),
                                       QStringLiteral("Customers")};
-        auto* pages = form.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pages"));
         QVERIFY(pages);
         QCOMPARE(pages->count(), captions.size());
         for (int page = 0; page < captions.size(); ++page) {
@@ -84,7 +84,7 @@ private Q_SLOTS:
         }
         QCOMPARE(pages->currentIndex(), 0);
 
-        auto* panel = form.findChild<QLabel*>(QStringLiteral("Panel1"));
+        auto* panel = form.findChild<QLabel*>(QStringLiteral("statusPanel"));
         QVERIFY(panel);
         QCOMPARE(panel->text(), QStringLiteral("Note: This program requires Active Desktop."));
         QCOMPARE(panel->palette().color(QPalette::Window), QColor(255, 255, 0));
@@ -95,11 +95,11 @@ private Q_SLOTS:
     void formCreateFadesInThroughThePacing()
     {
         MainWindowFixture fixture;
-        TForm1& form = fixture.create();
+        MainWindow& form = fixture.create();
         RecordingPacing pacing;
         QList<qreal> opacities;
         pacing.onPause = [&] { opacities.append(form.windowOpacity()); };
-        form.FormCreate();
+        form.runCreationSequence();
 
         QList<int> expected;
         for (int alpha = 0; alpha <= 250; alpha += 10) {
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(alphaSteps(opacities), expected);
         QCOMPARE(pacing.pauses, QList<int>(26, 50));
         QCOMPARE(form.windowOpacity(), 1.0);
-        QCOMPARE(form.about->Label20->text(), QStringLiteral("Version: 1.0.0.52"));
+        QCOMPARE(form.about->versionLabel->text(), QStringLiteral("Version: 1.0.0.52"));
         QVERIFY(!QFile::exists(fixture.dataFolder() + QStringLiteral("Tavelin.ini")));
     }
 
@@ -118,8 +118,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("timerOn");
         QTest::addColumn<int>("interval");
         QTest::addColumn<QString>("status");
-        // Ticks and enabled states: CheckBox5, CheckBox2 enabled, CheckBox2, CheckBox4, CheckBox3, Edit1
-        // enabled.
+        // Ticks and enabled states: displayOnDesktopBox, fullScreenOnDesktopBox enabled,
+        // fullScreenOnDesktopBox, displayInWindowBox, archivePicturesBox, archiveFolderEdit enabled.
         QTest::addColumn<QString>("boxes");
         QTest::addColumn<QString>("statusBar");
 
@@ -164,20 +164,20 @@ private Q_SLOTS:
         if (!ini.isEmpty()) {
             fixture.write(QStringLiteral("Tavelin.ini"), ini);
         }
-        TForm1& form = fixture.create();
+        MainWindow& form = fixture.create();
         RecordingPacing pacing;
-        form.FormCreate();
+        form.runCreationSequence();
 
-        QCOMPARE(form.Timer1->isEnabled(), timerOn);
-        QCOMPARE(form.Timer1->interval(), interval);
+        QCOMPARE(form.refreshTimer->isEnabled(), timerOn);
+        QCOMPARE(form.refreshTimer->interval(), interval);
         QCOMPARE(form.logs.statusText(), status);
         const SourceSelectorPage& selector = *form.sourceSelector;
-        const QString actual = QString::number(selector.CheckBox5->isChecked()) +
-                               QString::number(selector.CheckBox2->isEnabledTo(&form)) +
-                               QString::number(selector.CheckBox2->isChecked()) +
-                               QString::number(selector.CheckBox4->isChecked()) +
-                               QString::number(form.pictureArchive->CheckBox3->isChecked()) +
-                               QString::number(form.pictureArchive->Edit1->isEnabledTo(&form));
+        const QString actual = QString::number(selector.displayOnDesktopBox->isChecked()) +
+                               QString::number(selector.fullScreenOnDesktopBox->isEnabledTo(&form)) +
+                               QString::number(selector.fullScreenOnDesktopBox->isChecked()) +
+                               QString::number(selector.displayInWindowBox->isChecked()) +
+                               QString::number(form.pictureArchive->archivePicturesBox->isChecked()) +
+                               QString::number(form.pictureArchive->archiveFolderEdit->isEnabledTo(&form));
         QCOMPARE(actual, boxes);
         QCOMPARE(form.statusBar()->currentMessage(), statusBar);
         QCOMPARE(form.logs.errorLines(), QStringList());
@@ -213,21 +213,22 @@ private Q_SLOTS:
         fixture.write(QStringLiteral("Tavelin.ini"), ini);
         fixture.credentials.hasPassword = true;
         fixture.credentials.password = QStringLiteral("secret");
-        TForm1& form = fixture.create();
+        MainWindow& form = fixture.create();
         RecordingPacing pacing;
-        form.FormCreate();
+        form.runCreationSequence();
 
         const ProxySetupPage& proxy = *form.proxySetup;
-        QCOMPARE(proxy.CheckBox1->isChecked(), ticked);
-        for (const QLineEdit* box : {proxy.Edit2, proxy.Edit3, proxy.Edit4, proxy.Edit5}) {
+        QCOMPARE(proxy.useProxyBox->isChecked(), ticked);
+        for (const QLineEdit* box :
+             {proxy.proxyServerEdit, proxy.proxyUserEdit, proxy.proxyPasswordEdit, proxy.proxyPortEdit}) {
             QCOMPARE(box->isEnabledTo(&form), ticked);
         }
-        QCOMPARE(form.settings.Useproxy, ticked ? QStringLiteral("1") : QStringLiteral("0"));
-        QCOMPARE(form.settings.Proxyserver, inMemoryServer);
-        QCOMPARE(form.settings.Proxypassword, inMemoryPassword);
+        QCOMPARE(form.settings.useProxy, ticked ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(form.settings.proxyServer, inMemoryServer);
+        QCOMPARE(form.settings.proxyPassword, inMemoryPassword);
         // The boxes show what is stored, whether the proxy is used or not; the password stays masked.
-        QCOMPARE(proxy.Edit4->text(), QStringLiteral("secret"));
-        QCOMPARE(proxy.Edit4->echoMode(), QLineEdit::Password);
+        QCOMPARE(proxy.proxyPasswordEdit->text(), QStringLiteral("secret"));
+        QCOMPARE(proxy.proxyPasswordEdit->echoMode(), QLineEdit::Password);
         QFile settingsFile(fixture.dataFolder() + QStringLiteral("Tavelin.ini"));
         QVERIFY(settingsFile.open(QIODevice::ReadOnly));
         QVERIFY(!settingsFile.readAll().contains("secret"));
@@ -238,10 +239,10 @@ private Q_SLOTS:
         MainWindowFixture fixture;
         fixture.write(QStringLiteral("Tavelin.ini"), "[Tavelin]\r\ndisplayondesktop=1\r\n");
         fixture.credentials.available = false;
-        TForm1& form = fixture.create();
+        MainWindow& form = fixture.create();
         RecordingPacing pacing;
-        form.FormCreate();
-        QVERIFY(form.Timer1->isEnabled());
+        form.runCreationSequence();
+        QVERIFY(form.refreshTimer->isEnabled());
         QCOMPARE(form.logs.errorLines().size(), 1);
         QVERIFY(form.logs.errorLines().first().contains(QStringLiteral("credential store")));
     }
@@ -250,44 +251,44 @@ private Q_SLOTS:
     {
         MainWindowFixture fixture;
         fixture.write(QStringLiteral("Tavelin.ini"), "[Tavelin]\r\nRefresh=abc\r\ndisplayondesktop=1\r\n");
-        TForm1& form = fixture.create();
+        MainWindow& form = fixture.create();
         RecordingPacing pacing;
-        form.FormCreate();
-        QVERIFY(!form.Timer1->isEnabled());
+        form.runCreationSequence();
+        QVERIFY(!form.refreshTimer->isEnabled());
         QCOMPARE(form.logs.errorLines().size(), 1);
         QVERIFY(form.logs.errorLines().first().startsWith(QLatin1Char('[')));
         QVERIFY(form.logs.errorLines().first().contains(QStringLiteral("abc")));
         // Later steps did not run: the desktop box keeps its design state.
-        QVERIFY(!form.sourceSelector->CheckBox5->isChecked());
+        QVERIFY(!form.sourceSelector->displayOnDesktopBox->isChecked());
     }
 
     void exceptionsFromHandlersReachTheErrorLog()
     {
         MainWindowFixture fixture;
-        TForm1& form = fixture.create();
+        MainWindow& form = fixture.create();
         RecordingPacing pacing;
-        form.FormCreate();
+        form.runCreationSequence();
         QTimer::singleShot(0, &form, [] { throw std::runtime_error("stray failure"); });
         QTRY_COMPARE(form.logs.errorLines().size(), 1);
         const QString line = form.logs.errorLines().first();
         QVERIFY(line.startsWith(QLatin1Char('[')));
         QVERIFY(line.endsWith(QStringLiteral("] stray failure")));
-        auto* errorlog = form.findChild<QPlainTextEdit*>(QStringLiteral("errorlog"));
-        QVERIFY(errorlog);
-        QCOMPARE(errorlog->toPlainText(), line);
+        auto* errorLog = form.findChild<QPlainTextEdit*>(QStringLiteral("errorLog"));
+        QVERIFY(errorLog);
+        QCOMPARE(errorLog->toPlainText(), line);
     }
 
     void errorLogWidgetKeepsTheCap()
     {
         MainWindowFixture fixture;
-        TForm1& form = fixture.create();
+        MainWindow& form = fixture.create();
         for (int line = 1; line <= 3602; ++line) {
-            form.logs.AddErrorLine(QString::number(line));
+            form.logs.addErrorLine(QString::number(line));
         }
-        auto* errorlog = form.findChild<QPlainTextEdit*>(QStringLiteral("errorlog"));
-        QCOMPARE(errorlog->document()->blockCount(), 3601);
-        QCOMPARE(errorlog->document()->firstBlock().text(), QStringLiteral("2"));
-        QCOMPARE(errorlog->document()->lastBlock().text(), QStringLiteral("3602"));
+        auto* errorLog = form.findChild<QPlainTextEdit*>(QStringLiteral("errorLog"));
+        QCOMPARE(errorLog->document()->blockCount(), 3601);
+        QCOMPARE(errorLog->document()->firstBlock().text(), QStringLiteral("2"));
+        QCOMPARE(errorLog->document()->lastBlock().text(), QStringLiteral("3602"));
     }
 
     void closeSequence_data()
@@ -297,8 +298,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("desktopCalls");
         QTest::addColumn<int>("errorLines");
 
-        const QStringList clear = {QStringLiteral("create"), QStringLiteral("SetWallpaper:"),
-                                   QStringLiteral("ApplyChanges:15"), QStringLiteral("release")};
+        const QStringList clear = {QStringLiteral("create"), QStringLiteral("setWallpaper:"),
+                                   QStringLiteral("applyChanges:15"), QStringLiteral("release")};
         QTest::newRow("No leaves the wallpaper") << false << QString() << QStringList() << 0;
         QTest::newRow("Yes clears it") << true << QString() << clear << 0;
         QTest::newRow("clearing fails, the close goes on")
@@ -315,15 +316,15 @@ private Q_SLOTS:
         MainWindowFixture fixture;
         fixture.prompts.confirmAnswer = answerYes;
         fixture.desktop.unavailable = unavailable;
-        TForm1& form = fixture.create();
+        MainWindow& form = fixture.create();
         RecordingPacing pacing;
-        form.FormCreate();
+        form.runCreationSequence();
         form.setEnabled(true);
-        CountingWindow splash(QStringLiteral("Form2"));
-        CountingWindow viewer(QStringLiteral("Form3"));
-        CountingWindow credits(QStringLiteral("Credits"));
-        form.registerForms({&splash, &form, &viewer, &credits});
-        form.Timer1->setEnabled(true);
+        CountingWindow splash(QStringLiteral("splashScreen"));
+        CountingWindow viewer(QStringLiteral("viewerWindow"));
+        CountingWindow credits(QStringLiteral("creditsWindow"));
+        form.registerWindows({&splash, &form, &viewer, &credits});
+        form.refreshTimer->setEnabled(true);
 
         QStringList captionsSeen;
         QList<qreal> opacities;
@@ -339,7 +340,7 @@ private Q_SLOTS:
             QStringList{QStringLiteral("Do you wish to clear your desktop image before closing Tavelin?")});
         QCOMPARE(fixture.desktop.calls, desktopCalls);
         QCOMPARE(form.logs.errorLines().size(), errorLines);
-        QVERIFY(!form.Timer1->isEnabled());
+        QVERIFY(!form.refreshTimer->isEnabled());
         QVERIFY(!form.isEnabled());
         QCOMPARE(splash.closes, 1);
         QCOMPARE(viewer.closes, 1);
@@ -359,32 +360,32 @@ private Q_SLOTS:
     void trayMenuInOrder()
     {
         MainWindowFixture fixture;
-        TForm1& form = fixture.create();
+        MainWindow& form = fixture.create();
         QStringList items;
-        for (const QAction* action : form.PopupMenu1->actions()) {
+        for (const QAction* action : form.trayMenu->actions()) {
             items.append(action->isSeparator() ? QStringLiteral("-")
                                                : action->objectName() + QLatin1Char('=') + action->text());
         }
-        QCOMPARE(items,
-                 QStringList({QStringLiteral("ShowTavelin1=&Show Tavelin"), QStringLiteral("-"),
-                              QStringLiteral("SendTavelintoTaskTray1=Send Tavelin to &Task Tray"),
-                              QStringLiteral("-"), QStringLiteral("Exit1=&Visit http://www.tavelin.org"),
-                              QStringLiteral("-"), QStringLiteral("Exit2=&Exit"), QStringLiteral("-"),
-                              QStringLiteral("QuickSnap1=&Quick Snap")}));
+        QCOMPARE(items, QStringList({QStringLiteral("showAction=&Show Tavelin"), QStringLiteral("-"),
+                                     QStringLiteral("sendToTrayAction=Send Tavelin to &Task Tray"),
+                                     QStringLiteral("-"),
+                                     QStringLiteral("trayVisitWebSiteAction=&Visit http://www.tavelin.org"),
+                                     QStringLiteral("-"), QStringLiteral("exitAction=&Exit"),
+                                     QStringLiteral("-"), QStringLiteral("quickSnapAction=&Quick Snap")}));
         QCOMPARE(form.trayIcon->toolTip(), QStringLiteral("Tavelin"));
     }
 
     void trayClicks()
     {
         MainWindowFixture fixture;
-        TForm1& form = fixture.create();
+        MainWindow& form = fixture.create();
         RecordingPacing pacing;
-        form.FormCreate();
+        form.runCreationSequence();
         QTemporaryDir archive;
-        form.settings.ArchivePath = archive.path() + QLatin1Char('/');
-        form.state.LocalFile = fixture.dataFolder() + QStringLiteral("wallpaper.JPG");
-        form.state.SourceTitle = QStringLiteral("Radar US");
-        form.state.ImageExt = QStringLiteral("JPG");
+        form.settings.archivePath = archive.path() + QLatin1Char('/');
+        form.state.localFile = fixture.dataFolder() + QStringLiteral("wallpaper.JPG");
+        form.state.sourceTitle = QStringLiteral("Radar US");
+        form.state.imageType = QStringLiteral("JPG");
         fixture.write(QStringLiteral("wallpaper.JPG"), "picture");
 
         Q_EMIT form.trayIcon->activated(QSystemTrayIcon::Trigger);
@@ -393,23 +394,23 @@ private Q_SLOTS:
         QVERIFY(!form.isVisible());
 
         Q_EMIT form.trayIcon->activated(QSystemTrayIcon::Context);
-        QTRY_VERIFY(form.PopupMenu1->isVisible());
-        form.PopupMenu1->hide();
+        QTRY_VERIFY(form.trayMenu->isVisible());
+        form.trayMenu->hide();
         QVERIFY(!form.isVisible());
     }
 
     void minimiseHidesUntilShowTavelin()
     {
         MainWindowFixture fixture;
-        TForm1& form = fixture.create();
+        MainWindow& form = fixture.create();
         RecordingPacing pacing;
-        form.FormCreate();
+        form.runCreationSequence();
         form.setEnabled(true);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.SendTavelintoTaskTray1->trigger();
+        form.sendToTrayAction->trigger();
         QTRY_VERIFY(!form.isVisible());
-        form.ShowTavelin1->trigger();
+        form.showAction->trigger();
         QTRY_VERIFY(form.isVisible());
         QVERIFY(!(form.windowState() & Qt::WindowMinimized));
     }
@@ -418,8 +419,8 @@ private Q_SLOTS:
 int main(int argc, char* argv[])
 {
     TavelinApplication application(argc, argv);
-    tst_TForm1 test;
+    tst_MainWindow test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_TForm1.moc"
+#include "tst_MainWindow.moc"

@@ -1,8 +1,8 @@
-#include "TForm3.h"
+#include "viewer/ViewerWindow.h"
 
-#include "AspectFit.h"
-#include "Pacing.h"
-#include "PictureLoader.h"
+#include "platform/Pacing.h"
+#include "viewer/AspectFit.h"
+#include "viewer/PictureLoader.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -28,16 +28,16 @@ struct TransparencyItem
 
 // The alpha values follow no formula (30% is 179, 70% is 78); they are the menu's own.
 constexpr std::array<TransparencyItem, 10> TransparencyItems = {{
-    {"N01", "0% Not (Transparent)", 255},
-    {"N101", "10%", 229},
-    {"N201", "20%", 204},
-    {"N301", "30%", 179},
-    {"N401", "40%", 153},
-    {"N501", "50%", 128},
-    {"N601", "60%", 102},
-    {"N701", "70%", 78},
-    {"N801", "80%", 51},
-    {"N901", "90%", 26},
+    {"transparency0", "0% Not (Transparent)", 255},
+    {"transparency10", "10%", 229},
+    {"transparency20", "20%", 204},
+    {"transparency30", "30%", 179},
+    {"transparency40", "40%", 153},
+    {"transparency50", "50%", 128},
+    {"transparency60", "60%", 102},
+    {"transparency70", "70%", 78},
+    {"transparency80", "80%", 51},
+    {"transparency90", "90%", 26},
 }};
 
 constexpr int OwnSizesLifetime = 1000;
@@ -47,12 +47,12 @@ constexpr Qt::WindowStates NotNormalStates = Qt::WindowMinimized | Qt::WindowMax
 
 } // namespace
 
-TForm3::TForm3(CycleState& state, Settings& settings, Logs& logs)
+ViewerWindow::ViewerWindow(CycleState& state, Settings& settings, Logs& logs)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       m_state(state), m_settings(settings), m_logs(logs)
 {
-    setObjectName(QStringLiteral("Form3"));
+    setObjectName(QStringLiteral("viewerWindow"));
     setWindowTitle(QStringLiteral("Please Wait..."));
     // The program lives on in the tray: closing this window must never end it.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -63,34 +63,34 @@ TForm3::TForm3(CycleState& state, Settings& settings, Logs& logs)
 
     // Both picture controls let the mouse through, so a double-click or a right click on the picture
     // reaches the window.
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 185, 89);
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    stillPicture = new QLabel(this);
+    stillPicture->setObjectName(QStringLiteral("stillPicture"));
+    stillPicture->setGeometry(0, 0, 185, 89);
+    stillPicture->setAlignment(Qt::AlignCenter);
+    stillPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    RxGIFAnimator1 = new QLabel(this);
-    RxGIFAnimator1->setObjectName(QStringLiteral("RxGIFAnimator1"));
-    RxGIFAnimator1->setGeometry(0, 0, 25, 25);
-    RxGIFAnimator1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    RxGIFAnimator1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    animation = new QLabel(this);
+    animation->setObjectName(QStringLiteral("animation"));
+    animation->setGeometry(0, 0, 25, 25);
+    animation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    animation->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    StayOnTop1 = PopupMenu1->addAction(QStringLiteral("Stay On Top"));
-    StayOnTop1->setObjectName(QStringLiteral("StayOnTop1"));
-    StayOnTop1->setCheckable(true);
-    connect(StayOnTop1, &QAction::triggered, this, &TForm3::StayOnTop1Click);
-    N1001 = PopupMenu1->addAction(QStringLiteral("Image Size 100%"));
-    N1001->setObjectName(QStringLiteral("N1001"));
-    connect(N1001, &QAction::triggered, this, &TForm3::N1001Click);
-    AlphaBlend1 = PopupMenu1->addMenu(QStringLiteral("Transparency"));
-    AlphaBlend1->setObjectName(QStringLiteral("AlphaBlend1"));
-    auto* transparencyGroup = new QActionGroup(AlphaBlend1);
+    contextMenu = new QMenu(this);
+    contextMenu->setObjectName(QStringLiteral("contextMenu"));
+    stayOnTopAction = contextMenu->addAction(QStringLiteral("Stay On Top"));
+    stayOnTopAction->setObjectName(QStringLiteral("stayOnTopAction"));
+    stayOnTopAction->setCheckable(true);
+    connect(stayOnTopAction, &QAction::triggered, this, &ViewerWindow::applyStayOnTop);
+    fullSizeAction = contextMenu->addAction(QStringLiteral("Image Size 100%"));
+    fullSizeAction->setObjectName(QStringLiteral("fullSizeAction"));
+    connect(fullSizeAction, &QAction::triggered, this, &ViewerWindow::showAtFullSize);
+    transparencyMenu = contextMenu->addMenu(QStringLiteral("Transparency"));
+    transparencyMenu->setObjectName(QStringLiteral("transparencyMenu"));
+    auto* transparencyGroup = new QActionGroup(transparencyMenu);
     transparencyGroup->setExclusive(true);
     for (std::size_t index = 0; index < TransparencyItems.size(); ++index) {
         const TransparencyItem& item = TransparencyItems[index];
-        QAction* action = AlphaBlend1->addAction(QString::fromLatin1(item.caption));
+        QAction* action = transparencyMenu->addAction(QString::fromLatin1(item.caption));
         action->setObjectName(QString::fromLatin1(item.name));
         action->setCheckable(true);
         transparencyGroup->addAction(action);
@@ -103,45 +103,45 @@ TForm3::TForm3(CycleState& state, Settings& settings, Logs& logs)
 
     m_sizingEndTimer.setSingleShot(true);
     m_sizingEndTimer.setInterval(SizingEndDelay);
-    connect(&m_sizingEndTimer, &QTimer::timeout, this, &TForm3::exitSizeMove);
+    connect(&m_sizingEndTimer, &QTimer::timeout, this, &ViewerWindow::exitSizeMove);
 
     // Qt paints every widget through a back buffer, so the window is double-buffered already.
     resizeClient(QSize(185, 89));
     move(screen()->geometry().center() - rect().center());
 }
 
-TForm3::~TForm3() = default;
+ViewerWindow::~ViewerWindow() = default;
 
-bool TForm3::showPicture()
+bool ViewerWindow::showPicture()
 {
     if (!isVisible()) {
         // The window system places a window as it maps it and can drop a move that arrives while the
         // mapping is under way, so a window that is to go to the top left is put there before it
         // appears.
-        if (m_state.FirstShow != 0) {
+        if (m_state.firstShow) {
             move(0, 0);
         }
         show();
     }
-    setWindowTitle(m_state.SourceLine);
-    const bool animation = m_state.ImageExt == QLatin1String("GIF");
-    QLabel* control = animation ? RxGIFAnimator1 : Image1;
-    if (m_state.FirstShow != 0) {
+    setWindowTitle(m_state.sourceLine);
+    const bool animated = m_state.imageType == QLatin1String("GIF");
+    QLabel* control = animated ? animation : stillPicture;
+    if (m_state.firstShow) {
         resetOptions();
         move(0, 0);
     }
-    if (animation) {
-        Image1->hide();
-        Image1->clear();
+    if (animated) {
+        stillPicture->hide();
+        stillPicture->clear();
         clearAnimation();
-        RxGIFAnimator1->show();
+        animation->show();
     } else {
         clearAnimation();
-        RxGIFAnimator1->hide();
-        Image1->clear();
-        Image1->show();
+        animation->hide();
+        stillPicture->clear();
+        stillPicture->show();
     }
-    const bool loaded = animation ? loadAnimation() : loadStillPicture();
+    const bool loaded = animated ? loadAnimation() : loadStillPicture();
     if (!loaded) {
         return false;
     }
@@ -149,22 +149,22 @@ bool TForm3::showPicture()
     repaint();
     Pacing::processPendingEvents();
 
-    if (m_state.FirstShow != 0) {
-        m_state.FirstShow = 0;
+    if (m_state.firstShow) {
+        m_state.firstShow = false;
         control->resize(naturalSize(control));
         const QSize allowance = frameAllowance();
-        FitHeight = allowance.height() + control->height();
-        FitWidth = allowance.width() + control->width();
-        NormalHeight = FitHeight;
-        NormalWidth = FitWidth;
-        (animation ? m_animationAutoSize : m_stillAutoSize) = false;
-        setClientHeight(FitHeight - allowance.height());
-        setClientWidth(FitWidth - allowance.width());
+        fitHeight = allowance.height() + control->height();
+        fitWidth = allowance.width() + control->width();
+        normalHeight = fitHeight;
+        normalWidth = fitWidth;
+        (animated ? m_animationAutoSize : m_stillAutoSize) = false;
+        setClientHeight(fitHeight - allowance.height());
+        setClientWidth(fitWidth - allowance.width());
     }
-    if (m_state.SourceChanged != 0) {
-        m_state.SourceChanged = 0;
+    if (m_state.sourceChanged) {
+        m_state.sourceChanged = false;
         const QSize outer = outerSize();
-        if (const auto fit = AspectFit(FitWidth, FitHeight, outer.width(), outer.height())) {
+        if (const auto fit = aspectFit(fitWidth, fitHeight, outer.width(), outer.height())) {
             setOuterHeight(fit->height());
             setOuterWidth(fit->width());
             sizeControl(control, *fit);
@@ -173,29 +173,29 @@ bool TForm3::showPicture()
     return true;
 }
 
-bool TForm3::loadStillPicture()
+bool ViewerWindow::loadStillPicture()
 {
-    const LoadedPicture picture = PictureLoader::loadStill(m_state.LocalFile);
+    const LoadedPicture picture = PictureLoader::loadStill(m_state.localFile);
     if (!picture.loaded()) {
         reportLoadFailure(picture.error, false);
         return false;
     }
-    Image1->setPixmap(QPixmap::fromImage(picture.image));
+    stillPicture->setPixmap(QPixmap::fromImage(picture.image));
     if (m_stillAutoSize) {
-        Image1->resize(naturalSize(Image1));
+        stillPicture->resize(naturalSize(stillPicture));
     }
     return true;
 }
 
-bool TForm3::loadAnimation()
+bool ViewerWindow::loadAnimation()
 {
-    const LoadedPicture firstFrame = PictureLoader::loadFirstFrame(m_state.LocalFile);
+    const LoadedPicture firstFrame = PictureLoader::loadFirstFrame(m_state.localFile);
     if (!firstFrame.loaded()) {
         reportLoadFailure(firstFrame.error, true);
         return false;
     }
     m_animationNaturalSize = firstFrame.image.size();
-    m_movie = std::make_unique<QMovie>(m_state.LocalFile);
+    m_movie = std::make_unique<QMovie>(m_state.localFile);
     QMovie* movie = m_movie.get();
     // A GIF without a loop count plays once; the viewer loops every animation. A single frame has
     // nothing to loop and would only spin.
@@ -207,132 +207,132 @@ bool TForm3::loadAnimation()
             }
         },
         Qt::QueuedConnection);
-    RxGIFAnimator1->setMovie(movie);
+    animation->setMovie(movie);
     movie->start();
     if (m_animationAutoSize) {
-        RxGIFAnimator1->resize(naturalSize(RxGIFAnimator1));
+        animation->resize(naturalSize(animation));
     }
     return true;
 }
 
-void TForm3::clearAnimation()
+void ViewerWindow::clearAnimation()
 {
-    RxGIFAnimator1->clear();
+    animation->clear();
     m_movie.reset();
 }
 
-void TForm3::reportLoadFailure(const QString& message, bool animation)
+void ViewerWindow::reportLoadFailure(const QString& message, bool animated)
 {
-    const QString closing = animation ? QStringLiteral("] Error loading image in window.")
-                                      : QStringLiteral("] Error loading image in window. ");
-    m_logs.AddErrorLine(timeStamp() + message + QLatin1Char('[') + m_state.ResultText + closing);
-    m_logs.SetStatus(QStringLiteral("Error loading in window image: ") + m_state.SourceTitle,
+    const QString closing = animated ? QStringLiteral("] Error loading image in window.")
+                                     : QStringLiteral("] Error loading image in window. ");
+    m_logs.addErrorLine(timeStamp() + message + QLatin1Char('[') + m_state.resultText + closing);
+    m_logs.setStatus(QStringLiteral("Error loading in window image: ") + m_state.sourceTitle,
                      StatusColour::Red);
 }
 
-QSize TForm3::naturalSize(const QLabel* control) const
+QSize ViewerWindow::naturalSize(const QLabel* control) const
 {
-    if (control == RxGIFAnimator1) {
+    if (control == animation) {
         return m_movie ? m_animationNaturalSize : QSize(0, 0);
     }
-    return Image1->pixmap().size();
+    return stillPicture->pixmap().size();
 }
 
-void TForm3::systemCommand(unsigned command)
+void ViewerWindow::systemCommand(unsigned command)
 {
     handleSystemCommand(command, outerSize(), isMaximized());
 }
 
-void TForm3::handleSystemCommand(unsigned command, QSize outerBefore, bool maximizedBefore)
+void ViewerWindow::handleSystemCommand(unsigned command, QSize outerBefore, bool maximizedBefore)
 {
     switch (command & SystemCommandMask) {
     case SizeCommand:
-        UserSizing = true;
+        userSizing = true;
         break;
     case MaximizeCommand:
-        RestoreWidth = outerBefore.width();
-        RestoreHeight = outerBefore.height();
-        if (FitWidth > 0 && FitHeight > 0) {
+        restoreWidth = outerBefore.width();
+        restoreHeight = outerBefore.height();
+        if (fitWidth > 0 && fitHeight > 0) {
             const QRect screenRect = screen()->geometry();
-            if (const auto fit = AspectFit(FitWidth, FitHeight, screenRect.width(), screenRect.height())) {
-                NormalHeight = outerBefore.height();
-                NormalWidth = outerBefore.width();
+            if (const auto fit = aspectFit(fitWidth, fitHeight, screenRect.width(), screenRect.height())) {
+                normalHeight = outerBefore.height();
+                normalWidth = outerBefore.width();
                 sizeBothControls(*fit);
             }
         }
         break;
     case RestoreCommand: {
-        const QSize target = maximizedBefore ? QSize(RestoreWidth, RestoreHeight)
-                                             : QSize(static_cast<std::int32_t>(NormalWidth),
-                                                     static_cast<std::int32_t>(NormalHeight));
-        if (FitWidth > 0 && FitHeight > 0) {
-            if (const auto fit = AspectFit(FitWidth, FitHeight, target.width(), target.height())) {
+        const QSize target = maximizedBefore ? QSize(restoreWidth, restoreHeight)
+                                             : QSize(static_cast<std::int32_t>(normalWidth),
+                                                     static_cast<std::int32_t>(normalHeight));
+        if (fitWidth > 0 && fitHeight > 0) {
+            if (const auto fit = aspectFit(fitWidth, fitHeight, target.width(), target.height())) {
                 sizeBothControls(*fit);
             }
         }
         break;
     }
     case MinimizeCommand:
-        NormalWidth = outerBefore.width();
-        NormalHeight = outerBefore.height();
+        normalWidth = outerBefore.width();
+        normalHeight = outerBefore.height();
         break;
     default:
         break;
     }
 }
 
-void TForm3::exitSizeMove()
+void ViewerWindow::exitSizeMove()
 {
-    if (UserSizing) {
+    if (userSizing) {
         const QSize outer = outerSize();
         const int width = outer.width();
         const int height = outer.height();
-        if (width >= MinimumFitWidth && FitWidth > 0 && FitHeight > 0 &&
-            (height != NormalHeight || width != NormalWidth)) {
-            if (const auto fit = AspectFit(FitWidth, FitHeight, width, height)) {
+        if (width >= MinimumFitWidth && fitWidth > 0 && fitHeight > 0 &&
+            (height != normalHeight || width != normalWidth)) {
+            if (const auto fit = aspectFit(fitWidth, fitHeight, width, height)) {
                 setOuterWidth(fit->width());
                 setOuterHeight(fit->height());
-                NormalHeight = fit->height();
-                NormalWidth = fit->width();
+                normalHeight = fit->height();
+                normalWidth = fit->width();
                 sizeBothControls(*fit);
             }
         }
     }
-    UserSizing = false;
+    userSizing = false;
 }
 
-void TForm3::N1001Click()
+void ViewerWindow::showAtFullSize()
 {
     move(0, 0);
-    NormalHeight = FitHeight;
-    NormalWidth = FitWidth;
+    normalHeight = fitHeight;
+    normalWidth = fitWidth;
     // Before a picture has been measured there is no 100% size; the window keeps its size.
-    if (FitWidth <= 0 || FitHeight <= 0) {
+    if (fitWidth <= 0 || fitHeight <= 0) {
         return;
     }
     const QSize allowance = frameAllowance();
-    const int clientHeight = FitHeight - allowance.height();
-    const int clientWidth = FitWidth - allowance.width();
+    const int clientHeight = fitHeight - allowance.height();
+    const int clientWidth = fitWidth - allowance.width();
     setClientHeight(clientHeight);
     setClientWidth(clientWidth);
-    Image1->resize(clientWidth, clientHeight);
-    RxGIFAnimator1->resize(clientWidth, clientHeight);
+    stillPicture->resize(clientWidth, clientHeight);
+    animation->resize(clientWidth, clientHeight);
 }
 
-void TForm3::StayOnTop1Click()
+void ViewerWindow::applyStayOnTop()
 {
-    setStayOnTop(StayOnTop1->isChecked());
+    setStayOnTop(stayOnTopAction->isChecked());
 }
 
-void TForm3::resetOptions()
+void ViewerWindow::resetOptions()
 {
-    StayOnTop1->setChecked(false);
+    stayOnTopAction->setChecked(false);
     setStayOnTop(false);
     setAlphaValue(255);
     m_transparencyItems[0]->setChecked(true);
 }
 
-void TForm3::setStayOnTop(bool on)
+void ViewerWindow::setStayOnTop(bool on)
 {
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) {
         return;
@@ -349,30 +349,30 @@ void TForm3::setStayOnTop(bool on)
     }
 }
 
-void TForm3::setAlphaValue(int alpha)
+void ViewerWindow::setAlphaValue(int alpha)
 {
     setWindowOpacity(alpha / 255.0);
 }
 
-void TForm3::sizeControl(QLabel* control, QSize outer)
+void ViewerWindow::sizeControl(QLabel* control, QSize outer)
 {
     control->setScaledContents(true);
     const QSize allowance = frameAllowance();
     control->resize(outer.width() - allowance.width(), outer.height() - allowance.height());
 }
 
-void TForm3::sizeBothControls(QSize outer)
+void ViewerWindow::sizeBothControls(QSize outer)
 {
-    sizeControl(Image1, outer);
-    sizeControl(RxGIFAnimator1, outer);
+    sizeControl(stillPicture, outer);
+    sizeControl(animation, outer);
 }
 
-void TForm3::setFrameAllowanceSource(std::function<QSize()> source)
+void ViewerWindow::setFrameAllowanceSource(std::function<QSize()> source)
 {
     m_frameAllowanceSource = std::move(source);
 }
 
-QSize TForm3::frameAllowance() const
+QSize ViewerWindow::frameAllowance() const
 {
     if (m_frameAllowanceSource) {
         return m_frameAllowanceSource();
@@ -380,12 +380,12 @@ QSize TForm3::frameAllowance() const
     return frameGeometry().size() - size();
 }
 
-QSize TForm3::outerSize() const
+QSize ViewerWindow::outerSize() const
 {
     return size() + frameAllowance();
 }
 
-void TForm3::resizeClient(QSize client)
+void ViewerWindow::resizeClient(QSize client)
 {
     // A client area of no pixels would take the window off the screen for good; one pixel keeps it.
     const QSize bounded = client.expandedTo(QSize(1, 1));
@@ -403,27 +403,27 @@ void TForm3::resizeClient(QSize client)
     }
 }
 
-void TForm3::setOuterWidth(int width)
+void ViewerWindow::setOuterWidth(int width)
 {
     resizeClient(QSize(width - frameAllowance().width(), height()));
 }
 
-void TForm3::setOuterHeight(int height)
+void ViewerWindow::setOuterHeight(int height)
 {
     resizeClient(QSize(width(), height - frameAllowance().height()));
 }
 
-void TForm3::setClientWidth(int width)
+void ViewerWindow::setClientWidth(int width)
 {
     resizeClient(QSize(width, height()));
 }
 
-void TForm3::setClientHeight(int height)
+void ViewerWindow::setClientHeight(int height)
 {
     resizeClient(QSize(width(), height));
 }
 
-bool TForm3::isOwnResize(QSize client)
+bool ViewerWindow::isOwnResize(QSize client)
 {
     if (m_ownSizesAge.isValid() && m_ownSizesAge.elapsed() > OwnSizesLifetime) {
         m_ownSizes.clear();
@@ -431,16 +431,16 @@ bool TForm3::isOwnResize(QSize client)
     return m_ownSizes.contains(client);
 }
 
-void TForm3::cancelUserSizing()
+void ViewerWindow::cancelUserSizing()
 {
     if (m_sizingEndTimer.isActive()) {
         m_sizingEndTimer.stop();
-        UserSizing = false;
+        userSizing = false;
         m_lastNormalOuter = m_outerBeforeSizing;
     }
 }
 
-void TForm3::resizeEvent(QResizeEvent* event)
+void ViewerWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if ((windowState() & NotNormalStates) != 0) {
@@ -459,7 +459,7 @@ void TForm3::resizeEvent(QResizeEvent* event)
     m_lastNormalOuter = outerSize();
 }
 
-void TForm3::changeEvent(QEvent* event)
+void ViewerWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange) {
@@ -487,15 +487,15 @@ void TForm3::changeEvent(QEvent* event)
     }
 }
 
-void TForm3::closeEvent(QCloseEvent* event)
+void ViewerWindow::closeEvent(QCloseEvent* event)
 {
     // Only the setting in memory changes; the settings file keeps the last applied value.
-    m_settings.displayinfloatingwindow = QStringLiteral("0");
+    m_settings.displayInWindow = QStringLiteral("0");
     Q_EMIT closedByUser();
     QWidget::closeEvent(event);
 }
 
-void TForm3::mouseDoubleClickEvent(QMouseEvent* event)
+void ViewerWindow::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         Q_EMIT quickSnapRequested();
@@ -503,7 +503,7 @@ void TForm3::mouseDoubleClickEvent(QMouseEvent* event)
     QWidget::mouseDoubleClickEvent(event);
 }
 
-void TForm3::contextMenuEvent(QContextMenuEvent* event)
+void ViewerWindow::contextMenuEvent(QContextMenuEvent* event)
 {
-    PopupMenu1->popup(event->globalPos());
+    contextMenu->popup(event->globalPos());
 }

@@ -1,6 +1,6 @@
-#include "TCredits.h"
+#include "app/CreditsWindow.h"
 
-#include "Pacing.h"
+#include "platform/Pacing.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -38,9 +38,10 @@ const QString CreditsText =
 
 } // namespace
 
-TCredits::TCredits(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+CreditsWindow::CreditsWindow(QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("Credits"));
+    setObjectName(QStringLiteral("creditsWindow"));
     setWindowTitle(QStringLiteral("Credits"));
     QPalette background = palette();
     background.setColor(QPalette::Window, Qt::black);
@@ -48,123 +49,123 @@ TCredits::TCredits(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | 
     setAutoFillBackground(true);
     resize(763, 385);
 
-    Memabout = new QLabel(CreditsText, this);
-    Memabout->setObjectName(QStringLiteral("Memabout"));
-    Memabout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Memabout->setWordWrap(true);
-    Memabout->setTextFormat(Qt::PlainText);
-    QPalette text = Memabout->palette();
+    creditsText = new QLabel(CreditsText, this);
+    creditsText->setObjectName(QStringLiteral("creditsText"));
+    creditsText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    creditsText->setWordWrap(true);
+    creditsText->setTextFormat(Qt::PlainText);
+    QPalette text = creditsText->palette();
     text.setColor(QPalette::Window, Qt::black);
     text.setColor(QPalette::WindowText, Qt::yellow);
-    Memabout->setPalette(text);
-    Memabout->setAutoFillBackground(true);
-    QFont font = Memabout->font();
+    creditsText->setPalette(text);
+    creditsText->setAutoFillBackground(true);
+    QFont font = creditsText->font();
     font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
     font.setPixelSize(16);
     font.setBold(true);
-    Memabout->setFont(font);
-    Memabout->installEventFilter(this);
-    Memabout->hide();
+    creditsText->setFont(font);
+    creditsText->installEventFilter(this);
+    creditsText->hide();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(50);
-    connect(Timer1, &QTimer::timeout, this, &TCredits::Timer1Timer);
+    scrollTimer = new QTimer(this);
+    scrollTimer->setObjectName(QStringLiteral("scrollTimer"));
+    scrollTimer->setInterval(50);
+    connect(scrollTimer, &QTimer::timeout, this, &CreditsWindow::scrollStep);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        FormCreate(screen->availableGeometry());
+        layOutForWorkArea(screen->availableGeometry());
     }
 }
 
-QSize TCredits::sizeForWorkArea(const QRect& workArea)
+QSize CreditsWindow::sizeForWorkArea(const QRect& workArea)
 {
     return {workArea.width() * 45 / 100, workArea.height() * 45 / 100};
 }
 
-void TCredits::FormCreate(const QRect& workArea)
+void CreditsWindow::layOutForWorkArea(const QRect& workArea)
 {
     resize(sizeForWorkArea(workArea));
     move(workArea.center() - rect().center());
-    Memabout->move(0, Memabout->y());
-    ScrollPos = height();
-    Memabout->move(Memabout->x(), ScrollPos);
+    creditsText->move(0, creditsText->y());
+    m_scrollPosition = height();
+    creditsText->move(creditsText->x(), m_scrollPosition);
     const QRect needed =
-        QFontMetrics(Memabout->font())
-            .boundingRect(QRect(0, 0, width(), 0), Qt::AlignHCenter | Qt::TextWordWrap, Memabout->text());
-    Memabout->resize(width(), needed.height());
+        QFontMetrics(creditsText->font())
+            .boundingRect(QRect(0, 0, width(), 0), Qt::AlignHCenter | Qt::TextWordWrap, creditsText->text());
+    creditsText->resize(width(), needed.height());
 }
 
-void TCredits::Credits1Click()
+void CreditsWindow::openCredits()
 {
     if (!isVisible()) {
         resetToBottom();
-        Timer1->stop();
+        scrollTimer->stop();
     }
     show();
     raise();
     activateWindow();
 }
 
-void TCredits::FormActivate()
+void CreditsWindow::startScrolling()
 {
-    Memabout->show();
-    Timer1->start();
+    creditsText->show();
+    scrollTimer->start();
 }
 
-void TCredits::Timer1Timer()
+void CreditsWindow::scrollStep()
 {
-    Timer1->stop();
-    --ScrollPos;
-    Memabout->move(Memabout->x(), ScrollPos);
+    scrollTimer->stop();
+    --m_scrollPosition;
+    creditsText->move(creditsText->x(), m_scrollPosition);
     Pacing::processPendingEvents();
-    if (ScrollPos <= -Memabout->height()) {
-        Memabout->hide();
+    if (m_scrollPosition <= -creditsText->height()) {
+        creditsText->hide();
         resetToBottom();
-        Memabout->show();
+        creditsText->show();
     }
     // A click handled while events were processed above may have dismissed the window; scrolling a
     // hidden window would only burn time until the next opening resets it.
     if (isVisible()) {
-        Timer1->start();
+        scrollTimer->start();
     }
 }
 
-void TCredits::dismiss()
+void CreditsWindow::dismiss()
 {
     resetToBottom();
-    Timer1->stop();
+    scrollTimer->stop();
     close();
 }
 
-void TCredits::resetToBottom()
+void CreditsWindow::resetToBottom()
 {
-    ScrollPos = height();
-    Memabout->move(Memabout->x(), ScrollPos);
+    m_scrollPosition = height();
+    creditsText->move(creditsText->x(), m_scrollPosition);
 }
 
-void TCredits::changeEvent(QEvent* event)
+void CreditsWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isVisible()) {
         return;
     }
     if (isActiveWindow()) {
-        FormActivate();
+        startScrolling();
     } else {
         dismiss();
     }
 }
 
-bool TCredits::eventFilter(QObject* watched, QEvent* event)
+bool CreditsWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Memabout && event->type() == QEvent::MouseButtonPress) {
+    if (watched == creditsText && event->type() == QEvent::MouseButtonPress) {
         dismiss();
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TCredits::keyPressEvent(QKeyEvent* event)
+void CreditsWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->text().isEmpty()) {
         QWidget::keyPressEvent(event);
@@ -173,7 +174,7 @@ void TCredits::keyPressEvent(QKeyEvent* event)
     dismiss();
 }
 
-void TCredits::mousePressEvent(QMouseEvent*)
+void CreditsWindow::mousePressEvent(QMouseEvent*)
 {
     dismiss();
 }

@@ -1,4 +1,4 @@
-#include "TCredits.h"
+#include "app/CreditsWindow.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -7,22 +7,22 @@
 namespace {
 
 // Opens the credits as the menu does and waits until the window is active and scrolling.
-bool open(TCredits& credits)
+bool open(CreditsWindow& credits)
 {
-    credits.Credits1Click();
-    return QTest::qWaitForWindowActive(&credits) && credits.Timer1->isActive();
+    credits.openCredits();
+    return QTest::qWaitForWindowActive(&credits) && credits.scrollTimer->isActive();
 }
 
-void scroll(TCredits& credits, int steps)
+void scroll(CreditsWindow& credits, int steps)
 {
     for (int step = 0; step < steps; ++step) {
-        credits.Timer1Timer();
+        credits.scrollStep();
     }
 }
 
 } // namespace
 
-class tst_TCredits : public QObject
+class tst_CreditsWindow : public QObject
 {
     Q_OBJECT
 
@@ -42,20 +42,20 @@ private Q_SLOTS:
     {
         QFETCH(QRect, workArea);
         QFETCH(QSize, size);
-        QCOMPARE(TCredits::sizeForWorkArea(workArea), size);
+        QCOMPARE(CreditsWindow::sizeForWorkArea(workArea), size);
     }
 
     void createdHiddenWithTheTextJustBelowTheWindow()
     {
-        TCredits credits;
-        QCOMPARE(credits.objectName(), QStringLiteral("Credits"));
+        CreditsWindow credits;
+        QCOMPARE(credits.objectName(), QStringLiteral("creditsWindow"));
         QVERIFY(credits.windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(credits.windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!credits.isVisible());
         QCOMPARE(credits.palette().color(QPalette::Window), QColor(Qt::black));
-        QCOMPARE(credits.size(), TCredits::sizeForWorkArea(credits.screen()->availableGeometry()));
+        QCOMPARE(credits.size(), CreditsWindow::sizeForWorkArea(credits.screen()->availableGeometry()));
 
-        QLabel* text = credits.Memabout;
+        QLabel* text = credits.creditsText;
         QVERIFY(text->isHidden());
         QCOMPARE(text->palette().color(QPalette::WindowText), QColor(Qt::yellow));
         QVERIFY(text->font().bold());
@@ -64,8 +64,8 @@ private Q_SLOTS:
         QCOMPARE(text->geometry().topLeft(), QPoint(0, credits.height()));
         QCOMPARE(text->width(), credits.width());
         QCOMPARE(credits.scrollPosition(), credits.height());
-        QVERIFY(!credits.Timer1->isActive());
-        QCOMPARE(credits.Timer1->interval(), 50);
+        QVERIFY(!credits.scrollTimer->isActive());
+        QCOMPARE(credits.scrollTimer->interval(), 50);
 
         const QStringList lines = text->text().split(QLatin1Char('\n'));
         QCOMPARE(lines.at(0), QStringLiteral("Credits"));
@@ -79,26 +79,26 @@ private Q_SLOTS:
 
     void sizedAndCentredOnTheWorkArea()
     {
-        TCredits credits;
-        credits.FormCreate(QRect(100, 40, 1000, 1030));
+        CreditsWindow credits;
+        credits.layOutForWorkArea(QRect(100, 40, 1000, 1030));
         QCOMPARE(credits.size(), QSize(450, 463));
         QCOMPARE(credits.geometry().center(), QRect(100, 40, 1000, 1030).center());
-        QCOMPARE(credits.Memabout->width(), 450);
-        QCOMPARE(credits.Memabout->y(), 463);
+        QCOMPARE(credits.creditsText->width(), 450);
+        QCOMPARE(credits.creditsText->y(), 463);
     }
 
     void openingShowsAnEmptyWindowThenTheTextEntersFromBelow()
     {
-        TCredits credits;
+        CreditsWindow credits;
         QVERIFY(open(credits));
-        QVERIFY(credits.Memabout->isVisible());
+        QVERIFY(credits.creditsText->isVisible());
         QCOMPARE(credits.scrollPosition(), credits.height());
-        QCOMPARE(credits.Memabout->y(), credits.height());
+        QCOMPARE(credits.creditsText->y(), credits.height());
 
         scroll(credits, 3);
         QCOMPARE(credits.scrollPosition(), credits.height() - 3);
-        QCOMPARE(credits.Memabout->y(), credits.height() - 3);
-        QVERIFY(credits.Timer1->isActive());
+        QCOMPARE(credits.creditsText->y(), credits.height() - 3);
+        QVERIFY(credits.scrollTimer->isActive());
 
         const int before = credits.scrollPosition();
         QTRY_VERIFY(credits.scrollPosition() < before);
@@ -114,20 +114,20 @@ private Q_SLOTS:
     void textRestartsFromBelowOnceItHasLeftTheTop()
     {
         QFETCH(QRect, workArea);
-        TCredits credits;
-        credits.FormCreate(workArea);
+        CreditsWindow credits;
+        credits.layOutForWorkArea(workArea);
         QVERIFY(open(credits));
-        credits.Timer1->stop();
-        const int textHeight = credits.Memabout->height();
+        credits.scrollTimer->stop();
+        const int textHeight = credits.creditsText->height();
         const int height = credits.height();
 
         scroll(credits, height + textHeight - 1);
         QCOMPARE(credits.scrollPosition(), -textHeight + 1);
-        credits.Timer1Timer();
+        credits.scrollStep();
         QCOMPARE(credits.scrollPosition(), height);
-        QCOMPARE(credits.Memabout->y(), height);
-        QVERIFY(credits.Memabout->isVisible());
-        QVERIFY(credits.Timer1->isActive());
+        QCOMPARE(credits.creditsText->y(), height);
+        QVERIFY(credits.creditsText->isVisible());
+        QVERIFY(credits.scrollTimer->isActive());
     }
 
     void dismissedAndResetToTheBottom_data()
@@ -144,7 +144,7 @@ private Q_SLOTS:
     void dismissedAndResetToTheBottom()
     {
         QFETCH(QString, how);
-        TCredits credits;
+        CreditsWindow credits;
         QVERIFY(open(credits));
         scroll(credits, 5);
         QWidget other;
@@ -153,7 +153,8 @@ private Q_SLOTS:
             QTest::mouseClick(&credits, Qt::LeftButton, {}, QPoint(2, 2));
         } else if (how == QLatin1String("click text")) {
             scroll(credits, 40);
-            QTest::mouseClick(credits.Memabout, Qt::LeftButton, {}, QPoint(credits.Memabout->width() / 2, 2));
+            QTest::mouseClick(credits.creditsText, Qt::LeftButton, {},
+                              QPoint(credits.creditsText->width() / 2, 2));
         } else if (how == QLatin1String("key a")) {
             QTest::keyClick(&credits, Qt::Key_A);
         } else if (how == QLatin1String("key enter")) {
@@ -167,25 +168,25 @@ private Q_SLOTS:
         }
 
         QTRY_VERIFY(!credits.isVisible());
-        QVERIFY(!credits.Timer1->isActive());
+        QVERIFY(!credits.scrollTimer->isActive());
         QCOMPARE(credits.scrollPosition(), credits.height());
-        QCOMPARE(credits.Memabout->y(), credits.height());
+        QCOMPARE(credits.creditsText->y(), credits.height());
     }
 
     void keysWithoutACharacterDoNotDismiss()
     {
-        TCredits credits;
+        CreditsWindow credits;
         QVERIFY(open(credits));
         QTest::keyClick(&credits, Qt::Key_Left);
         QTest::keyClick(&credits, Qt::Key_Shift);
         QTest::keyClick(&credits, Qt::Key_F5);
         QVERIFY(credits.isVisible());
-        QVERIFY(credits.Timer1->isActive());
+        QVERIFY(credits.scrollTimer->isActive());
     }
 
     void reopenedFromTheBottom()
     {
-        TCredits credits;
+        CreditsWindow credits;
         QVERIFY(open(credits));
         scroll(credits, 25);
         credits.dismiss();
@@ -193,33 +194,33 @@ private Q_SLOTS:
 
         QVERIFY(open(credits));
         QCOMPARE(credits.scrollPosition(), credits.height());
-        QCOMPARE(credits.Memabout->y(), credits.height());
+        QCOMPARE(credits.creditsText->y(), credits.height());
     }
 
     void creditsWhileShowingKeepsTheScrollPosition()
     {
-        TCredits credits;
+        CreditsWindow credits;
         QVERIFY(open(credits));
-        credits.Timer1->stop();
+        credits.scrollTimer->stop();
         scroll(credits, 25);
         const int position = credits.scrollPosition();
-        credits.Credits1Click();
+        credits.openCredits();
         QCOMPARE(credits.scrollPosition(), position);
-        QVERIFY(credits.Timer1->isActive());
+        QVERIFY(credits.scrollTimer->isActive());
     }
 
     // A click handled in the middle of a scroll step must not leave the hidden window scrolling.
     void dismissalDuringAStepStopsTheScrolling()
     {
-        TCredits credits;
+        CreditsWindow credits;
         QVERIFY(open(credits));
         QTimer::singleShot(0, &credits, [&credits] { credits.dismiss(); });
-        credits.Timer1Timer();
+        credits.scrollStep();
         QVERIFY(!credits.isVisible());
-        QVERIFY(!credits.Timer1->isActive());
+        QVERIFY(!credits.scrollTimer->isActive());
         QCOMPARE(credits.scrollPosition(), credits.height());
     }
 };
 
-QTEST_MAIN(tst_TCredits)
-#include "tst_TCredits.moc"
+QTEST_MAIN(tst_CreditsWindow)
+#include "tst_CreditsWindow.moc"

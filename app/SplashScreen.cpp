@@ -1,6 +1,6 @@
-#include "TForm2.h"
+#include "app/SplashScreen.h"
 
-#include "Pacing.h"
+#include "platform/Pacing.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -35,51 +35,51 @@ protected:
 
 } // namespace
 
-TForm2::TForm2(std::function<void()> playEagle, QWidget* parent)
+SplashScreen::SplashScreen(std::function<void()> playEagle, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_playEagle(std::move(playEagle))
 {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(QStringLiteral("splashScreen"));
     setWindowTitle(QStringLiteral("Intro...."));
     setWindowOpacity(0.0);
     setEnabled(false);
 
-    Image1 = new SplashPicture(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/splash.gif")));
-    Image1->move(0, 0);
-    Image1->resize(Image1->pixmap().size());
-    setFixedSize(Image1->size());
+    picture = new SplashPicture(this);
+    picture->setObjectName(QStringLiteral("picture"));
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(QPixmap(QStringLiteral(":/pictures/splash.gif")));
+    picture->move(0, 0);
+    picture->resize(picture->pixmap().size());
+    setFixedSize(picture->size());
 
-    Label1 = new QLabel(QStringLiteral("Loading please wait...."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont font = Label1->font();
+    loadingLabel = new QLabel(QStringLiteral("Loading please wait...."), this);
+    loadingLabel->setObjectName(QStringLiteral("loadingLabel"));
+    QFont font = loadingLabel->font();
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Sans Serif")});
     font.setPixelSize(11);
-    Label1->setFont(font);
-    QPalette palette = Label1->palette();
+    loadingLabel->setFont(font);
+    QPalette palette = loadingLabel->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 128, 128));
-    Label1->setPalette(palette);
-    Label1->adjustSize();
-    Label1->move(8, DesignedLabelTop);
+    loadingLabel->setPalette(palette);
+    loadingLabel->adjustSize();
+    loadingLabel->move(8, DesignedLabelTop);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+    handOverTimer = new QTimer(this);
+    handOverTimer->setObjectName(QStringLiteral("handOverTimer"));
+    handOverTimer->setInterval(1000);
+    connect(handOverTimer, &QTimer::timeout, this, &SplashScreen::handOver);
 
     if (const QScreen* screen = this->screen()) {
         move(screen->geometry().center() - rect().center());
     }
 }
 
-void TForm2::setMainWindow(QWidget* mainWindow)
+void SplashScreen::setMainWindow(QWidget* mainWindow)
 {
     m_mainWindow = mainWindow;
 }
 
-void TForm2::FormActivate()
+void SplashScreen::runSequence()
 {
     if (m_activated) {
         return;
@@ -101,28 +101,28 @@ void TForm2::FormActivate()
         Pacing::processPendingEvents();
         Pacing::pause(FadeStepPause);
     }
-    Timer1->start();
+    handOverTimer->start();
 }
 
-void TForm2::Timer1Timer()
+void SplashScreen::handOver()
 {
-    Timer1->stop();
+    handOverTimer->stop();
     if (m_mainWindow) {
         m_mainWindow->show();
     }
     close();
 }
 
-void TForm2::placeLoadingLabel()
+void SplashScreen::placeLoadingLabel()
 {
-    const int pictureHeight = Image1->pixmap().height();
+    const int pictureHeight = picture->pixmap().height();
     if (pictureHeight > 34) {
-        Label1->move(Label1->x(), pictureHeight - 18);
+        loadingLabel->move(loadingLabel->x(), pictureHeight - 18);
     }
-    Label1->move(8, Label1->y());
+    loadingLabel->move(8, loadingLabel->y());
 }
 
-void TForm2::setAlpha(int alpha)
+void SplashScreen::setAlpha(int alpha)
 {
     setWindowOpacity(alpha / 255.0);
 }

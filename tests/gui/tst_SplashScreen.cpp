@@ -1,8 +1,8 @@
-#include "EffectSoundPlayer.h"
-#include "MainWindowFixture.h"
-#include "RecordingPacing.h"
-#include "TForm1.h"
-#include "TForm2.h"
+#include "app/EffectSoundPlayer.h"
+#include "app/MainWindow.h"
+#include "app/SplashScreen.h"
+#include "support/MainWindowFixture.h"
+#include "support/RecordingPacing.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -72,7 +72,7 @@ private:
 
 } // namespace
 
-class tst_TForm2 : public QObject
+class tst_SplashScreen : public QObject
 {
     Q_OBJECT
 
@@ -81,34 +81,34 @@ private Q_SLOTS:
 
     void createdTransparentDisabledAndSizedToThePicture()
     {
-        TForm2 splash;
-        QCOMPARE(splash.objectName(), QStringLiteral("Form2"));
+        SplashScreen splash;
+        QCOMPARE(splash.objectName(), QStringLiteral("splashScreen"));
         QCOMPARE(splash.windowTitle(), QStringLiteral("Intro...."));
         QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!splash.isEnabled());
         QCOMPARE(splash.windowOpacity(), 0.0);
         QCOMPARE(splash.size(), QSize(626, 463));
-        QCOMPARE(splash.Image1->pixmap().size(), QSize(626, 463));
-        QCOMPARE(splash.Image1->geometry(), QRect(0, 0, 626, 463));
+        QCOMPARE(splash.picture->pixmap().size(), QSize(626, 463));
+        QCOMPARE(splash.picture->geometry(), QRect(0, 0, 626, 463));
         // Drawn in its own colours, not greyed out like a disabled control's picture.
         const QImage shown = splash.grab().toImage();
         const QImage picture(QStringLiteral(":/pictures/splash.gif"));
         for (const QPoint point : {QPoint(548, 92), QPoint(300, 400), QPoint(20, 20)}) {
             QCOMPARE(QColor(shown.pixel(point)), QColor(picture.pixel(point)));
         }
-        QCOMPARE(splash.Label1->text(), QStringLiteral("Loading please wait...."));
-        QCOMPARE(splash.Label1->pos(), QPoint(8, 352));
-        QCOMPARE(splash.Label1->palette().color(QPalette::WindowText), QColor(0, 128, 128));
-        QVERIFY(!splash.Label1->autoFillBackground());
-        QVERIFY(!splash.Timer1->isActive());
-        QCOMPARE(splash.Timer1->interval(), 1000);
+        QCOMPARE(splash.loadingLabel->text(), QStringLiteral("Loading please wait...."));
+        QCOMPARE(splash.loadingLabel->pos(), QPoint(8, 352));
+        QCOMPARE(splash.loadingLabel->palette().color(QPalette::WindowText), QColor(0, 128, 128));
+        QVERIFY(!splash.loadingLabel->autoFillBackground());
+        QVERIFY(!splash.handOverTimer->isActive());
+        QCOMPARE(splash.handOverTimer->interval(), 1000);
     }
 
     void sequenceFadesInPlaysHoldsAndFadesOut()
     {
         QStringList events;
-        TForm2 splash([&] { events.append(QStringLiteral("sound at %1").arg(alphaOf(splash))); });
+        SplashScreen splash([&] { events.append(QStringLiteral("sound at %1").arg(alphaOf(splash))); });
         RecordingPacing pacing;
         QList<int> alphas;
         pacing.onPause = [&] {
@@ -116,7 +116,7 @@ private Q_SLOTS:
             events.append(QStringLiteral("pause %1").arg(pacing.pauses.last()));
         };
         splash.show();
-        splash.FormActivate();
+        splash.runSequence();
 
         QList<int> expectedPauses = QList<int>(26, 50);
         expectedPauses << 5000 << QList<int>(26, 50);
@@ -126,28 +126,28 @@ private Q_SLOTS:
         QCOMPARE(events.indexOf(QStringLiteral("sound at 255")), 26);
         QCOMPARE(events.at(27), QStringLiteral("pause 5000"));
         QCOMPARE(alphaOf(splash), 5);
-        QVERIFY(splash.Timer1->isActive());
+        QVERIFY(splash.handOverTimer->isActive());
         QVERIFY(splash.isVisible());
     }
 
     void sequenceRunsOnce()
     {
-        TForm2 splash;
+        SplashScreen splash;
         RecordingPacing pacing;
-        splash.FormActivate();
+        splash.runSequence();
         const qsizetype pauses = pacing.pauses.size();
-        splash.FormActivate();
+        splash.runSequence();
         QCOMPARE(pacing.pauses.size(), pauses);
     }
 
     void withoutAnAudioDeviceTheTimingStaysAndNothingBlocks()
     {
         EffectSoundPlayer sound;
-        TForm2 splash([&sound] { sound.playEagle(); });
+        SplashScreen splash([&sound] { sound.playEagle(); });
         RecordingPacing pacing;
         QElapsedTimer clock;
         clock.start();
-        splash.FormActivate();
+        splash.runSequence();
         QVERIFY(clock.elapsed() < 2000);
         QCOMPARE(pacing.pauses.size(), 53);
         QCOMPARE(pacing.pauses.at(26), 5000);
@@ -168,25 +168,25 @@ private Q_SLOTS:
     {
         QFETCH(int, pictureHeight);
         QFETCH(int, labelTop);
-        TForm2 splash;
+        SplashScreen splash;
         QPixmap picture(626, pictureHeight);
         picture.fill(Qt::darkBlue);
-        splash.Image1->setPixmap(picture);
+        splash.picture->setPixmap(picture);
         RecordingPacing pacing;
-        splash.FormActivate();
-        QCOMPARE(splash.Label1->pos(), QPoint(8, labelTop));
+        splash.runSequence();
+        QCOMPARE(splash.loadingLabel->pos(), QPoint(8, labelTop));
     }
 
     void handOverShowsTheMainWindowThenHidesTheSplash()
     {
-        TForm2 splash;
+        SplashScreen splash;
         QWidget main;
         ShowWatcher watcher(main, splash);
         splash.setMainWindow(&main);
         splash.show();
         {
             RecordingPacing pacing;
-            splash.FormActivate();
+            splash.runSequence();
         }
         QElapsedTimer clock;
         clock.start();
@@ -196,9 +196,9 @@ private Q_SLOTS:
         QVERIFY(main.isVisible());
         QCOMPARE(watcher.shows, 1);
         QVERIFY(watcher.splashVisibleAtShow);
-        QVERIFY(!splash.Timer1->isActive());
+        QVERIFY(!splash.handOverTimer->isActive());
 
-        splash.Timer1Timer();
+        splash.handOver();
         QCOMPARE(watcher.shows, 1);
     }
 
@@ -207,17 +207,17 @@ private Q_SLOTS:
     void handOverDuringTheMainWindowsCreation()
     {
         MainWindowFixture fixture;
-        TForm2 splash;
-        TForm1& form = fixture.create();
+        SplashScreen splash;
+        MainWindow& form = fixture.create();
         ShowWatcher watcher(form, splash);
         RecordingPacing pacing;
         splash.show();
-        splash.FormActivate();
+        splash.runSequence();
 
         splash.setMainWindow(&form);
         // From here each pause of the main window's fade-in takes its real time.
         pacing.onPause = [] { QThread::msleep(50); };
-        form.FormCreate();
+        form.runCreationSequence();
 
         QCOMPARE(watcher.shows, 1);
         QVERIFY(watcher.splashVisibleAtShow);
@@ -229,5 +229,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_TForm2)
-#include "tst_TForm2.moc"
+QTEST_MAIN(tst_SplashScreen)
+#include "tst_SplashScreen.moc"

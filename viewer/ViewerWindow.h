@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CycleState.h"
-#include "Logs.h"
-#include "OutputSteps.h"
-#include "Settings.h"
+#include "config/Settings.h"
+#include "cycle/CycleState.h"
+#include "cycle/Logs.h"
+#include "cycle/OutputSteps.h"
 
 #include <array>
 #include <cstdint>
@@ -23,7 +23,7 @@ class QMovie;
 // keeps the proportions of the picture it measured on its first show, and offers stay-on-top and
 // transparency from its context menu. It has no parent, so it has a task-bar entry of its own and
 // stays on screen when the main window goes to the tray. Closing it only hides it.
-class TForm3 : public QWidget, public ViewerDisplay
+class ViewerWindow : public QWidget, public ViewerDisplay
 {
     Q_OBJECT
 public:
@@ -42,11 +42,11 @@ public:
     // How long the window's size must stay still before a user's sizing drag counts as ended.
     static constexpr int SizingEndDelay = 300;
 
-    TForm3(CycleState& state, Settings& settings, Logs& logs);
-    ~TForm3() override;
+    ViewerWindow(CycleState& state, Settings& settings, Logs& logs);
+    ~ViewerWindow() override;
 
     // The display step of the refresh cycle. On failure it writes the error line and the red status
-    // and returns false; the cycle then clears Busy and Done and re-arms its timer.
+    // and returns false; the cycle then clears busy and downloadOutcome and re-arms its timer.
     bool showPicture() override;
 
     // Handlers of the window's sizing commands. On Linux they are fed from window-state changes and
@@ -54,27 +54,27 @@ public:
     void systemCommand(unsigned command);
     void exitSizeMove();
 
-    void N1001Click();
-    void StayOnTop1Click();
+    void showAtFullSize();
+    void applyStayOnTop();
 
     // The outer size minus the client size is read from the window frame; a test without a window
     // manager puts its own frame here. An empty function restores the real frame.
     void setFrameAllowanceSource(std::function<QSize()> source);
 
-    long double NormalHeight = 0;
-    long double NormalWidth = 0;
-    std::int32_t FitHeight = 0;
-    std::int32_t FitWidth = 0;
-    bool UserSizing = false;
-    std::int32_t RestoreWidth = 0;
-    std::int32_t RestoreHeight = 0;
+    long double normalHeight = 0;
+    long double normalWidth = 0;
+    std::int32_t fitHeight = 0;
+    std::int32_t fitWidth = 0;
+    bool userSizing = false;
+    std::int32_t restoreWidth = 0;
+    std::int32_t restoreHeight = 0;
 
-    QLabel* Image1;
-    QLabel* RxGIFAnimator1;
-    QMenu* PopupMenu1;
-    QAction* StayOnTop1;
-    QAction* N1001;
-    QMenu* AlphaBlend1;
+    QLabel* stillPicture;
+    QLabel* animation;
+    QMenu* contextMenu;
+    QAction* stayOnTopAction;
+    QAction* fullSizeAction;
+    QMenu* transparencyMenu;
 
 Q_SIGNALS:
     // A double-click on the window or its picture: Quick Snap.
@@ -91,7 +91,7 @@ protected:
 
 private:
     void handleSystemCommand(unsigned command, QSize outerBefore, bool maximizedBefore);
-    void reportLoadFailure(const QString& message, bool animation);
+    void reportLoadFailure(const QString& message, bool animated);
     bool loadStillPicture();
     bool loadAnimation();
     void resetOptions();

@@ -1,6 +1,6 @@
-#include "AspectFit.h"
-#include "PictureLoader.h"
-#include "TForm3.h"
+#include "viewer/AspectFit.h"
+#include "viewer/PictureLoader.h"
+#include "viewer/ViewerWindow.h"
 
 #include <memory>
 #include <QAction>
@@ -20,11 +20,11 @@
 namespace {
 
 const QSize Allowance(8, 27);
-const QString SourceLine = QStringLiteral("Radar US ~ http://127.0.0.1/radar.jpg");
+const QString sourceLine = QStringLiteral("Radar US ~ http://127.0.0.1/radar.jpg");
 
 } // namespace
 
-class tst_TForm3 : public QObject
+class tst_ViewerWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -62,55 +62,55 @@ private:
     CycleState m_state;
     Settings m_settings;
     std::unique_ptr<Logs> m_logs;
-    std::unique_ptr<TForm3> m_form;
+    std::unique_ptr<ViewerWindow> m_form;
 };
 
-void tst_TForm3::init()
+void tst_ViewerWindow::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
     m_state = CycleState();
-    m_state.DataFolder = m_folder->path() + QLatin1Char('/');
-    m_state.SourceLine = SourceLine;
-    m_state.SourceTitle = QStringLiteral("Radar US");
-    m_state.ResultText = QStringLiteral("HTTP/1.0 200 OK");
+    m_state.dataFolder = m_folder->path() + QLatin1Char('/');
+    m_state.sourceLine = sourceLine;
+    m_state.sourceTitle = QStringLiteral("Radar US");
+    m_state.resultText = QStringLiteral("HTTP/1.0 200 OK");
     m_settings = Settings();
-    m_settings.displayinfloatingwindow = QStringLiteral("1");
+    m_settings.displayInWindow = QStringLiteral("1");
     m_logs = std::make_unique<Logs>();
-    m_form = std::make_unique<TForm3>(m_state, m_settings, *m_logs);
+    m_form = std::make_unique<ViewerWindow>(m_state, m_settings, *m_logs);
     m_form->setFrameAllowanceSource([] { return Allowance; });
 }
 
-void tst_TForm3::cleanup()
+void tst_ViewerWindow::cleanup()
 {
     m_form.reset();
     m_logs.reset();
     m_folder.reset();
 }
 
-QString tst_TForm3::writePicture(const QString& type, QSize size, QColor colour)
+QString tst_ViewerWindow::writePicture(const QString& type, QSize size, QColor colour)
 {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(colour);
-    const QString path = localFileFor(m_state.DataFolder, type);
+    const QString path = localFileFor(m_state.dataFolder, type);
     if (!picture.save(path, type == QLatin1String("JPG") ? "jpeg" : type.toLatin1().constData())) {
         return QString();
     }
     return path;
 }
 
-void tst_TForm3::showStill(QSize size)
+void tst_ViewerWindow::showStill(QSize size)
 {
-    m_state.ImageExt = QStringLiteral("BMP");
-    m_state.LocalFile = writePicture(m_state.ImageExt, size);
-    QVERIFY(!m_state.LocalFile.isEmpty());
+    m_state.imageType = QStringLiteral("BMP");
+    m_state.localFile = writePicture(m_state.imageType, size);
+    QVERIFY(!m_state.localFile.isEmpty());
     QVERIFY(m_form->showPicture());
 }
 
-void tst_TForm3::designedState()
+void tst_ViewerWindow::designedState()
 {
-    TForm3& form = *m_form;
-    QCOMPARE(form.objectName(), QStringLiteral("Form3"));
+    ViewerWindow& form = *m_form;
+    QCOMPARE(form.objectName(), QStringLiteral("viewerWindow"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Please Wait..."));
     QCOMPARE(form.size(), QSize(185, 89));
     QCOMPARE(form.windowOpacity(), 1.0);
@@ -122,31 +122,33 @@ void tst_TForm3::designedState()
     QVERIFY(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::black));
-    QCOMPARE(form.NormalWidth, 0.0L);
-    QCOMPARE(form.FitWidth, 0);
-    QVERIFY(!form.UserSizing);
+    QCOMPARE(form.normalWidth, 0.0L);
+    QCOMPARE(form.fitWidth, 0);
+    QVERIFY(!form.userSizing);
 
-    auto* image = form.findChild<QLabel*>(QStringLiteral("Image1"));
-    auto* animator = form.findChild<QLabel*>(QStringLiteral("RxGIFAnimator1"));
+    auto* image = form.findChild<QLabel*>(QStringLiteral("stillPicture"));
+    auto* animator = form.findChild<QLabel*>(QStringLiteral("animation"));
     QVERIFY(image && animator);
     QCOMPARE(image->geometry(), QRect(0, 0, 185, 89));
     QCOMPARE(animator->geometry(), QRect(0, 0, 25, 25));
     QVERIFY(image->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-    auto* menu = form.findChild<QMenu*>(QStringLiteral("PopupMenu1"));
+    auto* menu = form.findChild<QMenu*>(QStringLiteral("contextMenu"));
     QVERIFY(menu);
     const QList<QAction*> items = menu->actions();
     QCOMPARE(items.size(), 3);
-    QCOMPARE(items[0]->objectName(), QStringLiteral("StayOnTop1"));
+    QCOMPARE(items[0]->objectName(), QStringLiteral("stayOnTopAction"));
     QCOMPARE(items[0]->text(), QStringLiteral("Stay On Top"));
     QVERIFY(items[0]->isCheckable());
     QVERIFY(!items[0]->isChecked());
-    QCOMPARE(items[1]->objectName(), QStringLiteral("N1001"));
+    QCOMPARE(items[1]->objectName(), QStringLiteral("fullSizeAction"));
     QCOMPARE(items[1]->text(), QStringLiteral("Image Size 100%"));
     QCOMPARE(items[2]->text(), QStringLiteral("Transparency"));
-    QCOMPARE(items[2]->menu()->objectName(), QStringLiteral("AlphaBlend1"));
+    QCOMPARE(items[2]->menu()->objectName(), QStringLiteral("transparencyMenu"));
 
-    const QStringList names = {"N01", "N101", "N201", "N301", "N401", "N501", "N601", "N701", "N801", "N901"};
+    const QStringList names = {"transparency0",  "transparency10", "transparency20", "transparency30",
+                               "transparency40", "transparency50", "transparency60", "transparency70",
+                               "transparency80", "transparency90"};
     const QStringList captions = {
         "0% Not (Transparent)", "10%", "20%", "30%", "40%", "50%", "60%", "70%", "80%", "90%"};
     const QList<QAction*> transparency = items[2]->menu()->actions();
@@ -159,109 +161,109 @@ void tst_TForm3::designedState()
     }
 }
 
-void tst_TForm3::firstShowMeasuresPicture()
+void tst_ViewerWindow::firstShowMeasuresPicture()
 {
     m_form->move(120, 90);
     showStill(QSize(400, 300));
-    TForm3& form = *m_form;
+    ViewerWindow& form = *m_form;
     QVERIFY(form.isVisible());
-    QCOMPARE(form.windowTitle(), SourceLine);
-    QCOMPARE(form.FitWidth, 408);
-    QCOMPARE(form.FitHeight, 327);
-    QCOMPARE(form.NormalWidth, 408.0L);
-    QCOMPARE(form.NormalHeight, 327.0L);
+    QCOMPARE(form.windowTitle(), sourceLine);
+    QCOMPARE(form.fitWidth, 408);
+    QCOMPARE(form.fitHeight, 327);
+    QCOMPARE(form.normalWidth, 408.0L);
+    QCOMPARE(form.normalHeight, 327.0L);
     QCOMPARE(form.size(), QSize(400, 300));
     QTRY_COMPARE(form.pos(), QPoint(0, 0));
-    QCOMPARE(m_state.FirstShow, 0);
-    QVERIFY(form.Image1->isVisible());
-    QCOMPARE(form.Image1->size(), QSize(400, 300));
-    QCOMPARE(form.Image1->pixmap().size(), QSize(400, 300));
-    QVERIFY(!form.RxGIFAnimator1->isVisible());
+    QCOMPARE(m_state.firstShow, false);
+    QVERIFY(form.stillPicture->isVisible());
+    QCOMPARE(form.stillPicture->size(), QSize(400, 300));
+    QCOMPARE(form.stillPicture->pixmap().size(), QSize(400, 300));
+    QVERIFY(!form.animation->isVisible());
 
     // A later picture of another size from the same source keeps the measured fit size.
     showStill(QSize(200, 200));
-    QCOMPARE(form.FitWidth, 408);
+    QCOMPARE(form.fitWidth, 408);
     QCOMPARE(form.size(), QSize(400, 300));
 }
 
-void tst_TForm3::firstShowResetsOptions()
+void tst_ViewerWindow::firstShowResetsOptions()
 {
     m_form->show();
-    m_form->StayOnTop1->trigger();
-    m_form->findChild<QAction*>(QStringLiteral("N701"))->trigger();
+    m_form->stayOnTopAction->trigger();
+    m_form->findChild<QAction*>(QStringLiteral("transparency70"))->trigger();
     QVERIFY(m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(qAbs(m_form->windowOpacity() - 78 / 255.0) <= 1 / 255.0);
 
     showStill(QSize(400, 300));
     QVERIFY(!m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(!m_form->StayOnTop1->isChecked());
+    QVERIFY(!m_form->stayOnTopAction->isChecked());
     QCOMPARE(m_form->windowOpacity(), 1.0);
-    QVERIFY(m_form->findChild<QAction*>(QStringLiteral("N01"))->isChecked());
-    QVERIFY(!m_form->findChild<QAction*>(QStringLiteral("N701"))->isChecked());
+    QVERIFY(m_form->findChild<QAction*>(QStringLiteral("transparency0"))->isChecked());
+    QVERIFY(!m_form->findChild<QAction*>(QStringLiteral("transparency70"))->isChecked());
 
-    // Without FirstShow the options stay as the user chose them.
-    m_form->findChild<QAction*>(QStringLiteral("N301"))->trigger();
+    // Without firstShow the options stay as the user chose them.
+    m_form->findChild<QAction*>(QStringLiteral("transparency30"))->trigger();
     showStill(QSize(400, 300));
     QVERIFY(qAbs(m_form->windowOpacity() - 179 / 255.0) <= 1 / 255.0);
 }
 
-void tst_TForm3::refitOnSourceChange()
+void tst_ViewerWindow::refitOnSourceChange()
 {
     showStill(QSize(400, 300));
     // On a real display the window system's answers to the first show must be in before the drag.
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     m_form->resize(QSize(1024, 768) - Allowance);
-    m_state.SourceChanged = 1;
-    m_state.LocalFile = writePicture(QStringLiteral("BMP"), QSize(100, 200));
+    m_state.sourceChanged = true;
+    m_state.localFile = writePicture(QStringLiteral("BMP"), QSize(100, 200));
     QVERIFY(m_form->showPicture());
-    QCOMPARE(m_state.SourceChanged, 0);
+    QCOMPARE(m_state.sourceChanged, false);
     QCOMPARE(outerSize(), QSize(958, 768));
-    QCOMPARE(m_form->Image1->size(), QSize(950, 741));
-    QVERIFY(m_form->Image1->hasScaledContents());
-    QCOMPARE(m_form->NormalWidth, 408.0L);
-    QCOMPARE(m_form->NormalHeight, 327.0L);
+    QCOMPARE(m_form->stillPicture->size(), QSize(950, 741));
+    QVERIFY(m_form->stillPicture->hasScaledContents());
+    QCOMPARE(m_form->normalWidth, 408.0L);
+    QCOMPARE(m_form->normalHeight, 327.0L);
 }
 
-void tst_TForm3::animationAndStillPicture()
+void tst_ViewerWindow::animationAndStillPicture()
 {
     const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
     if (convert.isEmpty()) {
         QSKIP("ImageMagick's convert is not installed");
     }
-    m_state.ImageExt = QStringLiteral("GIF");
-    m_state.LocalFile = localFileFor(m_state.DataFolder, m_state.ImageExt);
+    m_state.imageType = QStringLiteral("GIF");
+    m_state.localFile = localFileFor(m_state.dataFolder, m_state.imageType);
     QProcess process;
     process.start(convert, {QStringLiteral("-delay"), QStringLiteral("5"), QStringLiteral("-size"),
                             QStringLiteral("40x30"), QStringLiteral("xc:red"), QStringLiteral("xc:blue"),
-                            QStringLiteral("gif:") + m_state.LocalFile});
+                            QStringLiteral("gif:") + m_state.localFile});
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
 
     QVERIFY(m_form->showPicture());
-    QLabel* animator = m_form->RxGIFAnimator1;
+    QLabel* animator = m_form->animation;
     QVERIFY(animator->isVisible());
-    QVERIFY(!m_form->Image1->isVisible());
-    QVERIFY(m_form->Image1->pixmap().isNull());
+    QVERIFY(!m_form->stillPicture->isVisible());
+    QVERIFY(m_form->stillPicture->pixmap().isNull());
     QVERIFY(animator->movie());
     QCOMPARE(animator->movie()->state(), QMovie::Running);
-    QCOMPARE(m_form->FitWidth, 48);
-    QCOMPARE(m_form->FitHeight, 57);
+    QCOMPARE(m_form->fitWidth, 48);
+    QCOMPARE(m_form->fitHeight, 57);
     QCOMPARE(animator->size(), QSize(40, 30));
     // The file has no loop count: it would play once, but the viewer keeps it going.
     QSignalSpy frames(animator->movie(), &QMovie::frameChanged);
     QTRY_VERIFY(frames.count() >= 4);
     QCOMPARE(animator->movie()->state(), QMovie::Running);
 
-    m_state.ImageExt = QStringLiteral("BMP");
-    m_state.LocalFile = writePicture(m_state.ImageExt, QSize(40, 30));
+    m_state.imageType = QStringLiteral("BMP");
+    m_state.localFile = writePicture(m_state.imageType, QSize(40, 30));
     QVERIFY(m_form->showPicture());
     QVERIFY(!animator->isVisible());
     QCOMPARE(animator->movie(), nullptr);
-    QVERIFY(m_form->Image1->isVisible());
-    QCOMPARE(m_form->Image1->pixmap().size(), QSize(40, 30));
+    QVERIFY(m_form->stillPicture->isVisible());
+    QCOMPARE(m_form->stillPicture->pixmap().size(), QSize(40, 30));
 }
 
-void tst_TForm3::loadFailure_data()
+void tst_ViewerWindow::loadFailure_data()
 {
     QTest::addColumn<QString>("imageExt");
     QTest::addColumn<bool>("writeFile");
@@ -277,29 +279,29 @@ void tst_TForm3::loadFailure_data()
                                  << QStringLiteral("] Error loading image in window.");
 }
 
-void tst_TForm3::loadFailure()
+void tst_ViewerWindow::loadFailure()
 {
     QFETCH(QString, imageExt);
     QFETCH(bool, writeFile);
     QFETCH(QString, closing);
 
-    m_state.ImageExt = imageExt;
-    m_state.LocalFile = localFileFor(m_state.DataFolder, imageExt);
+    m_state.imageType = imageExt;
+    m_state.localFile = localFileFor(m_state.dataFolder, imageExt);
     if (writeFile) {
-        QFile file(m_state.LocalFile);
+        QFile file(m_state.localFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(imageExt == QLatin1String("PCX") ? QByteArray("\x0a\x05\x01\x08 short", 10)
                                                     : QByteArray("x"));
     }
     const QString message = imageExt == QLatin1String("GIF")
-                                ? PictureLoader::loadFirstFrame(m_state.LocalFile).error
-                                : PictureLoader::loadStill(m_state.LocalFile).error;
+                                ? PictureLoader::loadFirstFrame(m_state.localFile).error
+                                : PictureLoader::loadStill(m_state.localFile).error;
     QVERIFY(!message.isEmpty());
 
     QVERIFY(!m_form->showPicture());
-    QCOMPARE(m_form->windowTitle(), SourceLine);
-    QCOMPARE(m_state.FirstShow, 1);
-    QCOMPARE(m_form->FitWidth, 0);
+    QCOMPARE(m_form->windowTitle(), sourceLine);
+    QCOMPARE(m_state.firstShow, true);
+    QCOMPARE(m_form->fitWidth, 0);
     QCOMPARE(m_logs->errorLines().size(), 1);
     const QString line = m_logs->errorLines().constFirst();
     const QRegularExpression stamp(QStringLiteral("^\\[[^\\]]+ [^\\]]+\\] "));
@@ -308,53 +310,54 @@ void tst_TForm3::loadFailure()
     QCOMPARE(line.mid(match.capturedLength()), message + QStringLiteral("[HTTP/1.0 200 OK") + closing);
     QCOMPARE(m_logs->statusText(), QStringLiteral("Error loading in window image: Radar US"));
     QCOMPARE(m_logs->statusColour(), StatusColour::Red);
-    QVERIFY(m_form->Image1->pixmap().isNull());
-    QCOMPARE(m_form->RxGIFAnimator1->movie(), nullptr);
+    QVERIFY(m_form->stillPicture->pixmap().isNull());
+    QCOMPARE(m_form->animation->movie(), nullptr);
 }
 
-void tst_TForm3::stayOnTopTwice()
+void tst_ViewerWindow::stayOnTopTwice()
 {
     m_form->show();
     m_form->move(30, 40);
     const QPoint position = m_form->pos();
     const QSize size = m_form->size();
-    m_form->StayOnTop1->trigger();
-    QVERIFY(m_form->StayOnTop1->isChecked());
+    m_form->stayOnTopAction->trigger();
+    QVERIFY(m_form->stayOnTopAction->isChecked());
     QVERIFY(m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(m_form->isVisible());
     QCOMPARE(m_form->pos(), position);
     QCOMPARE(m_form->size(), size);
-    m_form->StayOnTop1->trigger();
-    QVERIFY(!m_form->StayOnTop1->isChecked());
+    m_form->stayOnTopAction->trigger();
+    QVERIFY(!m_form->stayOnTopAction->isChecked());
     QVERIFY(!m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(m_form->isVisible());
     QCOMPARE(m_form->size(), size);
 }
 
-void tst_TForm3::transparency_data()
+void tst_ViewerWindow::transparency_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<int>("alpha");
-    QTest::newRow("90%") << QStringLiteral("N901") << 26;
-    QTest::newRow("80%") << QStringLiteral("N801") << 51;
-    QTest::newRow("70%") << QStringLiteral("N701") << 78;
-    QTest::newRow("60%") << QStringLiteral("N601") << 102;
-    QTest::newRow("50%") << QStringLiteral("N501") << 128;
-    QTest::newRow("40%") << QStringLiteral("N401") << 153;
-    QTest::newRow("30%") << QStringLiteral("N301") << 179;
-    QTest::newRow("20%") << QStringLiteral("N201") << 204;
-    QTest::newRow("10%") << QStringLiteral("N101") << 229;
-    QTest::newRow("0%") << QStringLiteral("N01") << 255;
+    QTest::newRow("90%") << QStringLiteral("transparency90") << 26;
+    QTest::newRow("80%") << QStringLiteral("transparency80") << 51;
+    QTest::newRow("70%") << QStringLiteral("transparency70") << 78;
+    QTest::newRow("60%") << QStringLiteral("transparency60") << 102;
+    QTest::newRow("50%") << QStringLiteral("transparency50") << 128;
+    QTest::newRow("40%") << QStringLiteral("transparency40") << 153;
+    QTest::newRow("30%") << QStringLiteral("transparency30") << 179;
+    QTest::newRow("20%") << QStringLiteral("transparency20") << 204;
+    QTest::newRow("10%") << QStringLiteral("transparency10") << 229;
+    QTest::newRow("0%") << QStringLiteral("transparency0") << 255;
 }
 
-void tst_TForm3::transparency()
+void tst_ViewerWindow::transparency()
 {
     QFETCH(QString, item);
     QFETCH(int, alpha);
     m_form->show();
     // Start from another value, so that every row proves its own change.
     m_form
-        ->findChild<QAction*>(item == QLatin1String("N501") ? QStringLiteral("N101") : QStringLiteral("N501"))
+        ->findChild<QAction*>(item == QLatin1String("transparency50") ? QStringLiteral("transparency10")
+                                                                      : QStringLiteral("transparency50"))
         ->trigger();
     QAction* action = m_form->findChild<QAction*>(item);
     QVERIFY(action);
@@ -363,51 +366,51 @@ void tst_TForm3::transparency()
              qPrintable(QString::number(m_form->windowOpacity() * 255)));
     QVERIFY(action->isChecked());
     int checked = 0;
-    for (QAction* each : m_form->AlphaBlend1->actions()) {
+    for (QAction* each : m_form->transparencyMenu->actions()) {
         checked += each->isChecked() ? 1 : 0;
     }
     QCOMPARE(checked, 1);
 }
 
-void tst_TForm3::closeHidesAndUnticks()
+void tst_ViewerWindow::closeHidesAndUnticks()
 {
-    QSignalSpy closed(m_form.get(), &TForm3::closedByUser);
+    QSignalSpy closed(m_form.get(), &ViewerWindow::closedByUser);
     m_form->show();
-    QPointer<TForm3> form(m_form.get());
+    QPointer<ViewerWindow> form(m_form.get());
     QVERIFY(m_form->close());
-    QCOMPARE(m_settings.displayinfloatingwindow, QStringLiteral("0"));
+    QCOMPARE(m_settings.displayInWindow, QStringLiteral("0"));
     QCOMPARE(closed.count(), 1);
     QVERIFY(!m_form->isVisible());
     QCoreApplication::processEvents();
     QVERIFY(!form.isNull());
 }
 
-void tst_TForm3::imageSize100()
+void tst_ViewerWindow::imageSize100()
 {
     showStill(QSize(400, 300));
     m_form->resize(700, 500);
     m_form->move(50, 60);
-    m_form->NormalWidth = 700;
-    m_form->N1001->trigger();
+    m_form->normalWidth = 700;
+    m_form->fullSizeAction->trigger();
     QCOMPARE(m_form->pos(), QPoint(0, 0));
     QCOMPARE(m_form->size(), QSize(400, 300));
     QCOMPARE(outerSize(), QSize(408, 327));
-    QCOMPARE(m_form->NormalWidth, 408.0L);
-    QCOMPARE(m_form->NormalHeight, 327.0L);
-    QCOMPARE(m_form->Image1->size(), QSize(400, 300));
-    QCOMPARE(m_form->RxGIFAnimator1->size(), QSize(400, 300));
+    QCOMPARE(m_form->normalWidth, 408.0L);
+    QCOMPARE(m_form->normalHeight, 327.0L);
+    QCOMPARE(m_form->stillPicture->size(), QSize(400, 300));
+    QCOMPARE(m_form->animation->size(), QSize(400, 300));
 }
 
-void tst_TForm3::imageSize100BeforeAnyPicture()
+void tst_ViewerWindow::imageSize100BeforeAnyPicture()
 {
     m_form->show();
     m_form->move(50, 60);
-    m_form->N1001Click();
+    m_form->showAtFullSize();
     QCOMPARE(m_form->pos(), QPoint(0, 0));
     QCOMPARE(m_form->size(), QSize(185, 89));
 }
 
-void tst_TForm3::sizingDragSnaps_data()
+void tst_ViewerWindow::sizingDragSnaps_data()
 {
     QTest::addColumn<QSize>("dragged");
     QTest::addColumn<QSize>("snapped");
@@ -417,113 +420,113 @@ void tst_TForm3::sizingDragSnaps_data()
     QTest::newRow("height limits under the floor") << QSize(2000, 89) << QSize(2000, 89);
 }
 
-void tst_TForm3::sizingDragSnaps()
+void tst_ViewerWindow::sizingDragSnaps()
 {
     QFETCH(QSize, dragged);
     QFETCH(QSize, snapped);
     showStill(QSize(400, 300));
-    const QSize imageBefore = m_form->Image1->size();
+    const QSize imageBefore = m_form->stillPicture->size();
 
-    m_form->systemCommand(TForm3::SizeCommand | 0x0008);
-    QVERIFY(m_form->UserSizing);
+    m_form->systemCommand(ViewerWindow::SizeCommand | 0x0008);
+    QVERIFY(m_form->userSizing);
     m_form->resize(dragged - Allowance);
     m_form->exitSizeMove();
-    QVERIFY(!m_form->UserSizing);
+    QVERIFY(!m_form->userSizing);
     QCOMPARE(outerSize(), snapped);
     if (snapped != dragged) {
-        QCOMPARE(m_form->NormalWidth, (long double)snapped.width());
-        QCOMPARE(m_form->NormalHeight, (long double)snapped.height());
-        QCOMPARE(m_form->Image1->size(), snapped - Allowance);
-        QCOMPARE(m_form->RxGIFAnimator1->size(), snapped - Allowance);
-        QVERIFY(m_form->Image1->hasScaledContents());
+        QCOMPARE(m_form->normalWidth, (long double)snapped.width());
+        QCOMPARE(m_form->normalHeight, (long double)snapped.height());
+        QCOMPARE(m_form->stillPicture->size(), snapped - Allowance);
+        QCOMPARE(m_form->animation->size(), snapped - Allowance);
+        QVERIFY(m_form->stillPicture->hasScaledContents());
     } else {
-        QCOMPARE(m_form->NormalWidth, 408.0L);
-        QCOMPARE(m_form->Image1->size(), imageBefore);
+        QCOMPARE(m_form->normalWidth, 408.0L);
+        QCOMPARE(m_form->stillPicture->size(), imageBefore);
     }
 }
 
-void tst_TForm3::dragEndingAtNormalSizeChangesNothing()
+void tst_ViewerWindow::dragEndingAtNormalSizeChangesNothing()
 {
     showStill(QSize(400, 300));
-    m_form->NormalWidth = 508;
-    m_form->NormalHeight = 500;
-    m_form->systemCommand(TForm3::SizeCommand);
+    m_form->normalWidth = 508;
+    m_form->normalHeight = 500;
+    m_form->systemCommand(ViewerWindow::SizeCommand);
     m_form->resize(QSize(508, 500) - Allowance);
     m_form->exitSizeMove();
     QCOMPARE(outerSize(), QSize(508, 500));
-    QCOMPARE(m_form->Image1->size(), QSize(400, 300));
+    QCOMPARE(m_form->stillPicture->size(), QSize(400, 300));
 
     // The end of a move without a size command changes nothing either.
     m_form->exitSizeMove();
     QCOMPARE(outerSize(), QSize(508, 500));
 }
 
-void tst_TForm3::resizeEndDetector()
+void tst_ViewerWindow::resizeEndDetector()
 {
     showStill(QSize(400, 300));
     m_form->move(100, 100);
-    QVERIFY(!m_form->UserSizing);
+    QVERIFY(!m_form->userSizing);
     // The user's drag: a resize that the window did not make itself.
     m_form->resize(QSize(1024, 768) - Allowance);
-    QVERIFY(m_form->UserSizing);
+    QVERIFY(m_form->userSizing);
     QTRY_COMPARE(outerSize(), QSize(958, 768));
-    QVERIFY(!m_form->UserSizing);
-    QCOMPARE(m_form->NormalWidth, 958.0L);
+    QVERIFY(!m_form->userSizing);
+    QCOMPARE(m_form->normalWidth, 958.0L);
 }
 
-void tst_TForm3::maximizeAndRestoreCommands()
+void tst_ViewerWindow::maximizeAndRestoreCommands()
 {
     showStill(QSize(400, 300));
     const QRect screen = m_form->screen()->geometry();
-    const std::optional<QSize> screenFit = AspectFit(408, 327, screen.width(), screen.height());
+    const std::optional<QSize> screenFit = aspectFit(408, 327, screen.width(), screen.height());
     QVERIFY(screenFit);
 
-    m_form->systemCommand(TForm3::MaximizeCommand | 0x0002);
-    QCOMPARE(m_form->RestoreWidth, 408);
-    QCOMPARE(m_form->RestoreHeight, 327);
-    QCOMPARE(m_form->NormalWidth, 408.0L);
-    QCOMPARE(m_form->Image1->size(), *screenFit - Allowance);
-    QCOMPARE(m_form->RxGIFAnimator1->size(), *screenFit - Allowance);
+    m_form->systemCommand(ViewerWindow::MaximizeCommand | 0x0002);
+    QCOMPARE(m_form->restoreWidth, 408);
+    QCOMPARE(m_form->restoreHeight, 327);
+    QCOMPARE(m_form->normalWidth, 408.0L);
+    QCOMPARE(m_form->stillPicture->size(), *screenFit - Allowance);
+    QCOMPARE(m_form->animation->size(), *screenFit - Allowance);
 
     // Minimize records the size; restore from there fits the picture to it.
     m_form->resize(QSize(608, 427) - Allowance);
-    m_form->systemCommand(TForm3::MinimizeCommand);
-    QCOMPARE(m_form->NormalWidth, 608.0L);
-    QCOMPARE(m_form->NormalHeight, 427.0L);
-    m_form->systemCommand(TForm3::RestoreCommand);
-    QCOMPARE(m_form->Image1->size(), *AspectFit(408, 327, 608, 427) - Allowance);
+    m_form->systemCommand(ViewerWindow::MinimizeCommand);
+    QCOMPARE(m_form->normalWidth, 608.0L);
+    QCOMPARE(m_form->normalHeight, 427.0L);
+    m_form->systemCommand(ViewerWindow::RestoreCommand);
+    QCOMPARE(m_form->stillPicture->size(), *aspectFit(408, 327, 608, 427) - Allowance);
 }
 
-void tst_TForm3::maximizeBeforeMeasurement()
+void tst_ViewerWindow::maximizeBeforeMeasurement()
 {
     m_form->show();
-    m_form->systemCommand(TForm3::MaximizeCommand);
-    QCOMPARE(m_form->RestoreWidth, 185 + Allowance.width());
-    QCOMPARE(m_form->RestoreHeight, 89 + Allowance.height());
-    QCOMPARE(m_form->Image1->size(), QSize(185, 89));
-    QCOMPARE(m_form->NormalWidth, 0.0L);
+    m_form->systemCommand(ViewerWindow::MaximizeCommand);
+    QCOMPARE(m_form->restoreWidth, 185 + Allowance.width());
+    QCOMPARE(m_form->restoreHeight, 89 + Allowance.height());
+    QCOMPARE(m_form->stillPicture->size(), QSize(185, 89));
+    QCOMPARE(m_form->normalWidth, 0.0L);
 }
 
-void tst_TForm3::windowStateChangesFeedCommands()
+void tst_ViewerWindow::windowStateChangesFeedCommands()
 {
     showStill(QSize(400, 300));
     const QRect screen = m_form->screen()->geometry();
     m_form->showMaximized();
     QTRY_VERIFY(m_form->isMaximized());
-    QCOMPARE(m_form->RestoreWidth, 408);
-    QCOMPARE(m_form->RestoreHeight, 327);
-    QCOMPARE(m_form->Image1->size(), *AspectFit(408, 327, screen.width(), screen.height()) - Allowance);
+    QCOMPARE(m_form->restoreWidth, 408);
+    QCOMPARE(m_form->restoreHeight, 327);
+    QCOMPARE(m_form->stillPicture->size(), *aspectFit(408, 327, screen.width(), screen.height()) - Allowance);
 
     m_form->showNormal();
     QTRY_VERIFY(!m_form->isMaximized());
-    QCOMPARE(m_form->Image1->size(), QSize(400, 300));
-    QVERIFY(!m_form->UserSizing);
+    QCOMPARE(m_form->stillPicture->size(), QSize(400, 300));
+    QVERIFY(!m_form->userSizing);
 }
 
-void tst_TForm3::doubleClickAndContextMenu()
+void tst_ViewerWindow::doubleClickAndContextMenu()
 {
     showStill(QSize(400, 300));
-    QSignalSpy snaps(m_form.get(), &TForm3::quickSnapRequested);
+    QSignalSpy snaps(m_form.get(), &ViewerWindow::quickSnapRequested);
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     // On the picture: the still-picture control lets the click through to the window.
     QTest::mouseDClick(m_form->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
@@ -531,9 +534,9 @@ void tst_TForm3::doubleClickAndContextMenu()
 
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), m_form->mapToGlobal(QPoint(10, 10)));
     QCoreApplication::sendEvent(m_form.get(), &event);
-    QTRY_VERIFY(m_form->PopupMenu1->isVisible());
-    m_form->PopupMenu1->close();
+    QTRY_VERIFY(m_form->contextMenu->isVisible());
+    m_form->contextMenu->close();
 }
 
-QTEST_MAIN(tst_TForm3)
-#include "tst_TForm3.moc"
+QTEST_MAIN(tst_ViewerWindow)
+#include "tst_ViewerWindow.moc"

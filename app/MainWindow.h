@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CycleState.h"
-#include "Logs.h"
-#include "MainWindowServices.h"
-#include "OutputSteps.h"
-#include "PageContext.h"
-#include "Settings.h"
+#include "app/MainWindowServices.h"
+#include "app/PageContext.h"
+#include "config/Settings.h"
+#include "cycle/CycleState.h"
+#include "cycle/Logs.h"
+#include "cycle/OutputSteps.h"
 
 #include <memory>
 #include <QMainWindow>
@@ -27,40 +27,40 @@ class PictureArchive;
 class RefreshCycle;
 class RefreshTimer;
 class SourceSelectorPage;
-class TForm3;
+class ViewerWindow;
 class WallpaperStep;
 
 // The main window: the settings pages, the logs and the program's presence on the desktop. It owns
 // the in-memory settings, the cycle state, the logs and the refresh cycle; each page is a class of
 // its own.
-class TForm1 : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TForm1(MainWindowServices services, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(MainWindowServices services, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The creation sequence: version, tray, hooks, fade-in, settings, catalog, timer decision.
-    void FormCreate();
+    void runCreationSequence();
 
     // The viewer window is created after the main window; the cycle shows pictures in it from then on.
-    void attachViewer(TForm3& viewer);
+    void attachViewer(ViewerWindow& viewer);
 
     // The program's windows, in creation order; the close sequence closes every one but this.
-    void registerForms(const QList<QWidget*>& forms);
+    void registerWindows(const QList<QWidget*>& forms);
 
     // The close sequence has run: the program is to end, also where no event loop runs yet.
     bool hasClosed() const { return m_closed; }
 
-    void AppException(const QString& message);
-    void Timer1Timer();
+    void reportException(const QString& message);
+    void runCycle();
 
     void trayActivated(QSystemTrayIcon::ActivationReason reason);
-    void ShowTavelin1Click();
-    void SendTavelintoTaskTray1Click();
-    void Exit2Click();
-    void QuickSnap();
-    void hidemainform();
+    void showFromTray();
+    void sendToTray();
+    void exitProgram();
+    void quickSnap();
+    void hideIntoTray();
 
     static QString versionText();
 
@@ -69,7 +69,7 @@ public:
     CycleState state;
     Logs logs;
 
-    QTabWidget* PageControl1 = nullptr;
+    QTabWidget* pages = nullptr;
     SourceSelectorPage* sourceSelector = nullptr;
     ListEditorPage* listEditor = nullptr;
     PictureArchivePage* pictureArchive = nullptr;
@@ -77,28 +77,28 @@ public:
     ActivityPage* activity = nullptr;
     AboutPage* about = nullptr;
     CustomersPage* customers = nullptr;
-    QLabel* Panel1 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    RefreshTimer* Timer1 = nullptr;
+    QLabel* statusPanel = nullptr;
+    QStatusBar* archiveStatusBar = nullptr;
+    RefreshTimer* refreshTimer = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* ShowTavelin1 = nullptr;
-    QAction* SendTavelintoTaskTray1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QAction* Exit2 = nullptr;
-    QAction* QuickSnap1 = nullptr;
-    QMenu* Help1 = nullptr;
-    QAction* TavelinHelp1 = nullptr;
-    QAction* TavelinLicenseAgreement1 = nullptr;
-    QAction* VisitWebSite1 = nullptr;
-    QAction* Credits1 = nullptr;
+    QMenu* trayMenu = nullptr;
+    QAction* showAction = nullptr;
+    QAction* sendToTrayAction = nullptr;
+    QAction* trayVisitWebSiteAction = nullptr;
+    QAction* exitAction = nullptr;
+    QAction* quickSnapAction = nullptr;
+    QMenu* helpMenu = nullptr;
+    QAction* helpAction = nullptr;
+    QAction* licenceAction = nullptr;
+    QAction* visitWebSiteAction = nullptr;
+    QAction* creditsAction = nullptr;
 
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FormClose();
+    void runCloseSequence();
     void fadeOut();
     void buildFrame();
     void buildMenus();

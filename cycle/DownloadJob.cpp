@@ -1,0 +1,187 @@
+#include "cycle/DownloadJob.h"
+
+#include "cycle/CycleState.h"
+#include "cycle/FileType.h"
+#include "cycle/Logs.h"
+
+#include <QFile>
+#include <QUrl>
+#include <stdexcept>
+
+namespace {
+
+QString messageOf(const std::exception& failure)
+{
+    return QString::fromUtf8(failure.what());
+}
+
+bool isWebAddress(const QString& address)
+{
+    const QString scheme = QUrl(address).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+} // namespace
+
+void deliverMessage(Logs& logs, const WorkerMessage& message)
+{
+    switch (message.kind) {
+    case MessageKind::Status:
+        logs.setStatus(message.text, message.colour);
+        break;
+    case MessageKind::ErrorLine:
+        logs.addErrorLine(message.text);
+        break;
+    case MessageKind::ActivityLine:
+        logs.addActivityLine(message.text);
+        break;
+    }
+}
+
+DownloadJob::DownloadJob(DownloadRequest request, MessageChannel& channel, ClientFactory createClient)
+    : m_request(std::move(request)), m_channel(channel), m_createClient(std::move(createClient))
+{
+    m_result.resultText.clear();
+    m_result.sourceUrl = m_request.sourceUrl;
+    m_result.imageType = m_request.imageType;
+    m_result.localFile = m_request.localFile;
+    m_result.typeFound = m_request.typeFound;
+}
+
+void DownloadJob::abort()
+{
+    m_aborted.store(true);
+}
+
+void DownloadJob::send(MessageKind kind, const QString& text, StatusColour colour)
+{
+    m_message.colour = colour;
+    m_message.kind = kind;
+    m_message.text = text;
+    m_channel.deliver(m_message);
+}
+
+void DownloadJob::finish(DownloadOutcome outcome)
+{
+    m_outcome.store(outcome, std::memory_order_release);
+}
+
+void DownloadJob::run()
+{
+    const QString& title = m_request.sourceTitle;
+
+    std::unique_ptr<HttpClient> client;
+    try {
+        client = m_createClient();
+        client->setAbortFlag(&m_aborted);
+    } catch (const std::exception& failure) {
+        send(MessageKind::ErrorLine,
+             timeStamp() + messageOf(failure) + QStringLiteral(" Error creating http object."));
+        send(MessageKind::Status, QStringLiteral("Error creating http object: ") + title, StatusColour::Red);
+        finish(DownloadOutcome::Failed);
+        return;
+    }
+    m_result.resultText.clear();
+
+    if (!m_request.proxyServer.isEmpty() && m_request.useProxy == QLatin1String("1") &&
+        !m_request.proxyPort.isEmpty()) {
+        try {
+            send(MessageKind::ActivityLine,
+                 QStringLiteral("Requesting-Proxy-Server: ") + m_request.proxyServer);
+            send(MessageKind::ActivityLine,
+                 QStringLiteral("Requesting-Proxy-User-Name: ") + m_request.proxyUser);
+            client->setProxy(m_request.proxyServer, HttpClient::proxyPortFrom(m_request.proxyPort),
+                             m_request.proxyUser, m_request.proxyPassword);
+        } catch (const std::exception& failure) {
+            m_result.resultText = client->responseText();
+            send(MessageKind::ErrorLine, timeStamp() + messageOf(failure) + QLatin1Char('[') +
+                                             m_result.resultText + QStringLiteral("]  Error connecting!"));
+            send(MessageKind::Status, QStringLiteral("Error connecting!"), StatusColour::Red);
+            client.reset();
+            finish(DownloadOutcome::Failed);
+            return;
+        }
+    }
+
+    try {
+        client->get(m_result.sourceUrl);
+        const QString status = client->responseText();
+        if (status.contains(QLatin1String("HTTP/1.1 302")) ||
+            status.contains(QLatin1String("HTTP/1.0 302"))) {
+            followRedirect(*client);
+        }
+    } catch (const std::exception& failure) {
+        failRequest(messageOf(failure), *client);
+        client.reset();
+        finish(DownloadOutcome::Failed);
+        return;
+    }
+
+    QFile file(m_result.localFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_result.resultText = client->responseText();
+        send(MessageKind::ErrorLine, timeStamp() + file.errorString() + QLatin1Char('[') +
+                                         m_result.resultText +
+                                         QStringLiteral("] Error creating  file stream."));
+        send(MessageKind::Status, QStringLiteral("Error creating file stream: ") + title, StatusColour::Red);
+        client.reset();
+        finish(DownloadOutcome::Failed);
+        return;
+    }
+
+    try {
+        client->get(m_result.sourceUrl, file);
+    } catch (const std::exception& failure) {
+        m_result.resultText = client->responseText();
+        send(MessageKind::ErrorLine, timeStamp() + messageOf(failure) + QLatin1Char('[') +
+                                         m_result.resultText + QStringLiteral("]  Error requesting image."));
+        send(MessageKind::Status, QStringLiteral("Error requesting image: ") + title, StatusColour::Red);
+        file.close();
+        send(MessageKind::ActivityLine, QStringLiteral("Response-Text: ") + m_result.resultText);
+        client.reset();
+        finish(DownloadOutcome::Failed);
+        return;
+    }
+
+    m_result.resultText = client->responseText();
+    send(MessageKind::ActivityLine, QStringLiteral("Response-Text: ") + m_result.resultText);
+    file.close();
+    client.reset();
+    finish(DownloadOutcome::Finished);
+}
+
+void DownloadJob::followRedirect(const HttpClient& client)
+{
+    const QString target = client.resolvedLocation();
+    // Only web addresses are fetched: a redirect must never make the program read a local file.
+    if (!isWebAddress(target)) {
+        throw std::runtime_error(
+            QStringLiteral("Redirect to an address that is not http or https: %1").arg(target).toStdString());
+    }
+    const QString type = scanFileType(target);
+    if (!type.isEmpty()) {
+        m_result.typeFound = true;
+        m_result.imageType = type;
+    }
+    if (m_result.typeFound) {
+        m_result.sourceUrl = target;
+    } else {
+        m_result.imageType = QStringLiteral("ERR");
+    }
+    send(MessageKind::Status, QStringLiteral("Requesting redirected image: ") + m_request.sourceTitle,
+         StatusColour::Lime);
+    m_result.localFile = localFileFor(m_request.dataFolder, m_result.imageType);
+    send(MessageKind::ActivityLine, QStringLiteral("Redirected-OutPut-File: ") + m_result.localFile);
+    send(MessageKind::ActivityLine,
+         QStringLiteral("Redirected-Requesting-URL-Source: ") + m_result.sourceUrl);
+}
+
+void DownloadJob::failRequest(const QString& problem, const HttpClient& client)
+{
+    m_result.resultText = client.responseText();
+    send(MessageKind::ErrorLine, timeStamp() + problem + QLatin1Char('[') + m_result.resultText +
+                                     QStringLiteral("]  Error requesting image."));
+    send(MessageKind::Status, QStringLiteral("Error requesting image: ") + m_request.sourceTitle,
+         StatusColour::Red);
+    send(MessageKind::ActivityLine, QStringLiteral("Response-Text: ") + m_result.resultText);
+}

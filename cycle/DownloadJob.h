@@ -1,0 +1,52 @@
+#pragma once
+
+#include "cycle/Downloader.h"
+#include "cycle/HttpClient.h"
+#include "cycle/MessageChannel.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class Logs;
+
+// Performs one worker message on the UI thread: the status panel, an error line or an activity line.
+void deliverMessage(Logs& logs, const WorkerMessage& message);
+
+// One download: fetches the request's picture into its local file (a first GET only to see whether
+// the source redirects, one 302 followed, a second GET into the file) and reports each step through
+// the message channel. Works on its own copy of the request and writes its own result record;
+// the outcome is set last, so the result is complete once it is no longer Pending.
+class DownloadJob
+{
+public:
+    using ClientFactory = std::function<std::unique_ptr<HttpClient>()>;
+
+    DownloadJob(DownloadRequest request, MessageChannel& channel, ClientFactory createClient);
+
+    // The body of the worker thread.
+    void run();
+
+    // Any thread: ends a running request at once; the run then takes its failure path.
+    void abort();
+
+    DownloadOutcome outcome() const { return m_outcome.load(std::memory_order_acquire); }
+    // Valid once outcome() is no longer Pending.
+    const DownloadResult& result() const { return m_result; }
+
+private:
+    void send(MessageKind kind, const QString& text, StatusColour colour = StatusColour::Lime);
+    void failRequest(const QString& problem, const HttpClient& client);
+    void followRedirect(const HttpClient& client);
+    void finish(DownloadOutcome outcome);
+
+    // The message being handed over.
+    WorkerMessage m_message;
+
+    DownloadRequest m_request;
+    DownloadResult m_result;
+    MessageChannel& m_channel;
+    ClientFactory m_createClient;
+    std::atomic<bool> m_aborted{false};
+    std::atomic<DownloadOutcome> m_outcome{DownloadOutcome::Pending};
+};
