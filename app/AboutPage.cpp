@@ -48,18 +48,23 @@ AboutPage::AboutPage(ShellOpen& shell, QWidget* parent) : QWidget(parent), m_she
                                        "font-style: italic;"));
     centredLine(panel, QStringLiteral("copyrightLabel"),
                 QStringLiteral("Copyright \u00a9 2026 the Tavelin contributors"), 8, 36, 553, 16);
-    versionLabel = centredLine(panel, QStringLiteral("versionLabel"), QString(), 8, 52, 553, 16);
-    makerAddressLabel =
+    m_versionLabel = centredLine(panel, QStringLiteral("versionLabel"), QString(), 8, 52, 553, 16);
+    m_makerAddressLabel =
         centredLine(panel, QStringLiteral("makerAddressLabel"), WebLinks::MakerWebAddress, 8, 68, 553, 16);
-    makeLink(makerAddressLabel, this);
+    makeLink(m_makerAddressLabel, this);
 
     centredLine(this, QStringLiteral("libraryCreditLabel"),
                 QStringLiteral("Portions of this software are Copyright \u00a9 Daniel Stenberg and the many "
                                "contributors of libcurl."),
                 0, 108, PageWidth, 16);
-    libraryAddressLabel = centredLine(this, QStringLiteral("libraryAddressLabel"),
-                                      WebLinks::HttpLibraryWebAddress, 0, 126, PageWidth, 16);
-    makeLink(libraryAddressLabel, this);
+    m_libraryAddressLabel = centredLine(this, QStringLiteral("libraryAddressLabel"),
+                                        WebLinks::HttpLibraryWebAddress, 0, 126, PageWidth, 16);
+    makeLink(m_libraryAddressLabel, this);
+}
+
+void AboutPage::showVersion(const QString& versionText)
+{
+    m_versionLabel->setText(versionText);
 }
 
 void AboutPage::makerAddressClicked()
@@ -75,11 +80,11 @@ void AboutPage::libraryAddressClicked()
 bool AboutPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == makerAddressLabel) {
+        if (watched == m_makerAddressLabel) {
             makerAddressClicked();
             return true;
         }
-        if (watched == libraryAddressLabel) {
+        if (watched == m_libraryAddressLabel) {
             libraryAddressClicked();
             return true;
         }

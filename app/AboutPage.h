@@ -18,13 +18,15 @@ public:
     // The HTTP library's web address.
     void libraryAddressClicked();
 
-    QLabel* versionLabel = nullptr; // "Version: " + the four version numbers, filled at start-up
-    QLabel* makerAddressLabel = nullptr;
-    QLabel* libraryAddressLabel = nullptr;
+    // Start-up: "Version: " + the four version numbers.
+    void showVersion(const QString& versionText);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ShellOpen& m_shell;
+    QLabel* m_versionLabel = nullptr;
+    QLabel* m_makerAddressLabel = nullptr;
+    QLabel* m_libraryAddressLabel = nullptr;
 };

@@ -34,24 +34,24 @@ void dropFirstLine(QPlainTextEdit* view)
 ActivityPage::ActivityPage(Logs& logs, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("activityPage"));
-    activityGroup =
+    m_activityGroup =
         group(this, QStringLiteral("activityGroup"), QStringLiteral("Activity Log"), 0, 0, 585, 88);
-    activityLog = logView(activityGroup, QStringLiteral("activityLog"));
-    errorGroup = group(this, QStringLiteral("errorGroup"), QStringLiteral("Error Log"), 0, 88, 585, 88);
-    errorLog = logView(errorGroup, QStringLiteral("errorLog"));
+    m_activityLog = logView(m_activityGroup, QStringLiteral("activityLog"));
+    m_errorGroup = group(this, QStringLiteral("errorGroup"), QStringLiteral("Error Log"), 0, 88, 585, 88);
+    m_errorLog = logView(m_errorGroup, QStringLiteral("errorLog"));
 
     for (const QString& line : logs.activityLines()) {
-        activityLog->appendPlainText(line);
+        m_activityLog->appendPlainText(line);
     }
     for (const QString& line : logs.errorLines()) {
-        errorLog->appendPlainText(line);
+        m_errorLog->appendPlainText(line);
     }
-    connect(&logs, &Logs::activityLineAdded, activityLog, &QPlainTextEdit::appendPlainText);
-    connect(&logs, &Logs::activityLogCleared, activityLog, &QPlainTextEdit::clear);
-    connect(&logs, &Logs::errorLineAdded, errorLog, [this](const QString& text, bool firstLineDropped) {
+    connect(&logs, &Logs::activityLineAdded, m_activityLog, &QPlainTextEdit::appendPlainText);
+    connect(&logs, &Logs::activityLogCleared, m_activityLog, &QPlainTextEdit::clear);
+    connect(&logs, &Logs::errorLineAdded, m_errorLog, [this](const QString& text, bool firstLineDropped) {
         if (firstLineDropped) {
-            dropFirstLine(errorLog);
+            dropFirstLine(m_errorLog);
         }
-        errorLog->appendPlainText(text);
+        m_errorLog->appendPlainText(text);
     });
 }

@@ -13,8 +13,9 @@ class ActivityPage : public QWidget
 public:
     explicit ActivityPage(Logs& logs, QWidget* parent = nullptr);
 
-    QGroupBox* activityGroup = nullptr;
-    QPlainTextEdit* activityLog = nullptr;
-    QGroupBox* errorGroup = nullptr;
-    QPlainTextEdit* errorLog = nullptr;
+private:
+    QGroupBox* m_activityGroup = nullptr;
+    QPlainTextEdit* m_activityLog = nullptr;
+    QGroupBox* m_errorGroup = nullptr;
+    QPlainTextEdit* m_errorLog = nullptr;
 };

@@ -16,11 +16,11 @@ CustomersPage::CustomersPage(ShellOpen& shell, QWidget* parent) : QWidget(parent
     setObjectName(QStringLiteral("customersPage"));
     QGroupBox* box = group(this, QStringLiteral("customersGroup"), QString(), 8, 8, 569, 113);
 
-    makerLogo = new QLabel(box);
-    makerLogo->setPixmap(QPixmap(QStringLiteral(":/pictures/logo.gif")));
-    place(makerLogo, QStringLiteral("makerLogo"), 12, 16, 158, 82);
-    makerLogo->setCursor(Qt::PointingHandCursor);
-    makerLogo->installEventFilter(this);
+    m_makerLogo = new QLabel(box);
+    m_makerLogo->setPixmap(QPixmap(QStringLiteral(":/pictures/logo.gif")));
+    place(m_makerLogo, QStringLiteral("makerLogo"), 12, 16, 158, 82);
+    m_makerLogo->setCursor(Qt::PointingHandCursor);
+    m_makerLogo->installEventFilter(this);
 
     auto* panel = new QFrame(box);
     place(panel, QStringLiteral("customersNotePanel"), 180, 16, 377, 81);
@@ -41,7 +41,7 @@ void CustomersPage::logoClicked()
 
 bool CustomersPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == makerLogo && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_makerLogo && event->type() == QEvent::MouseButtonRelease) {
         logoClicked();
         return true;
     }

@@ -16,11 +16,10 @@ public:
     // A click on the logo.
     void logoClicked();
 
-    QLabel* makerLogo = nullptr;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ShellOpen& m_shell;
+    QLabel* m_makerLogo = nullptr;
 };

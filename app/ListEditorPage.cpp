@@ -105,7 +105,7 @@ void ListEditorPage::restoreSelection(const QString& selectionLine)
     const SourceCatalog::Restored restored =
         SourceCatalog::restoreSelection(m_sourceList.entries(), selectionLine);
     m_sourceList.setTicks(restored.ticks);
-    tickedEntries = restored.tickedEntries;
+    m_tickedEntries = restored.tickedEntries;
     m_state.selectedSources = restored.selectedSources;
 }
 
@@ -113,12 +113,12 @@ QStringList ListEditorPage::commitTicks()
 {
     const SourceCatalog::Committed committed =
         SourceCatalog::commitTicks(m_sourceList.entries(), m_sourceList.ticks(), m_state.selectedSources);
-    tickedEntries = committed.tickedEntries;
+    m_tickedEntries = committed.tickedEntries;
     if (committed.setFirstShow) {
         m_state.firstShow = true;
     }
     SourceCatalog::writeSelectionLine(selectionPath(), committed.selectionLine);
-    return tickedEntries;
+    return m_tickedEntries;
 }
 
 void ListEditorPage::loadDefaultSources()
@@ -134,7 +134,7 @@ void ListEditorPage::saveList()
     const SourceCatalog::Rebuilt rebuilt =
         SourceCatalog::rebuildTicks(m_sourceList.entries(), m_state.selectedSources);
     m_sourceList.setTicks(rebuilt.ticks);
-    tickedEntries = rebuilt.tickedEntries;
+    m_tickedEntries = rebuilt.tickedEntries;
     if (rebuilt.setFirstShow) {
         m_state.firstShow = true;
     }

@@ -49,8 +49,8 @@ public:
     // still in the catalog, then restarts the timer with one cycle at once.
     void saveList();
 
-    // The ticked entries collected before they become selectedSources.
-    QStringList tickedEntries;
+    // The ticked entries collected before they become the selected sources.
+    const QStringList& tickedEntries() const { return m_tickedEntries; }
 
 private:
     void fillFromSourceList();
@@ -58,6 +58,7 @@ private:
     CycleState& m_state;
     SortedCheckList& m_sourceList;
     QString m_dataFolder;
+    QStringList m_tickedEntries;
     std::function<void()> m_stopTimer;
     std::function<void()> m_startTimerAndRunCycle;
 

@@ -6,6 +6,7 @@
 #include "config/Settings.h"
 #include "cycle/Logs.h"
 #include "cycle/RefreshTimer.h"
+#include "cycle/StatusTexts.h"
 #include "platform/Prompts.h"
 #include "platform/ShellOpen.h"
 
@@ -20,27 +21,27 @@ PictureArchivePage::PictureArchivePage(const PageContext& context, QWidget* pare
     : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("pictureArchivePage"));
-    archiveGroup =
+    m_archiveGroup =
         group(this, QStringLiteral("archiveGroup"), QStringLiteral("Picture Archive Setup"), 0, 8, 585, 129);
-    archivePicturesBox = checkBox(archiveGroup, QStringLiteral("archivePicturesBox"),
-                                  QStringLiteral("Archive Photos"), 16, 24, 137, 17);
-    archiveFolderEdit = new QLineEdit(archiveGroup);
-    place(archiveFolderEdit, QStringLiteral("archiveFolderEdit"), 16, 48, 369, 21);
-    archiveFolderEdit->setReadOnly(true);
-    selectFolderButton = button(archiveGroup, QStringLiteral("selectFolderButton"),
-                                QStringLiteral("&Select Archive Directory"), 392, 48, 129, 25);
-    applyArchiveButton = button(archiveGroup, QStringLiteral("applyArchiveButton"),
-                                QStringLiteral("&Apply Picture Archive Settings"), 8, 96, 161, 25);
-    archiveNote = label(
-        archiveGroup, QStringLiteral("archiveNote"),
+    m_archivePicturesBox = checkBox(m_archiveGroup, QStringLiteral("archivePicturesBox"),
+                                    QStringLiteral("Archive Photos"), 16, 24, 137, 17);
+    m_archiveFolderEdit = new QLineEdit(m_archiveGroup);
+    place(m_archiveFolderEdit, QStringLiteral("archiveFolderEdit"), 16, 48, 369, 21);
+    m_archiveFolderEdit->setReadOnly(true);
+    m_selectFolderButton = button(m_archiveGroup, QStringLiteral("selectFolderButton"),
+                                  QStringLiteral("&Select Archive Directory"), 392, 48, 129, 25);
+    m_applyArchiveButton = button(m_archiveGroup, QStringLiteral("applyArchiveButton"),
+                                  QStringLiteral("&Apply Picture Archive Settings"), 8, 96, 161, 25);
+    m_archiveNote = label(
+        m_archiveGroup, QStringLiteral("archiveNote"),
         QStringLiteral("(You must apply your settings, for your new selections to take effect.)"), 184, 100);
-    browseFolderButton = button(this, QStringLiteral("browseFolderButton"),
-                                QStringLiteral("&Browse Picture Archive Directory"), 400, 144, 177, 25);
+    m_browseFolderButton = button(this, QStringLiteral("browseFolderButton"),
+                                  QStringLiteral("&Browse Picture Archive Directory"), 400, 144, 177, 25);
 
-    connect(archivePicturesBox, &QCheckBox::toggled, this, &PictureArchivePage::updateArchiveFolderBox);
-    connect(selectFolderButton, &QPushButton::clicked, this, guarded([this] { selectArchiveFolder(); }));
-    connect(browseFolderButton, &QPushButton::clicked, this, guarded([this] { browseArchiveFolder(); }));
-    connect(applyArchiveButton, &QPushButton::clicked, this, guarded([this] { applyArchiveSettings(); }));
+    connect(m_archivePicturesBox, &QCheckBox::toggled, this, &PictureArchivePage::updateArchiveFolderBox);
+    connect(m_selectFolderButton, &QPushButton::clicked, this, guarded([this] { selectArchiveFolder(); }));
+    connect(m_browseFolderButton, &QPushButton::clicked, this, guarded([this] { browseArchiveFolder(); }));
+    connect(m_applyArchiveButton, &QPushButton::clicked, this, guarded([this] { applyArchiveSettings(); }));
 }
 
 void PictureArchivePage::selectArchiveFolder()
@@ -52,7 +53,7 @@ void PictureArchivePage::selectArchiveFolder()
         return;
     }
     if (namesExistingFolder(*folder)) {
-        archiveFolderEdit->setText(*folder + QLatin1Char('/'));
+        m_archiveFolderEdit->setText(*folder + QLatin1Char('/'));
     } else {
         m_context.prompts.message(QStringLiteral("That directory does not exist."));
     }
@@ -60,8 +61,8 @@ void PictureArchivePage::selectArchiveFolder()
 
 void PictureArchivePage::browseArchiveFolder()
 {
-    if (namesExistingFolder(archiveFolderEdit->text())) {
-        m_context.shell.open(archiveFolderEdit->text());
+    if (namesExistingFolder(m_archiveFolderEdit->text())) {
+        m_context.shell.open(m_archiveFolderEdit->text());
     } else {
         m_context.prompts.message(QStringLiteral("Directory does not exist."));
     }
@@ -71,19 +72,19 @@ void PictureArchivePage::applyArchiveSettings()
 {
     Settings& settings = m_context.settings;
     m_context.timer.setEnabled(false);
-    const QString folder = archiveFolderEdit->text();
-    if (archivePicturesBox->isChecked() && namesExistingFolder(folder)) {
+    const QString folder = m_archiveFolderEdit->text();
+    if (m_archivePicturesBox->isChecked() && namesExistingFolder(folder)) {
         settings.archivePictures = QStringLiteral("1");
         m_context.writeSetting(QStringLiteral("Picturearchive"), settings.archivePictures);
         m_context.writeSetting(QStringLiteral("ArchivePath"), folder);
         settings.archivePath = folder;
-        m_context.logs.setArchiveStatus(QStringLiteral("Pictures are being archived to: ") + folder);
+        m_context.logs.setArchiveStatus(StatusTexts::archivingTo + folder);
         m_context.logs.setStatus(QStringLiteral("Please wait"), StatusColour::Green);
-    } else if (archivePicturesBox->isChecked()) {
+    } else if (m_archivePicturesBox->isChecked()) {
         m_context.prompts.message(QStringLiteral("That directory does not exist."));
         settings.archivePictures = QStringLiteral("0");
         m_context.writeSetting(QStringLiteral("Picturearchive"), settings.archivePictures);
-        archivePicturesBox->setChecked(false);
+        m_archivePicturesBox->setChecked(false);
         m_context.logs.setArchiveStatus(QString());
     } else {
         settings.archivePictures = QStringLiteral("0");
@@ -99,5 +100,20 @@ void PictureArchivePage::applyArchiveSettings()
 
 void PictureArchivePage::updateArchiveFolderBox()
 {
-    archiveFolderEdit->setEnabled(archivePicturesBox->isChecked());
+    m_archiveFolderEdit->setEnabled(m_archivePicturesBox->isChecked());
+}
+
+void PictureArchivePage::loadStartState(const Settings& settings)
+{
+    m_archiveFolderEdit->setText(settings.archivePath);
+    if (settings.archivePictures == QLatin1String("1")) {
+        m_archivePicturesBox->setChecked(true);
+        m_context.logs.setArchiveStatus(StatusTexts::archivingTo + settings.archivePath);
+    }
+    if (settings.archivePictures == QLatin1String("0")) {
+        m_archiveFolderEdit->setEnabled(false);
+        m_context.logs.setArchiveStatus(QString());
+    } else {
+        m_archiveFolderEdit->setEnabled(true);
+    }
 }

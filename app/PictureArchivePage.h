@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 struct PageContext;
+struct Settings;
 
 // The "Picture Archive" page: automatic archiving and the archive folder.
 class PictureArchivePage : public QWidget
@@ -16,8 +17,9 @@ class PictureArchivePage : public QWidget
 public:
     explicit PictureArchivePage(const PageContext& context, QWidget* parent = nullptr);
 
-    // "Archive Photos" enables the archive folder box.
-    void updateArchiveFolderBox();
+    // Start-up: the archive box and folder as the settings file left them.
+    void loadStartState(const Settings& settings);
+
     // Select Archive Directory.
     void selectArchiveFolder();
     // Browse Picture Archive Directory.
@@ -25,14 +27,17 @@ public:
     // Apply Picture Archive Settings.
     void applyArchiveSettings();
 
-    QGroupBox* archiveGroup = nullptr;
-    QCheckBox* archivePicturesBox = nullptr;
-    QLineEdit* archiveFolderEdit = nullptr;
-    QPushButton* selectFolderButton = nullptr;
-    QPushButton* applyArchiveButton = nullptr;
-    QLabel* archiveNote = nullptr;
-    QPushButton* browseFolderButton = nullptr;
-
 private:
+    // "Archive Photos" enables the archive folder box.
+    void updateArchiveFolderBox();
+
     const PageContext& m_context;
+
+    QGroupBox* m_archiveGroup = nullptr;
+    QCheckBox* m_archivePicturesBox = nullptr;
+    QLineEdit* m_archiveFolderEdit = nullptr;
+    QPushButton* m_selectFolderButton = nullptr;
+    QPushButton* m_applyArchiveButton = nullptr;
+    QLabel* m_archiveNote = nullptr;
+    QPushButton* m_browseFolderButton = nullptr;
 };

@@ -31,66 +31,67 @@ ProxySetupPage::ProxySetupPage(const PageContext& context, QWidget* parent)
     : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("proxySetupPage"));
-    proxyGroup = group(this, QStringLiteral("proxyGroup"), QStringLiteral("Proxy Setup"), 0, 8, 585, 129);
-    proxyServerLabel =
-        label(proxyGroup, QStringLiteral("proxyServerLabel"), QStringLiteral("Proxy Server"), 8, 20);
-    proxyServerEdit = edit(proxyGroup, QStringLiteral("proxyServerEdit"), 80, 20, 153, 21);
-    proxyServerEdit->setEnabled(false);
-    proxyPortLabel = label(proxyGroup, QStringLiteral("proxyPortLabel"), QStringLiteral("Port"), 240, 20);
-    proxyPortEdit = edit(proxyGroup, QStringLiteral("proxyPortEdit"), 264, 19, 73, 21);
-    proxyPortEdit->setText(QStringLiteral("80"));
-    proxyUserLabel = label(proxyGroup, QStringLiteral("proxyUserLabel"), QStringLiteral("User Name"), 8, 48);
-    proxyUserEdit = edit(proxyGroup, QStringLiteral("proxyUserEdit"), 80, 47, 257, 21);
-    proxyUserEdit->setEnabled(false);
-    proxyPasswordLabel =
-        label(proxyGroup, QStringLiteral("proxyPasswordLabel"), QStringLiteral("Password"), 8, 72);
-    proxyPasswordEdit = edit(proxyGroup, QStringLiteral("proxyPasswordEdit"), 80, 72, 153, 21);
-    proxyPasswordEdit->setEnabled(false);
-    proxyPasswordEdit->setEchoMode(QLineEdit::Password);
-    proxyPasswordEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    useProxyBox = checkBox(proxyGroup, QStringLiteral("useProxyBox"), QStringLiteral("Use HTTP Proxy"), 360,
-                           16, 113, 17);
-    applyProxyButton = button(this, QStringLiteral("applyProxyButton"),
-                              QStringLiteral("&Apply Proxy Settings"), 448, 144, 129, 25);
-    applyProxyNote = label(
+    m_proxyGroup = group(this, QStringLiteral("proxyGroup"), QStringLiteral("Proxy Setup"), 0, 8, 585, 129);
+    m_proxyServerLabel =
+        label(m_proxyGroup, QStringLiteral("proxyServerLabel"), QStringLiteral("Proxy Server"), 8, 20);
+    m_proxyServerEdit = edit(m_proxyGroup, QStringLiteral("proxyServerEdit"), 80, 20, 153, 21);
+    m_proxyServerEdit->setEnabled(false);
+    m_proxyPortLabel = label(m_proxyGroup, QStringLiteral("proxyPortLabel"), QStringLiteral("Port"), 240, 20);
+    m_proxyPortEdit = edit(m_proxyGroup, QStringLiteral("proxyPortEdit"), 264, 19, 73, 21);
+    m_proxyPortEdit->setText(QStringLiteral("80"));
+    m_proxyUserLabel =
+        label(m_proxyGroup, QStringLiteral("proxyUserLabel"), QStringLiteral("User Name"), 8, 48);
+    m_proxyUserEdit = edit(m_proxyGroup, QStringLiteral("proxyUserEdit"), 80, 47, 257, 21);
+    m_proxyUserEdit->setEnabled(false);
+    m_proxyPasswordLabel =
+        label(m_proxyGroup, QStringLiteral("proxyPasswordLabel"), QStringLiteral("Password"), 8, 72);
+    m_proxyPasswordEdit = edit(m_proxyGroup, QStringLiteral("proxyPasswordEdit"), 80, 72, 153, 21);
+    m_proxyPasswordEdit->setEnabled(false);
+    m_proxyPasswordEdit->setEchoMode(QLineEdit::Password);
+    m_proxyPasswordEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    m_useProxyBox = checkBox(m_proxyGroup, QStringLiteral("useProxyBox"), QStringLiteral("Use HTTP Proxy"),
+                             360, 16, 113, 17);
+    m_applyProxyButton = button(this, QStringLiteral("applyProxyButton"),
+                                QStringLiteral("&Apply Proxy Settings"), 448, 144, 129, 25);
+    m_applyProxyNote = label(
         this, QStringLiteral("applyProxyNote"),
         QStringLiteral("(You must apply your settings, for your new selections to take effect.)"), 112, 148);
 
-    connect(useProxyBox, &QCheckBox::toggled, this, &ProxySetupPage::updateProxyBoxes);
-    connect(applyProxyButton, &QPushButton::clicked, this, guarded([this] { applyProxySettings(); }));
+    connect(m_useProxyBox, &QCheckBox::toggled, this, &ProxySetupPage::updateProxyBoxes);
+    connect(m_applyProxyButton, &QPushButton::clicked, this, guarded([this] { applyProxySettings(); }));
 }
 
 void ProxySetupPage::storeBoxes(const QString& useProxy)
 {
     m_context.writeSetting(QStringLiteral("Useproxy"), useProxy);
-    m_context.writeSetting(QStringLiteral("Proxyserver"), proxyServerEdit->text());
-    m_context.writeSetting(QStringLiteral("Proxyuser"), proxyUserEdit->text());
+    m_context.writeSetting(QStringLiteral("Proxyserver"), m_proxyServerEdit->text());
+    m_context.writeSetting(QStringLiteral("Proxyuser"), m_proxyUserEdit->text());
     // The password goes to the credential store only; when the store cannot take it, it lives in
     // memory for this run and the error log says so.
     const QString error =
-        ProxyPassword::storeProxyPassword(m_context.credentials, proxyPasswordEdit->text().trimmed());
+        ProxyPassword::storeProxyPassword(m_context.credentials, m_proxyPasswordEdit->text().trimmed());
     if (!error.isEmpty()) {
         m_context.logs.addErrorLine(timeStamp() + error);
     }
-    m_context.writeSetting(QStringLiteral("Proxyport"), proxyPortEdit->text());
+    m_context.writeSetting(QStringLiteral("Proxyport"), m_proxyPortEdit->text());
 }
 
 void ProxySetupPage::applyProxySettings()
 {
     Settings& settings = m_context.settings;
     m_context.timer.setEnabled(false);
-    if (useProxyBox->isChecked() && proxyServerEdit->text().isEmpty()) {
+    if (m_useProxyBox->isChecked() && m_proxyServerEdit->text().isEmpty()) {
         m_context.prompts.message(QStringLiteral("You have selected to use a proxy with no proxy server!"));
-        useProxyBox->setChecked(false);
+        m_useProxyBox->setChecked(false);
         m_context.timer.setEnabled(true);
         return;
     }
-    if (useProxyBox->isChecked()) {
+    if (m_useProxyBox->isChecked()) {
         storeBoxes(QStringLiteral("1"));
-        settings.proxyServer = proxyServerEdit->text().trimmed();
-        settings.proxyUser = proxyUserEdit->text().trimmed();
-        settings.proxyPassword = proxyPasswordEdit->text().trimmed();
-        settings.proxyPort = proxyPortEdit->text().trimmed();
+        settings.proxyServer = m_proxyServerEdit->text().trimmed();
+        settings.proxyUser = m_proxyUserEdit->text().trimmed();
+        settings.proxyPassword = m_proxyPasswordEdit->text().trimmed();
+        settings.proxyPort = m_proxyPortEdit->text().trimmed();
         settings.useProxy = QStringLiteral("1");
     } else {
         storeBoxes(QStringLiteral("0"));
@@ -105,8 +106,18 @@ void ProxySetupPage::applyProxySettings()
 
 void ProxySetupPage::updateProxyBoxes()
 {
-    const bool enabled = useProxyBox->isChecked();
-    for (QLineEdit* box : {proxyServerEdit, proxyPortEdit, proxyUserEdit, proxyPasswordEdit}) {
+    const bool enabled = m_useProxyBox->isChecked();
+    for (QLineEdit* box : {m_proxyServerEdit, m_proxyPortEdit, m_proxyUserEdit, m_proxyPasswordEdit}) {
         box->setEnabled(enabled);
     }
+}
+
+void ProxySetupPage::loadStartState(const Settings& settings)
+{
+    m_proxyServerEdit->setText(settings.proxyServer);
+    m_proxyUserEdit->setText(settings.proxyUser);
+    m_proxyPasswordEdit->setText(settings.proxyPassword);
+    m_proxyPortEdit->setText(settings.proxyPort);
+    m_useProxyBox->setChecked(settings.useProxy == QLatin1String("1"));
+    updateProxyBoxes();
 }

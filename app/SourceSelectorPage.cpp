@@ -9,6 +9,7 @@
 #include "cycle/RefreshTimer.h"
 #include "platform/Prompts.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -20,50 +21,50 @@ SourceSelectorPage::SourceSelectorPage(const PageContext& context, QWidget* pare
     : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("sourceSelectorPage"));
-    sourceSetupGroup = group(this, QStringLiteral("sourceSetupGroup"), QStringLiteral("Tavelin Source Setup"),
-                             0, 8, 585, 161);
-    displayOnDesktopBox = checkBox(sourceSetupGroup, QStringLiteral("displayOnDesktopBox"),
-                                   QStringLiteral("Display on desktop"), 8, 16, 169, 17);
-    fullScreenOnDesktopBox = checkBox(sourceSetupGroup, QStringLiteral("fullScreenOnDesktopBox"),
-                                      QStringLiteral("Display full screen on desktop"), 8, 32, 161, 17);
-    displayInWindowBox = checkBox(sourceSetupGroup, QStringLiteral("displayInWindowBox"),
-                                  QStringLiteral("Display in a window"), 8, 56, 145, 17);
-    refreshIntervalLabel = label(sourceSetupGroup, QStringLiteral("refreshIntervalLabel"),
-                                 QStringLiteral("Refresh Interval"), 8, 96);
-    refreshIntervalBox = new QSpinBox(sourceSetupGroup);
-    place(refreshIntervalBox, QStringLiteral("refreshIntervalBox"), 8, 111, 77, 22);
-    refreshIntervalBox->setRange(1, 3600);
-    refreshIntervalBox->setSingleStep(1);
-    refreshIntervalBox->setValue(300);
-    refreshRangeLabel = label(sourceSetupGroup, QStringLiteral("refreshRangeLabel"),
-                              QStringLiteral("(Seconds 1-3600)"), 89, 112);
-    selectedSourcesGroup = group(sourceSetupGroup, QStringLiteral("selectedSourcesGroup"),
-                                 QStringLiteral("Select(ed) Tavelin Source(s)"), 184, 8, 393, 113);
-    sourceList = new SortedCheckList(selectedSourcesGroup);
-    place(sourceList, QStringLiteral("sourceList"), 8, 16, 377, 89);
-    unselectAllButton = button(sourceSetupGroup, QStringLiteral("unselectAllButton"),
-                               QStringLiteral("&UnSelect All Sources"), 192, 128, 113, 25);
-    selectAllButton = button(sourceSetupGroup, QStringLiteral("selectAllButton"),
-                             QStringLiteral("&Select All Sources"), 312, 128, 121, 25);
-    applySettingsButton = button(this, QStringLiteral("applySettingsButton"),
-                                 QStringLiteral("&Apply Settings"), 440, 136, 129, 25);
+    m_sourceSetupGroup = group(this, QStringLiteral("sourceSetupGroup"),
+                               QStringLiteral("Tavelin Source Setup"), 0, 8, 585, 161);
+    m_displayOnDesktopBox = checkBox(m_sourceSetupGroup, QStringLiteral("displayOnDesktopBox"),
+                                     QStringLiteral("Display on desktop"), 8, 16, 169, 17);
+    m_fullScreenOnDesktopBox = checkBox(m_sourceSetupGroup, QStringLiteral("fullScreenOnDesktopBox"),
+                                        QStringLiteral("Display full screen on desktop"), 8, 32, 161, 17);
+    m_displayInWindowBox = checkBox(m_sourceSetupGroup, QStringLiteral("displayInWindowBox"),
+                                    QStringLiteral("Display in a window"), 8, 56, 145, 17);
+    m_refreshIntervalLabel = label(m_sourceSetupGroup, QStringLiteral("refreshIntervalLabel"),
+                                   QStringLiteral("Refresh Interval"), 8, 96);
+    m_refreshIntervalBox = new QSpinBox(m_sourceSetupGroup);
+    place(m_refreshIntervalBox, QStringLiteral("refreshIntervalBox"), 8, 111, 77, 22);
+    m_refreshIntervalBox->setRange(1, 3600);
+    m_refreshIntervalBox->setSingleStep(1);
+    m_refreshIntervalBox->setValue(300);
+    m_refreshRangeLabel = label(m_sourceSetupGroup, QStringLiteral("refreshRangeLabel"),
+                                QStringLiteral("(Seconds 1-3600)"), 89, 112);
+    m_selectedSourcesGroup = group(m_sourceSetupGroup, QStringLiteral("selectedSourcesGroup"),
+                                   QStringLiteral("Select(ed) Tavelin Source(s)"), 184, 8, 393, 113);
+    m_sourceList = new SortedCheckList(m_selectedSourcesGroup);
+    place(m_sourceList, QStringLiteral("sourceList"), 8, 16, 377, 89);
+    m_unselectAllButton = button(m_sourceSetupGroup, QStringLiteral("unselectAllButton"),
+                                 QStringLiteral("&UnSelect All Sources"), 192, 128, 113, 25);
+    m_selectAllButton = button(m_sourceSetupGroup, QStringLiteral("selectAllButton"),
+                               QStringLiteral("&Select All Sources"), 312, 128, 121, 25);
+    m_applySettingsButton = button(this, QStringLiteral("applySettingsButton"),
+                                   QStringLiteral("&Apply Settings"), 440, 136, 129, 25);
 
-    connect(displayOnDesktopBox, &QCheckBox::toggled, this, &SourceSelectorPage::updateFullScreenBox);
-    connect(selectAllButton, &QPushButton::clicked, this, &SourceSelectorPage::selectAllSources);
-    connect(unselectAllButton, &QPushButton::clicked, this, &SourceSelectorPage::unselectAllSources);
-    connect(applySettingsButton, &QPushButton::clicked, this, guarded([this] { applySourceSettings(); }));
+    connect(m_displayOnDesktopBox, &QCheckBox::toggled, this, &SourceSelectorPage::updateFullScreenBox);
+    connect(m_selectAllButton, &QPushButton::clicked, this, [this] { m_sourceList->tickAll(true); });
+    connect(m_unselectAllButton, &QPushButton::clicked, this, [this] { m_sourceList->tickAll(false); });
+    connect(m_applySettingsButton, &QPushButton::clicked, this, guarded([this] { applySourceSettings(); }));
 }
 
 void SourceSelectorPage::applySourceSettings()
 {
     Settings& settings = m_context.settings;
     m_context.timer.setEnabled(false);
-    if (sourceList->tickedCount() == 0) {
+    if (m_sourceList->tickedCount() == 0) {
         m_context.prompts.message(QStringLiteral("No source was selected!"));
         m_context.startTimerAndRunCycle();
         return;
     }
-    if (displayInWindowBox->isChecked()) {
+    if (m_displayInWindowBox->isChecked()) {
         settings.displayInWindow = QStringLiteral("1");
         m_collaborators.showViewer();
     } else {
@@ -71,11 +72,12 @@ void SourceSelectorPage::applySourceSettings()
         m_collaborators.closeViewer();
     }
     settings.fullScreenOnDesktop =
-        fullScreenOnDesktopBox->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    settings.displayOnDesktop = displayOnDesktopBox->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        m_fullScreenOnDesktopBox->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    settings.displayOnDesktop =
+        m_displayOnDesktopBox->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     const QStringList ticked = m_collaborators.commitTicks();
 
-    settings.refreshSeconds = refreshIntervalBox->value();
+    settings.refreshSeconds = m_refreshIntervalBox->value();
     m_context.writeSetting(QStringLiteral("refresh"), QString::number(settings.refreshSeconds));
     m_context.writeSetting(QStringLiteral("Imageexpand"), settings.fullScreenOnDesktop);
     m_context.writeSetting(QStringLiteral("displayinfloatingwindow"), settings.displayInWindow);
@@ -89,15 +91,24 @@ void SourceSelectorPage::applySourceSettings()
 
 void SourceSelectorPage::updateFullScreenBox()
 {
-    fullScreenOnDesktopBox->setEnabled(displayOnDesktopBox->isChecked());
+    m_fullScreenOnDesktopBox->setEnabled(m_displayOnDesktopBox->isChecked());
 }
 
-void SourceSelectorPage::selectAllSources()
+void SourceSelectorPage::loadStartState(const Settings& settings)
 {
-    sourceList->tickAll(true);
+    m_refreshIntervalBox->setValue(std::clamp<std::int32_t>(settings.refreshSeconds, 1, 3600));
+    // Desktop boxes: any value but "0" counts as chosen.
+    const bool onDesktop = settings.displayOnDesktop != QLatin1String("0");
+    m_fullScreenOnDesktopBox->setEnabled(onDesktop);
+    m_displayOnDesktopBox->setChecked(onDesktop);
+    updateFullScreenBox();
+    m_displayInWindowBox->setChecked(settings.displayInWindow == QLatin1String("1"));
+    if (settings.fullScreenOnDesktop == QLatin1String("1")) {
+        m_fullScreenOnDesktopBox->setChecked(true);
+    }
 }
 
-void SourceSelectorPage::unselectAllSources()
+void SourceSelectorPage::untickDisplayInWindow()
 {
-    sourceList->tickAll(false);
+    m_displayInWindowBox->setChecked(false);
 }

@@ -11,6 +11,7 @@ class QPushButton;
 class QSpinBox;
 class SortedCheckList;
 struct PageContext;
+struct Settings;
 
 // The "Tavelin Source Selector" page: what happens to each picture, the refresh interval and the
 // ticks of the source catalog.
@@ -31,28 +32,34 @@ public:
 
     void setCollaborators(Collaborators collaborators) { m_collaborators = std::move(collaborators); }
 
+    // Start-up: the boxes and the interval as the settings file left them.
+    void loadStartState(const Settings& settings);
+    // The viewer window was closed: "Display in a window" no longer holds.
+    void untickDisplayInWindow();
+
+    // The check list of the catalog's entries, which the list editor fills.
+    SortedCheckList& sourceList() { return *m_sourceList; }
+
     // Apply Settings.
     void applySourceSettings();
 
+private:
     // "Display on desktop" enables "Display full screen on desktop"; unticking keeps its tick.
     void updateFullScreenBox();
-    void selectAllSources();
-    void unselectAllSources();
 
-    QGroupBox* sourceSetupGroup = nullptr;
-    QCheckBox* displayOnDesktopBox = nullptr;
-    QCheckBox* fullScreenOnDesktopBox = nullptr;
-    QCheckBox* displayInWindowBox = nullptr;
-    QLabel* refreshIntervalLabel = nullptr;
-    QSpinBox* refreshIntervalBox = nullptr;
-    QLabel* refreshRangeLabel = nullptr;
-    QGroupBox* selectedSourcesGroup = nullptr;
-    SortedCheckList* sourceList = nullptr;
-    QPushButton* unselectAllButton = nullptr;
-    QPushButton* selectAllButton = nullptr;
-    QPushButton* applySettingsButton = nullptr;
-
-private:
     const PageContext& m_context;
     Collaborators m_collaborators;
+
+    QGroupBox* m_sourceSetupGroup = nullptr;
+    QCheckBox* m_displayOnDesktopBox = nullptr;
+    QCheckBox* m_fullScreenOnDesktopBox = nullptr;
+    QCheckBox* m_displayInWindowBox = nullptr;
+    QLabel* m_refreshIntervalLabel = nullptr;
+    QSpinBox* m_refreshIntervalBox = nullptr;
+    QLabel* m_refreshRangeLabel = nullptr;
+    QGroupBox* m_selectedSourcesGroup = nullptr;
+    SortedCheckList* m_sourceList = nullptr;
+    QPushButton* m_unselectAllButton = nullptr;
+    QPushButton* m_selectAllButton = nullptr;
+    QPushButton* m_applySettingsButton = nullptr;
 };

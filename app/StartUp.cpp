@@ -3,9 +3,10 @@
 #include "app/CreditsWindow.h"
 #include "app/EffectSoundPlayer.h"
 #include "app/MainWindow.h"
-#include "app/SourceSelectorPage.h"
+#include "app/Program.h"
 #include "app/SplashScreen.h"
 #include "app/TavelinApplication.h"
+#include "cycle/AppCore.h"
 #include "cycle/ThreadDownloader.h"
 #include "platform/linux/KeychainCredentialStore.h"
 #include "platform/Prompts.h"
@@ -14,8 +15,6 @@
 #include "platform/SystemDesktop.h"
 #include "viewer/ViewerWindow.h"
 
-#include <QAction>
-#include <QCheckBox>
 #include <QDebug>
 
 void initTavelinResources()
@@ -53,29 +52,26 @@ int runTavelin(TavelinApplication& application)
     const std::unique_ptr<DesktopServiceFactory> desktop = createSystemDesktopFactory();
     DesktopShellOpen shell;
 
-    MainWindowServices services;
-    services.prompts = &prompts;
-    services.credentials = &credentials;
-    services.desktop = desktop.get();
-    services.shell = &shell;
-    services.sound = &sound;
-    services.makeDownloader = [](Logs& logs) { return std::make_unique<ThreadDownloader>(logs); };
-
-    MainWindow mainWindow(services);
+    Program program(
+        ProgramServices{.prompts = &prompts,
+                        .credentials = &credentials,
+                        .desktop = desktop.get(),
+                        .shell = &shell,
+                        .sound = &sound,
+                        .makeDownloader = [](Logs& logs) { return std::make_unique<ThreadDownloader>(logs); },
+                        .dataFolder = QString()});
+    MainWindow& mainWindow = program.mainWindow();
     splash.setMainWindow(&mainWindow);
-    mainWindow.runCreationSequence();
+    program.runCreationSequence();
 
-    ViewerWindow viewer(mainWindow.state, mainWindow.settings, mainWindow.logs);
-    mainWindow.attachViewer(viewer);
-    QObject::connect(&viewer, &ViewerWindow::quickSnapRequested, &mainWindow, &MainWindow::quickSnap);
-    QObject::connect(&viewer, &ViewerWindow::closedByUser, &mainWindow,
-                     [&mainWindow] { mainWindow.sourceSelector->displayInWindowBox->setChecked(false); });
+    ViewerWindow viewer(program.core().state(), program.core().settings(), program.core().logs());
+    program.attachViewer(viewer);
     CreditsWindow credits;
-    QObject::connect(mainWindow.creditsAction, &QAction::triggered, &credits, &CreditsWindow::openCredits);
+    QObject::connect(&mainWindow, &MainWindow::creditsRequested, &credits, &CreditsWindow::openCredits);
     mainWindow.registerWindows({&splash, &mainWindow, &viewer, &credits});
 
     mainWindow.setEnabled(true);
-    mainWindow.runCycle();
+    program.core().runCycle();
     // The window can be closed while the first cycle waits for its download, before the event loop
     // runs: a quit then has no loop to end, so the program ends here.
     if (mainWindow.hasClosed()) {

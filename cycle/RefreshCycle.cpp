@@ -1,6 +1,7 @@
 #include "cycle/RefreshCycle.h"
 
 #include "cycle/FileType.h"
+#include "cycle/StatusTexts.h"
 #include "platform/Pacing.h"
 
 #include <exception>
@@ -40,7 +41,7 @@ void RefreshCycle::runCycle()
     if (m_settings.displayOnDesktop == chosenOff && m_settings.displayInWindow == chosenOff &&
         m_settings.archivePictures == chosenOff) {
         m_timer.setEnabled(false);
-        m_logs.setStatus(QStringLiteral("No display or archiving selected"), StatusColour::Red);
+        m_logs.setStatus(StatusTexts::noOutputChosen, StatusColour::Red);
         return;
     }
     m_timer.setEnabled(false);
@@ -78,8 +79,7 @@ void RefreshCycle::runCycle()
             // The worker may still be running; its result no longer matters and no new cycle may start.
             m_state.busy = false;
             m_state.downloadOutcome = DownloadOutcome::Pending;
-            m_logs.setStatus(QStringLiteral("Error requesting image: ") + m_state.sourceTitle,
-                             StatusColour::Red);
+            m_logs.setStatus(StatusTexts::errorRequestingImage + m_state.sourceTitle, StatusColour::Red);
             return;
         }
 
@@ -151,7 +151,7 @@ void RefreshCycle::deliver()
         return;
     }
     if (m_archive.archiveFolderExists() && m_settings.archivePictures == switchedOn) {
-        m_logs.setArchiveStatus(QStringLiteral("Pictures are being archived to: ") + m_settings.archivePath);
+        m_logs.setArchiveStatus(StatusTexts::archivingTo + m_settings.archivePath);
         m_archive.archiveCopy();
     } else {
         m_logs.setArchiveStatus(QString());
@@ -174,7 +174,7 @@ void RefreshCycle::failCycle()
 {
     m_state.busy = false;
     m_state.downloadOutcome = DownloadOutcome::Pending;
-    m_logs.setStatus(QStringLiteral("Error requesting image: ") + m_state.sourceTitle, StatusColour::Red);
+    m_logs.setStatus(StatusTexts::errorRequestingImage + m_state.sourceTitle, StatusColour::Red);
     if (!isTerminating()) {
         m_timer.setEnabled(true);
     }

@@ -114,10 +114,13 @@ private Q_SLOTS:
         RecordingShellOpen shell;
         AboutPage page(shell);
         QCOMPARE(page.objectName(), QStringLiteral("aboutPage"));
-        QCOMPARE(page.makerAddressLabel->text(), WebLinks::MakerWebAddress);
-        QCOMPARE(page.libraryAddressLabel->text(), WebLinks::HttpLibraryWebAddress);
-        QCOMPARE(page.makerAddressLabel->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(page.libraryAddressLabel->cursor().shape(), Qt::PointingHandCursor);
+        auto* makerAddress = page.findChild<QLabel*>(QStringLiteral("makerAddressLabel"));
+        auto* libraryAddress = page.findChild<QLabel*>(QStringLiteral("libraryAddressLabel"));
+        QVERIFY(makerAddress && libraryAddress);
+        QCOMPARE(makerAddress->text(), WebLinks::MakerWebAddress);
+        QCOMPARE(libraryAddress->text(), WebLinks::HttpLibraryWebAddress);
+        QCOMPARE(makerAddress->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(libraryAddress->cursor().shape(), Qt::PointingHandCursor);
         auto* panel = page.findChild<QWidget*>(QStringLiteral("aboutPanel"));
         QVERIFY(panel);
         QCOMPARE(panel->size(), QSize(569, 89));
@@ -135,8 +138,8 @@ private Q_SLOTS:
                     .contains(QLatin1String("libcurl")));
 
         page.show();
-        QTest::mouseClick(page.makerAddressLabel, Qt::LeftButton);
-        QTest::mouseClick(page.libraryAddressLabel, Qt::LeftButton);
+        QTest::mouseClick(makerAddress, Qt::LeftButton);
+        QTest::mouseClick(libraryAddress, Qt::LeftButton);
         QCOMPARE(shell.opened, (QStringList{WebLinks::MakerWebAddress, WebLinks::HttpLibraryWebAddress}));
     }
 
@@ -145,8 +148,10 @@ private Q_SLOTS:
         RecordingShellOpen shell;
         CustomersPage page(shell);
         QCOMPARE(page.objectName(), QStringLiteral("customersPage"));
-        QCOMPARE(page.makerLogo->pixmap().size(), QSize(158, 82));
-        QCOMPARE(page.makerLogo->cursor().shape(), Qt::PointingHandCursor);
+        auto* makerLogo = page.findChild<QLabel*>(QStringLiteral("makerLogo"));
+        QVERIFY(makerLogo);
+        QCOMPARE(makerLogo->pixmap().size(), QSize(158, 82));
+        QCOMPARE(makerLogo->cursor().shape(), Qt::PointingHandCursor);
         auto* panel = page.findChild<QWidget*>(QStringLiteral("customersNotePanel"));
         QVERIFY(panel);
         QCOMPARE(panel->size(), QSize(377, 81));
@@ -155,7 +160,7 @@ private Q_SLOTS:
             2);
 
         page.show();
-        QTest::mouseClick(page.makerLogo, Qt::LeftButton);
+        QTest::mouseClick(makerLogo, Qt::LeftButton);
         QCOMPARE(shell.opened, QStringList{WebLinks::MakerWebAddress});
     }
 

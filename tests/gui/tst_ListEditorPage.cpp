@@ -165,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(fixture.sourceList.isTicked(0));
         QCOMPARE(fixture.sourceList.tickedCount(), 1);
         QCOMPARE(fixture.state.selectedSources, QStringList{first});
-        QVERIFY(fixture.page.tickedEntries.isEmpty());
+        QVERIFY(fixture.page.tickedEntries().isEmpty());
         QVERIFY(!QFile::exists(selection()));
     }
 
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.memo()->toPlainText(), QStringLiteral("Sat US ~u3\nRadar US ~u2\nCam ~u1"));
         QCOMPARE(fixture.sourceList.entries(), (QStringList{"Cam ~u1", "Radar US ~u2", "Sat US ~u3"}));
         QCOMPARE(fixture.sourceList.ticks(), (QList<bool>{false, true, true}));
-        QCOMPARE(fixture.page.tickedEntries, (QStringList{"Radar US ~u2", "Sat US ~u3"}));
+        QCOMPARE(fixture.page.tickedEntries(), (QStringList{"Radar US ~u2", "Sat US ~u3"}));
         QCOMPARE(fixture.state.selectedSources, (QStringList{"Radar US ~u2", "Sat US ~u3"}));
     }
 
@@ -211,7 +211,7 @@ private Q_SLOTS:
         const QStringList ticked = fixture.page.commitTicks();
         QCOMPARE(readBytes(selection()), stored);
         QCOMPARE(fixture.state.firstShow, firstShow);
-        QCOMPARE(fixture.page.tickedEntries, ticked);
+        QCOMPARE(fixture.page.tickedEntries(), ticked);
         QCOMPARE(fixture.state.selectedSources, QStringList{QStringLiteral("A ~u1")});
         QVERIFY(fixture.timerCalls.isEmpty());
     }

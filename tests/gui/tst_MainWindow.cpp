@@ -39,6 +39,15 @@ protected:
     }
 };
 
+QAction* trayAction(const MainWindowFixture& fixture, const QString& name)
+{
+    auto* action = fixture.program->tray().menu().findChild<QAction*>(name);
+    if (!action) {
+        qFatal("no tray menu item named %s", qPrintable(name));
+    }
+    return action;
+}
+
 QList<int> alphaSteps(const QList<qreal>& opacities)
 {
     QList<int> steps;
@@ -58,7 +67,8 @@ private Q_SLOTS:
     void frameAtCreation()
     {
         MainWindowFixture fixture;
-        MainWindow& form = fixture.create();
+        fixture.create();
+        MainWindow& form = fixture.window();
         QCOMPARE(form.objectName(), QStringLiteral("mainWindow"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Tavelin "));
         QCOMPARE(form.centralWidget()->width(), 595);
@@ -66,8 +76,8 @@ private Q_SLOTS:
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!form.isEnabled());
         QCOMPARE(form.windowOpacity(), 0.0);
-        QVERIFY(!form.refreshTimer->isEnabled());
-        QCOMPARE(form.refreshTimer->interval(), 60000);
+        QVERIFY(!fixture.core().refreshTimer().isEnabled());
+        QCOMPARE(fixture.core().refreshTimer().interval(), 60000);
 
         const QStringList captions = {QStringLiteral("Tavelin Source Selector"),
                                       QStringLiteral("Tavelin List Editor"),
@@ -95,11 +105,12 @@ private Q_SLOTS:
     void formCreateFadesInThroughThePacing()
     {
         MainWindowFixture fixture;
-        MainWindow& form = fixture.create();
+        fixture.create();
+        MainWindow& form = fixture.window();
         RecordingPacing pacing;
         QList<qreal> opacities;
         pacing.onPause = [&] { opacities.append(form.windowOpacity()); };
-        form.runCreationSequence();
+        fixture.program->runCreationSequence();
 
         QList<int> expected;
         for (int alpha = 0; alpha <= 250; alpha += 10) {
@@ -108,7 +119,8 @@ private Q_SLOTS:
         QCOMPARE(alphaSteps(opacities), expected);
         QCOMPARE(pacing.pauses, QList<int>(26, 50));
         QCOMPARE(form.windowOpacity(), 1.0);
-        QCOMPARE(form.about->versionLabel->text(), QStringLiteral("Version: 1.0.0.52"));
+        QCOMPARE(fixture.find<QLabel>(QStringLiteral("versionLabel"))->text(),
+                 QStringLiteral("Version: 1.0.0.52"));
         QVERIFY(!QFile::exists(fixture.dataFolder() + QStringLiteral("Tavelin.ini")));
     }
 
@@ -164,23 +176,27 @@ private Q_SLOTS:
         if (!ini.isEmpty()) {
             fixture.write(QStringLiteral("Tavelin.ini"), ini);
         }
-        MainWindow& form = fixture.create();
+        fixture.create();
+        MainWindow& form = fixture.window();
         RecordingPacing pacing;
-        form.runCreationSequence();
+        fixture.program->runCreationSequence();
 
-        QCOMPARE(form.refreshTimer->isEnabled(), timerOn);
-        QCOMPARE(form.refreshTimer->interval(), interval);
-        QCOMPARE(form.logs.statusText(), status);
-        const SourceSelectorPage& selector = *form.sourceSelector;
-        const QString actual = QString::number(selector.displayOnDesktopBox->isChecked()) +
-                               QString::number(selector.fullScreenOnDesktopBox->isEnabledTo(&form)) +
-                               QString::number(selector.fullScreenOnDesktopBox->isChecked()) +
-                               QString::number(selector.displayInWindowBox->isChecked()) +
-                               QString::number(form.pictureArchive->archivePicturesBox->isChecked()) +
-                               QString::number(form.pictureArchive->archiveFolderEdit->isEnabledTo(&form));
+        QCOMPARE(fixture.core().refreshTimer().isEnabled(), timerOn);
+        QCOMPARE(fixture.core().refreshTimer().interval(), interval);
+        QCOMPARE(fixture.core().logs().statusText(), status);
+        const auto box = [&fixture](const char* name) {
+            return fixture.find<QCheckBox>(QLatin1String(name));
+        };
+        const QString actual =
+            QString::number(box("displayOnDesktopBox")->isChecked()) +
+            QString::number(box("fullScreenOnDesktopBox")->isEnabledTo(&form)) +
+            QString::number(box("fullScreenOnDesktopBox")->isChecked()) +
+            QString::number(box("displayInWindowBox")->isChecked()) +
+            QString::number(box("archivePicturesBox")->isChecked()) +
+            QString::number(fixture.find<QLineEdit>(QStringLiteral("archiveFolderEdit"))->isEnabledTo(&form));
         QCOMPARE(actual, boxes);
         QCOMPARE(form.statusBar()->currentMessage(), statusBar);
-        QCOMPARE(form.logs.errorLines(), QStringList());
+        QCOMPARE(fixture.core().logs().errorLines(), QStringList());
     }
 
     void proxyStartState_data()
@@ -213,22 +229,22 @@ private Q_SLOTS:
         fixture.write(QStringLiteral("Tavelin.ini"), ini);
         fixture.credentials.hasPassword = true;
         fixture.credentials.password = QStringLiteral("secret");
-        MainWindow& form = fixture.create();
+        fixture.create();
+        MainWindow& form = fixture.window();
         RecordingPacing pacing;
-        form.runCreationSequence();
+        fixture.program->runCreationSequence();
 
-        const ProxySetupPage& proxy = *form.proxySetup;
-        QCOMPARE(proxy.useProxyBox->isChecked(), ticked);
-        for (const QLineEdit* box :
-             {proxy.proxyServerEdit, proxy.proxyUserEdit, proxy.proxyPasswordEdit, proxy.proxyPortEdit}) {
-            QCOMPARE(box->isEnabledTo(&form), ticked);
+        QCOMPARE(fixture.find<QCheckBox>(QStringLiteral("useProxyBox"))->isChecked(), ticked);
+        for (const char* name : {"proxyServerEdit", "proxyUserEdit", "proxyPasswordEdit", "proxyPortEdit"}) {
+            QCOMPARE(fixture.find<QLineEdit>(QLatin1String(name))->isEnabledTo(&form), ticked);
         }
-        QCOMPARE(form.settings.useProxy, ticked ? QStringLiteral("1") : QStringLiteral("0"));
-        QCOMPARE(form.settings.proxyServer, inMemoryServer);
-        QCOMPARE(form.settings.proxyPassword, inMemoryPassword);
+        const QLineEdit* passwordEdit = fixture.find<QLineEdit>(QStringLiteral("proxyPasswordEdit"));
+        QCOMPARE(fixture.core().settings().useProxy, ticked ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(fixture.core().settings().proxyServer, inMemoryServer);
+        QCOMPARE(fixture.core().settings().proxyPassword, inMemoryPassword);
         // The boxes show what is stored, whether the proxy is used or not; the password stays masked.
-        QCOMPARE(proxy.proxyPasswordEdit->text(), QStringLiteral("secret"));
-        QCOMPARE(proxy.proxyPasswordEdit->echoMode(), QLineEdit::Password);
+        QCOMPARE(passwordEdit->text(), QStringLiteral("secret"));
+        QCOMPARE(passwordEdit->echoMode(), QLineEdit::Password);
         QFile settingsFile(fixture.dataFolder() + QStringLiteral("Tavelin.ini"));
         QVERIFY(settingsFile.open(QIODevice::ReadOnly));
         QVERIFY(!settingsFile.readAll().contains("secret"));
@@ -239,38 +255,41 @@ private Q_SLOTS:
         MainWindowFixture fixture;
         fixture.write(QStringLiteral("Tavelin.ini"), "[Tavelin]\r\ndisplayondesktop=1\r\n");
         fixture.credentials.available = false;
-        MainWindow& form = fixture.create();
+        fixture.create();
+        MainWindow& form = fixture.window();
         RecordingPacing pacing;
-        form.runCreationSequence();
-        QVERIFY(form.refreshTimer->isEnabled());
-        QCOMPARE(form.logs.errorLines().size(), 1);
-        QVERIFY(form.logs.errorLines().first().contains(QStringLiteral("credential store")));
+        fixture.program->runCreationSequence();
+        QVERIFY(fixture.core().refreshTimer().isEnabled());
+        QCOMPARE(fixture.core().logs().errorLines().size(), 1);
+        QVERIFY(fixture.core().logs().errorLines().first().contains(QStringLiteral("credential store")));
     }
 
     void badRefreshStopsCreationAtThatStep()
     {
         MainWindowFixture fixture;
         fixture.write(QStringLiteral("Tavelin.ini"), "[Tavelin]\r\nRefresh=abc\r\ndisplayondesktop=1\r\n");
-        MainWindow& form = fixture.create();
+        fixture.create();
+        MainWindow& form = fixture.window();
         RecordingPacing pacing;
-        form.runCreationSequence();
-        QVERIFY(!form.refreshTimer->isEnabled());
-        QCOMPARE(form.logs.errorLines().size(), 1);
-        QVERIFY(form.logs.errorLines().first().startsWith(QLatin1Char('[')));
-        QVERIFY(form.logs.errorLines().first().contains(QStringLiteral("abc")));
+        fixture.program->runCreationSequence();
+        QVERIFY(!fixture.core().refreshTimer().isEnabled());
+        QCOMPARE(fixture.core().logs().errorLines().size(), 1);
+        QVERIFY(fixture.core().logs().errorLines().first().startsWith(QLatin1Char('[')));
+        QVERIFY(fixture.core().logs().errorLines().first().contains(QStringLiteral("abc")));
         // Later steps did not run: the desktop box keeps its design state.
-        QVERIFY(!form.sourceSelector->displayOnDesktopBox->isChecked());
+        QVERIFY(!fixture.find<QCheckBox>(QStringLiteral("displayOnDesktopBox"))->isChecked());
     }
 
     void exceptionsFromHandlersReachTheErrorLog()
     {
         MainWindowFixture fixture;
-        MainWindow& form = fixture.create();
+        fixture.create();
+        MainWindow& form = fixture.window();
         RecordingPacing pacing;
-        form.runCreationSequence();
+        fixture.program->runCreationSequence();
         QTimer::singleShot(0, &form, [] { throw std::runtime_error("stray failure"); });
-        QTRY_COMPARE(form.logs.errorLines().size(), 1);
-        const QString line = form.logs.errorLines().first();
+        QTRY_COMPARE(fixture.core().logs().errorLines().size(), 1);
+        const QString line = fixture.core().logs().errorLines().first();
         QVERIFY(line.startsWith(QLatin1Char('[')));
         QVERIFY(line.endsWith(QStringLiteral("] stray failure")));
         auto* errorLog = form.findChild<QPlainTextEdit*>(QStringLiteral("errorLog"));
@@ -281,9 +300,10 @@ private Q_SLOTS:
     void errorLogWidgetKeepsTheCap()
     {
         MainWindowFixture fixture;
-        MainWindow& form = fixture.create();
+        fixture.create();
+        MainWindow& form = fixture.window();
         for (int line = 1; line <= 3602; ++line) {
-            form.logs.addErrorLine(QString::number(line));
+            fixture.core().logs().addErrorLine(QString::number(line));
         }
         auto* errorLog = form.findChild<QPlainTextEdit*>(QStringLiteral("errorLog"));
         QCOMPARE(errorLog->document()->blockCount(), 3601);
@@ -316,15 +336,16 @@ private Q_SLOTS:
         MainWindowFixture fixture;
         fixture.prompts.confirmAnswer = answerYes;
         fixture.desktop.unavailable = unavailable;
-        MainWindow& form = fixture.create();
+        fixture.create();
+        MainWindow& form = fixture.window();
         RecordingPacing pacing;
-        form.runCreationSequence();
+        fixture.program->runCreationSequence();
         form.setEnabled(true);
         CountingWindow splash(QStringLiteral("splashScreen"));
         CountingWindow viewer(QStringLiteral("viewerWindow"));
         CountingWindow credits(QStringLiteral("creditsWindow"));
         form.registerWindows({&splash, &form, &viewer, &credits});
-        form.refreshTimer->setEnabled(true);
+        fixture.core().refreshTimer().setEnabled(true);
 
         QStringList captionsSeen;
         QList<qreal> opacities;
@@ -339,8 +360,8 @@ private Q_SLOTS:
             fixture.prompts.questions,
             QStringList{QStringLiteral("Do you wish to clear your desktop image before closing Tavelin?")});
         QCOMPARE(fixture.desktop.calls, desktopCalls);
-        QCOMPARE(form.logs.errorLines().size(), errorLines);
-        QVERIFY(!form.refreshTimer->isEnabled());
+        QCOMPARE(fixture.core().logs().errorLines().size(), errorLines);
+        QVERIFY(!fixture.core().refreshTimer().isEnabled());
         QVERIFY(!form.isEnabled());
         QCOMPARE(splash.closes, 1);
         QCOMPARE(viewer.closes, 1);
@@ -360,9 +381,10 @@ private Q_SLOTS:
     void trayMenuInOrder()
     {
         MainWindowFixture fixture;
-        MainWindow& form = fixture.create();
+        fixture.create();
+        MainWindow& form = fixture.window();
         QStringList items;
-        for (const QAction* action : form.trayMenu->actions()) {
+        for (const QAction* action : fixture.program->tray().menu().actions()) {
             items.append(action->isSeparator() ? QStringLiteral("-")
                                                : action->objectName() + QLatin1Char('=') + action->text());
         }
@@ -372,45 +394,47 @@ private Q_SLOTS:
                                      QStringLiteral("trayVisitWebSiteAction=&Visit http://www.tavelin.org"),
                                      QStringLiteral("-"), QStringLiteral("exitAction=&Exit"),
                                      QStringLiteral("-"), QStringLiteral("quickSnapAction=&Quick Snap")}));
-        QCOMPARE(form.trayIcon->toolTip(), QStringLiteral("Tavelin"));
+        QCOMPARE(fixture.program->tray().icon().toolTip(), QStringLiteral("Tavelin"));
     }
 
     void trayClicks()
     {
         MainWindowFixture fixture;
-        MainWindow& form = fixture.create();
+        fixture.create();
+        MainWindow& form = fixture.window();
         RecordingPacing pacing;
-        form.runCreationSequence();
+        fixture.program->runCreationSequence();
         QTemporaryDir archive;
-        form.settings.archivePath = archive.path() + QLatin1Char('/');
-        form.state.localFile = fixture.dataFolder() + QStringLiteral("wallpaper.JPG");
-        form.state.sourceTitle = QStringLiteral("Radar US");
-        form.state.imageType = QStringLiteral("JPG");
+        fixture.core().settings().archivePath = archive.path() + QLatin1Char('/');
+        fixture.core().state().localFile = fixture.dataFolder() + QStringLiteral("wallpaper.JPG");
+        fixture.core().state().sourceTitle = QStringLiteral("Radar US");
+        fixture.core().state().imageType = QStringLiteral("JPG");
         fixture.write(QStringLiteral("wallpaper.JPG"), "picture");
 
-        Q_EMIT form.trayIcon->activated(QSystemTrayIcon::Trigger);
+        Q_EMIT fixture.program->tray().icon().activated(QSystemTrayIcon::Trigger);
         QCOMPARE(fixture.sound.cameraPlays, 1);
         QCOMPARE(QDir(archive.path()).entryList(QDir::Files).size(), 1);
         QVERIFY(!form.isVisible());
 
-        Q_EMIT form.trayIcon->activated(QSystemTrayIcon::Context);
-        QTRY_VERIFY(form.trayMenu->isVisible());
-        form.trayMenu->hide();
+        Q_EMIT fixture.program->tray().icon().activated(QSystemTrayIcon::Context);
+        QTRY_VERIFY(fixture.program->tray().menu().isVisible());
+        fixture.program->tray().menu().hide();
         QVERIFY(!form.isVisible());
     }
 
     void minimiseHidesUntilShowTavelin()
     {
         MainWindowFixture fixture;
-        MainWindow& form = fixture.create();
+        fixture.create();
+        MainWindow& form = fixture.window();
         RecordingPacing pacing;
-        form.runCreationSequence();
+        fixture.program->runCreationSequence();
         form.setEnabled(true);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.sendToTrayAction->trigger();
+        trayAction(fixture, QStringLiteral("sendToTrayAction"))->trigger();
         QTRY_VERIFY(!form.isVisible());
-        form.showAction->trigger();
+        trayAction(fixture, QStringLiteral("showAction"))->trigger();
         QTRY_VERIFY(form.isVisible());
         QVERIFY(!(form.windowState() & Qt::WindowMinimized));
     }

@@ -31,17 +31,8 @@ struct StartedWindow : MainWindowFixture
         downloader->onStart = [this](const DownloadRequest&) {
             downloader->finish(DownloadOutcome::Failed, DownloadResult());
         };
-        form->runCreationSequence();
-        form->setEnabled(true);
-    }
-
-    template <typename Widget> Widget* find(const QString& name) const
-    {
-        auto* widget = form->findChild<Widget*>(name);
-        if (!widget) {
-            qFatal("no control named %s", qPrintable(name));
-        }
-        return widget;
+        program->runCreationSequence();
+        window().setEnabled(true);
     }
 
     void click(const QString& button) const { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
@@ -67,7 +58,7 @@ private Q_SLOTS:
         window.find<QCheckBox>(QStringLiteral("fullScreenOnDesktopBox"))->setChecked(false);
         window.find<QCheckBox>(QStringLiteral("displayInWindowBox"))->setChecked(false);
         window.find<QSpinBox>(QStringLiteral("refreshIntervalBox"))->setValue(120);
-        window.form->state.nextIndex = 7;
+        window.core().state().nextIndex = 7;
 
         window.click(QStringLiteral("applySettingsButton"));
 
@@ -75,25 +66,25 @@ private Q_SLOTS:
                                                   "displayinfloatingwindow=0\r\ndisplayondesktop=1\r\n"));
         const QStringList entries = list->entries();
         const QStringList expected = {entries.at(2), entries.at(5)};
-        QCOMPARE(window.form->state.selectedSources, expected);
+        QCOMPARE(window.core().state().selectedSources, expected);
         QCOMPARE(
             window.read(QStringLiteral("Tavelin.sel")),
             (entries.at(2) + QStringLiteral(",;}") + entries.at(5) + QStringLiteral(",;}\r\n")).toUtf8());
-        QCOMPARE(window.form->refreshTimer->interval(), 120000);
-        QVERIFY(window.form->refreshTimer->isEnabled());
+        QCOMPARE(window.core().refreshTimer().interval(), 120000);
+        QVERIFY(window.core().refreshTimer().isEnabled());
         // The cycle run at the end fetched the first entry of the new selection.
         QCOMPARE(window.cyclesRun(), 1);
         QCOMPARE(window.downloader->requests.first().sourceTitle,
                  entries.at(2).section(QLatin1Char('~'), 0, 0).trimmed());
-        QCOMPARE(window.form->state.nextIndex, 1);
-        QCOMPARE(window.form->settings.displayOnDesktop, QStringLiteral("1"));
-        QCOMPARE(window.form->settings.fullScreenOnDesktop, QStringLiteral("0"));
+        QCOMPARE(window.core().state().nextIndex, 1);
+        QCOMPARE(window.core().settings().displayOnDesktop, QStringLiteral("1"));
+        QCOMPARE(window.core().settings().fullScreenOnDesktop, QStringLiteral("0"));
     }
 
     void applySettingsWithNothingTickedChangesNothing()
     {
         StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n");
-        const QStringList selected = window.form->state.selectedSources;
+        const QStringList selected = window.core().state().selectedSources;
         window.find<SortedCheckList>(QStringLiteral("sourceList"))->tickAll(false);
         window.find<QSpinBox>(QStringLiteral("refreshIntervalBox"))->setValue(42);
 
@@ -102,9 +93,9 @@ private Q_SLOTS:
         QCOMPARE(window.prompts.messages, QStringList{QStringLiteral("No source was selected!")});
         QCOMPARE(window.iniText(), QStringLiteral("[Tavelin]\r\ndisplayondesktop=1\r\n"));
         QVERIFY(!QFile::exists(window.dataFolder() + QStringLiteral("Tavelin.sel")));
-        QCOMPARE(window.form->state.selectedSources, selected);
-        QCOMPARE(window.form->refreshTimer->interval(), 300000);
-        QVERIFY(window.form->refreshTimer->isEnabled());
+        QCOMPARE(window.core().state().selectedSources, selected);
+        QCOMPARE(window.core().refreshTimer().interval(), 300000);
+        QVERIFY(window.core().refreshTimer().isEnabled());
         QCOMPARE(window.cyclesRun(), 1);
     }
 
@@ -116,9 +107,9 @@ private Q_SLOTS:
 
         window.click(QStringLiteral("applySettingsButton"));
 
-        QVERIFY(!window.form->refreshTimer->isEnabled());
-        QCOMPARE(window.form->logs.statusText(), QStringLiteral("No display or archiving selected"));
-        QCOMPARE(window.form->logs.statusColour(), StatusColour::Red);
+        QVERIFY(!window.core().refreshTimer().isEnabled());
+        QCOMPARE(window.core().logs().statusText(), QStringLiteral("No display or archiving selected"));
+        QCOMPARE(window.core().logs().statusColour(), StatusColour::Red);
         QCOMPARE(window.cyclesRun(), 0);
         // The disabled "Display full screen on desktop" box is stored all the same.
         QVERIFY(window.iniText().contains(QStringLiteral("Imageexpand=1\r\n")));
@@ -171,13 +162,13 @@ private Q_SLOTS:
                                        iniAfter.mid(QStringLiteral("[Tavelin]\r\n").size()));
         QVERIFY(!window.iniText().contains(QStringLiteral("pass")));
         QCOMPARE(window.credentials.password, QStringLiteral("pass word"));
-        QCOMPARE(window.form->settings.proxyServer, inMemoryServer);
-        QCOMPARE(window.form->settings.proxyPassword, inMemoryPassword);
-        QCOMPARE(window.form->settings.useProxy, useProxy ? QStringLiteral("1") : QStringLiteral("0"));
-        QVERIFY(window.form->refreshTimer->isEnabled());
+        QCOMPARE(window.core().settings().proxyServer, inMemoryServer);
+        QCOMPARE(window.core().settings().proxyPassword, inMemoryPassword);
+        QCOMPARE(window.core().settings().useProxy, useProxy ? QStringLiteral("1") : QStringLiteral("0"));
+        QVERIFY(window.core().refreshTimer().isEnabled());
         QCOMPARE(window.cyclesRun(), 1);
         QCOMPARE(window.downloader->requests.first().proxyServer, inMemoryServer);
-        for (const QString& line : window.form->logs.activityLines() + window.form->logs.errorLines()) {
+        for (const QString& line : window.core().logs().activityLines() + window.core().logs().errorLines()) {
             QVERIFY(!line.contains(QStringLiteral("pass word")));
         }
     }
@@ -192,9 +183,9 @@ private Q_SLOTS:
         QCOMPARE(window.prompts.messages,
                  QStringList{QStringLiteral("You have selected to use a proxy with no proxy server!")});
         QVERIFY(!window.find<QCheckBox>(QStringLiteral("useProxyBox"))->isChecked());
-        QVERIFY(!window.find<QLineEdit>(QStringLiteral("proxyServerEdit"))->isEnabledTo(window.form.get()));
+        QVERIFY(!window.find<QLineEdit>(QStringLiteral("proxyServerEdit"))->isEnabledTo(&window.window()));
         QCOMPARE(window.iniText(), QStringLiteral("[Tavelin]\r\ndisplayondesktop=1\r\n"));
-        QVERIFY(window.form->refreshTimer->isEnabled());
+        QVERIFY(window.core().refreshTimer().isEnabled());
         QCOMPARE(window.cyclesRun(), 0);
     }
 
@@ -208,9 +199,9 @@ private Q_SLOTS:
 
         window.click(QStringLiteral("applyProxyButton"));
 
-        QCOMPARE(window.form->settings.proxyPassword, QStringLiteral("secret"));
-        QCOMPARE(window.form->logs.errorLines().size(), 1);
-        QVERIFY(!window.form->logs.errorLines().first().contains(QStringLiteral("secret")));
+        QCOMPARE(window.core().settings().proxyPassword, QStringLiteral("secret"));
+        QCOMPARE(window.core().logs().errorLines().size(), 1);
+        QVERIFY(!window.core().logs().errorLines().first().contains(QStringLiteral("secret")));
         QVERIFY(!window.iniText().contains(QStringLiteral("secret")));
     }
 
@@ -250,7 +241,7 @@ private Q_SLOTS:
             folderExists ? archive.path() + QLatin1Char('/') : archive.path() + QStringLiteral("/gone/");
         window.find<QCheckBox>(QStringLiteral("archivePicturesBox"))->setChecked(ticked);
         window.find<QLineEdit>(QStringLiteral("archiveFolderEdit"))->setText(folder);
-        QSignalSpy statuses(&window.form->logs, &Logs::statusChanged);
+        QSignalSpy statuses(&window.core().logs(), &Logs::statusChanged);
 
         window.click(QStringLiteral("applyArchiveButton"));
 
@@ -258,14 +249,14 @@ private Q_SLOTS:
         QVERIFY(window.iniText().contains(QStringLiteral("Picturearchive=") + picturearchive +
                                           QStringLiteral("\r\n")));
         QCOMPARE(window.iniText().contains(QStringLiteral("ArchivePath=") + folder), pathWritten);
-        QCOMPARE(window.form->settings.archivePath, pathWritten ? folder : QStringLiteral("/old/"));
-        QCOMPARE(window.form->settings.archivePictures, picturearchive);
+        QCOMPARE(window.core().settings().archivePath, pathWritten ? folder : QStringLiteral("/old/"));
+        QCOMPARE(window.core().settings().archivePictures, picturearchive);
         QCOMPARE(window.find<QCheckBox>(QStringLiteral("archivePicturesBox"))->isChecked(), tickedAfter);
-        QCOMPARE(window.form->statusBar()->currentMessage(),
+        QCOMPARE(window.window().statusBar()->currentMessage(),
                  archiveStatus ? QStringLiteral("Pictures are being archived to: ") + folder : QString());
         QCOMPARE(!statuses.isEmpty() && statuses.first().at(0).toString() == QStringLiteral("Please wait"),
                  archiveStatus);
-        QVERIFY(window.form->refreshTimer->isEnabled());
+        QVERIFY(window.core().refreshTimer().isEnabled());
     }
 
     void selectArchiveDirectory_data()
@@ -322,14 +313,14 @@ private Q_SLOTS:
     {
         StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n");
         // The data folder becomes unusable: its settings file path now runs through a plain file.
-        window.form->state.dataFolder = window.dataFolder() + QStringLiteral("Tavelin.ini/");
+        window.core().state().dataFolder = window.dataFolder() + QStringLiteral("Tavelin.ini/");
         window.find<QCheckBox>(QStringLiteral("archivePicturesBox"))->setChecked(false);
 
         window.click(QStringLiteral("applyArchiveButton"));
 
-        QCOMPARE(window.form->logs.errorLines().size(), 1);
-        QVERIFY(window.form->logs.errorLines().first().contains(QStringLiteral("Unable to write to ")));
-        QVERIFY(!window.form->refreshTimer->isEnabled());
+        QCOMPARE(window.core().logs().errorLines().size(), 1);
+        QVERIFY(window.core().logs().errorLines().first().contains(QStringLiteral("Unable to write to ")));
+        QVERIFY(!window.core().refreshTimer().isEnabled());
     }
 };
 

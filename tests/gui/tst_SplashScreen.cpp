@@ -208,7 +208,8 @@ private Q_SLOTS:
     {
         MainWindowFixture fixture;
         SplashScreen splash;
-        MainWindow& form = fixture.create();
+        fixture.create();
+        MainWindow& form = fixture.window();
         ShowWatcher watcher(form, splash);
         RecordingPacing pacing;
         splash.show();
@@ -217,7 +218,7 @@ private Q_SLOTS:
         splash.setMainWindow(&form);
         // From here each pause of the main window's fade-in takes its real time.
         pacing.onPause = [] { QThread::msleep(50); };
-        form.runCreationSequence();
+        fixture.program->runCreationSequence();
 
         QCOMPARE(watcher.shows, 1);
         QVERIFY(watcher.splashVisibleAtShow);

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "app/MainWindow.h"
+#include "app/Program.h"
+#include "app/TrayIcon.h"
+#include "cycle/AppCore.h"
+#include "cycle/RefreshTimer.h"
 #include "support/FakeDesktop.h"
 #include "support/FakeDownloader.h"
 #include "support/FakePrompts.h"
@@ -11,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// A main window over fakes, with its data folder in a temporary folder.
+// The program (core, main window and tray icon) over fakes, with its data folder in a temporary folder.
 struct MainWindowFixture
 {
     QTemporaryDir folder;
@@ -21,7 +25,7 @@ struct MainWindowFixture
     RecordingShellOpen shell;
     CountingSound sound;
     FakeDownloader* downloader = nullptr;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<Program> program;
 
     QString dataFolder() const { return folder.path() + QLatin1Char('/'); }
 
@@ -38,9 +42,9 @@ struct MainWindowFixture
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    MainWindow& create()
+    Program& create()
     {
-        MainWindowServices services;
+        ProgramServices services;
         services.prompts = &prompts;
         services.credentials = &credentials;
         services.desktop = &desktop;
@@ -52,7 +56,20 @@ struct MainWindowFixture
             downloader = fake.get();
             return fake;
         };
-        form = std::make_unique<MainWindow>(services);
-        return *form;
+        program = std::make_unique<Program>(services);
+        return *program;
+    }
+
+    MainWindow& window() const { return program->mainWindow(); }
+    AppCore& core() const { return program->core(); }
+
+    // A control of the main window by its object name; a missing one ends the test at once.
+    template <typename Widget> Widget* find(const QString& name) const
+    {
+        auto* widget = window().findChild<Widget*>(name);
+        if (!widget) {
+            qFatal("no control named %s", qPrintable(name));
+        }
+        return widget;
     }
 };

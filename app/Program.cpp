@@ -1,0 +1,115 @@
+#include "app/Program.h"
+
+#include "app/HelpLinks.h"
+#include "app/MainWindow.h"
+#include "app/TavelinApplication.h"
+#include "app/TrayIcon.h"
+#include "cycle/AppCore.h"
+#include "platform/Pacing.h"
+#include "platform/Prompts.h"
+#include "platform/Version.h"
+#include "viewer/ViewerWindow.h"
+
+#include <exception>
+#include <QIcon>
+
+Program::Program(ProgramServices services) : m_services(std::move(services))
+{
+    m_core = std::make_unique<AppCore>(CoreServices{.prompts = m_services.prompts,
+                                                    .credentials = m_services.credentials,
+                                                    .desktop = m_services.desktop,
+                                                    .sound = m_services.sound,
+                                                    .makeDownloader = m_services.makeDownloader,
+                                                    .dataFolder = m_services.dataFolder});
+    m_mainWindow = std::make_unique<MainWindow>(*m_core, *m_services.prompts, *m_services.credentials,
+                                                *m_services.shell);
+    m_tray = std::make_unique<TrayIcon>(QIcon(QStringLiteral(":/icons/tavelin-32.png")));
+
+    MainWindow* window = m_mainWindow.get();
+    AppCore* core = m_core.get();
+    QObject::connect(m_tray.get(), &TrayIcon::quickSnapRequested, core, &AppCore::quickSnap);
+    QObject::connect(m_tray.get(), &TrayIcon::showRequested, window, &MainWindow::showFromTray);
+    QObject::connect(m_tray.get(), &TrayIcon::sendToTrayRequested, window, &MainWindow::sendToTray);
+    QObject::connect(m_tray.get(), &TrayIcon::exitRequested, window, &MainWindow::exitProgram);
+    QObject::connect(m_tray.get(), &TrayIcon::visitWebSiteRequested, window,
+                     [shell = m_services.shell] { HelpLinks::openMakerWebSite(*shell); });
+    // The menu closes when the user clicks elsewhere only when the program's window is the active one.
+    QObject::connect(m_tray.get(), &TrayIcon::menuOpening, window, [window] { window->activateWindow(); });
+    QObject::connect(window, &MainWindow::closeSequenceFinished, m_tray.get(), &TrayIcon::hide);
+}
+
+Program::~Program() = default;
+
+void Program::runCreationSequence()
+{
+    CreationPhase phase = CreationPhase::ShowVersion;
+    try {
+        for (const CreationPhase next :
+             {CreationPhase::ShowVersion, CreationPhase::InstallExceptionHook, CreationPhase::ShowTrayIcon,
+              CreationPhase::FadeIn, CreationPhase::LocateDataFolder, CreationPhase::ReadSettings,
+              CreationPhase::LoadStartState, CreationPhase::DecideTimer}) {
+            phase = next;
+            runPhase(phase);
+        }
+    } catch (const std::exception& exception) {
+        const QString message = QString::fromUtf8(exception.what());
+        // Before the exception hook is installed nothing would see the error log.
+        if (phase == CreationPhase::ShowVersion) {
+            m_services.prompts->message(message);
+        } else {
+            m_core->reportException(message);
+        }
+    }
+}
+
+void Program::runPhase(CreationPhase phase)
+{
+    switch (phase) {
+    case CreationPhase::ShowVersion:
+        m_mainWindow->showVersion(versionText());
+        break;
+    case CreationPhase::InstallExceptionHook:
+        if (auto* application = qobject_cast<TavelinApplication*>(QCoreApplication::instance())) {
+            application->setExceptionHook(
+                [core = m_core.get()](const QString& message) { core->reportException(message); });
+        }
+        break;
+    case CreationPhase::ShowTrayIcon:
+        m_tray->showIfAvailable();
+        break;
+    case CreationPhase::FadeIn:
+        m_mainWindow->fadeIn();
+        break;
+    case CreationPhase::LocateDataFolder:
+        m_core->locateDataFolder();
+        break;
+    case CreationPhase::ReadSettings:
+        m_core->readSettingsFile();
+        break;
+    case CreationPhase::LoadStartState:
+        m_mainWindow->loadStartState();
+        Pacing::processPendingEvents();
+        break;
+    case CreationPhase::DecideTimer:
+        m_core->decideTimer();
+        break;
+    }
+}
+
+void Program::attachViewer(ViewerWindow& viewer)
+{
+    m_core->attachViewer(viewer);
+    m_mainWindow->attachViewer(viewer);
+    QObject::connect(&viewer, &ViewerWindow::quickSnapRequested, m_core.get(), &AppCore::quickSnap);
+    QObject::connect(&viewer, &ViewerWindow::closedByUser, m_mainWindow.get(),
+                     &MainWindow::untickDisplayInWindow);
+}
+
+QString versionText()
+{
+    return QStringLiteral("Version: %1.%2.%3.%4")
+        .arg(Version::Major)
+        .arg(Version::Minor)
+        .arg(Version::Release)
+        .arg(Version::Build);
+}

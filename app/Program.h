@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <QString>
+
+class AppCore;
+class CredentialStore;
+class DesktopServiceFactory;
+class Downloader;
+class Logs;
+class MainWindow;
+class Prompts;
+class ShellOpen;
+class SoundPlayer;
+class TrayIcon;
+class ViewerWindow;
+
+// What the program needs from outside. The real program passes the system's services; tests pass
+// fakes or real components of their own choosing.
+struct ProgramServices
+{
+    Prompts* prompts = nullptr;
+    CredentialStore* credentials = nullptr;
+    DesktopServiceFactory* desktop = nullptr;
+    ShellOpen* shell = nullptr;
+    SoundPlayer* sound = nullptr;
+    std::function<std::unique_ptr<Downloader>(Logs&)> makeDownloader;
+    // The folder of the program's files; the system's documents folder when empty.
+    QString dataFolder;
+};
+
+// The program's core with its main window and tray icon, wired together, and the creation sequence
+// that brings them up.
+class Program
+{
+public:
+    // The phases of the creation sequence, in the order they run. A failure ends the sequence in
+    // the phase where it happened.
+    enum class CreationPhase
+    {
+        ShowVersion,
+        InstallExceptionHook,
+        ShowTrayIcon,
+        FadeIn,
+        LocateDataFolder,
+        ReadSettings,
+        LoadStartState,
+        DecideTimer,
+    };
+
+    explicit Program(ProgramServices services);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    AppCore& core() { return *m_core; }
+    MainWindow& mainWindow() { return *m_mainWindow; }
+    TrayIcon& tray() { return *m_tray; }
+
+    void runCreationSequence();
+    // The viewer window is created after the main window: from then on the cycle shows pictures in
+    // it, a double-click on it takes a Quick Snap and closing it unticks "Display in a window".
+    void attachViewer(ViewerWindow& viewer);
+
+private:
+    void runPhase(CreationPhase phase);
+
+    ProgramServices m_services;
+    std::unique_ptr<AppCore> m_core;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<TrayIcon> m_tray;
+};
+
+// "Version: " + the four numbers of the program's version.
+QString versionText();

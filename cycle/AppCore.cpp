@@ -1,0 +1,118 @@
+#include "cycle/AppCore.h"
+
+#include "config/IniFile.h"
+#include "config/ProxyPassword.h"
+#include "config/SettingsFile.h"
+#include "cycle/Downloader.h"
+#include "cycle/PictureArchive.h"
+#include "cycle/RefreshCycle.h"
+#include "cycle/RefreshTimer.h"
+#include "cycle/StatusTexts.h"
+#include "cycle/WallpaperStep.h"
+#include "platform/DocumentsFolder.h"
+
+AppCore::AppCore(CoreServices services, QObject* parent)
+    : QObject(parent), m_services(std::move(services)), m_refreshTimer(new RefreshTimer(this))
+{
+    m_refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
+    m_downloader = m_services.makeDownloader(m_logs);
+    m_wallpaper = std::make_unique<WallpaperStep>(*m_services.desktop, m_state, m_settings, m_logs);
+    m_archive = std::make_unique<PictureArchive>(m_state, m_settings, *m_services.prompts, *m_services.sound);
+    m_cycle = std::make_unique<RefreshCycle>(m_state, m_settings, m_logs, *m_refreshTimer, *m_downloader,
+                                             *m_wallpaper, m_viewerSlot, *m_archive);
+}
+
+AppCore::~AppCore() = default;
+
+void AppCore::locateDataFolder()
+{
+    m_state.dataFolder =
+        m_services.dataFolder.isEmpty() ? systemDataFolder() : documentsDataFolder(m_services.dataFolder, {});
+}
+
+void AppCore::readSettingsFile()
+{
+    const IniFile file(settingsFilePath());
+    m_settings = SettingsFile::readSettings(file);
+    const ProxyPassword::PasswordLoad password = ProxyPassword::loadProxyPassword(
+        *m_services.credentials, SettingsFile::readLegacyProxyPassword(file));
+    m_settings.proxyPassword = password.password;
+    if (!password.error.isEmpty()) {
+        m_logs.addErrorLine(timeStamp() + password.error);
+    }
+}
+
+void AppCore::forgetUnusedProxySettings()
+{
+    if (m_settings.useProxy == QLatin1String("1")) {
+        return;
+    }
+    m_settings.useProxy = QStringLiteral("0");
+    m_settings.proxyServer.clear();
+    m_settings.proxyUser.clear();
+    m_settings.proxyPassword.clear();
+    m_settings.proxyPort.clear();
+}
+
+void AppCore::decideTimer()
+{
+    const bool anyOutput = m_settings.displayOnDesktop != QLatin1String("0") ||
+                           m_settings.displayInWindow != QLatin1String("0") ||
+                           m_settings.archivePictures != QLatin1String("0");
+    if (anyOutput) {
+        m_refreshTimer->setInterval(static_cast<std::int64_t>(m_settings.refreshSeconds) * 1000);
+        m_refreshTimer->setEnabled(true);
+    } else {
+        m_refreshTimer->setEnabled(false);
+        m_logs.setStatus(StatusTexts::noOutputChosen, StatusColour::Red);
+    }
+}
+
+void AppCore::attachViewer(ViewerDisplay& viewer)
+{
+    m_viewerSlot.viewer = &viewer;
+}
+
+void AppCore::runCycle()
+{
+    m_cycle->runCycle();
+}
+
+void AppCore::startTimerAndRunCycle()
+{
+    m_refreshTimer->setEnabled(true);
+    m_cycle->runCycle();
+}
+
+void AppCore::quickSnap()
+{
+    m_archive->quickSnap();
+}
+
+void AppCore::stopForClose()
+{
+    m_refreshTimer->setEnabled(false);
+    // A cycle waiting for its download gives up once the events stop; none restarts the timer.
+    m_cycle->setTerminating();
+}
+
+void AppCore::clearDesktopWallpaper()
+{
+    m_wallpaper->clearDesktopWallpaper();
+}
+
+void AppCore::reportException(const QString& message)
+{
+    m_logs.addErrorLine(timeStamp() + message);
+}
+
+QString AppCore::settingsFilePath() const
+{
+    return m_state.dataFolder + SettingsFile::fileName;
+}
+
+void AppCore::writeSetting(const QString& key, const QString& value) const
+{
+    IniFile file(settingsFilePath());
+    SettingsFile::writeSetting(file, key, value);
+}
