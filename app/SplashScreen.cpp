@@ -1,5 +1,6 @@
 #include "app/SplashScreen.h"
 
+#include "app/WindowFade.h"
 #include "platform/Pacing.h"
 
 #include <QLabel>
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr int FadeStep = 10;
-constexpr int FadeStepPause = 50;
 constexpr int HoldMilliseconds = 5000;
 constexpr int DesignedLabelTop = 352;
 
@@ -86,21 +85,12 @@ void SplashScreen::runSequence()
     }
     m_activated = true;
     placeLoadingLabel();
-    for (int alpha = 0; alpha < 256; alpha += FadeStep) {
-        setAlpha(alpha);
-        Pacing::processPendingEvents();
-        Pacing::pause(FadeStepPause);
-    }
-    setAlpha(255);
+    fadeWindowIn(*this);
     if (m_playEagle) {
         m_playEagle();
     }
     Pacing::pause(HoldMilliseconds);
-    for (int alpha = 255; alpha > 1; alpha -= FadeStep) {
-        setAlpha(alpha);
-        Pacing::processPendingEvents();
-        Pacing::pause(FadeStepPause);
-    }
+    fadeWindowOut(*this);
     handOverTimer->start();
 }
 
@@ -120,9 +110,4 @@ void SplashScreen::placeLoadingLabel()
         loadingLabel->move(loadingLabel->x(), pictureHeight - 18);
     }
     loadingLabel->move(8, loadingLabel->y());
-}
-
-void SplashScreen::setAlpha(int alpha)
-{
-    setWindowOpacity(alpha / 255.0);
 }

@@ -35,7 +35,6 @@ public:
 
 private:
     void placeLoadingLabel();
-    void setAlpha(int alpha);
 
     std::function<void()> m_playEagle;
     QPointer<QWidget> m_mainWindow;
