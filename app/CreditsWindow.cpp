@@ -49,28 +49,28 @@ CreditsWindow::CreditsWindow(QWidget* parent)
     setAutoFillBackground(true);
     resize(763, 385);
 
-    creditsText = new QLabel(CreditsText, this);
-    creditsText->setObjectName(QStringLiteral("creditsText"));
-    creditsText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    creditsText->setWordWrap(true);
-    creditsText->setTextFormat(Qt::PlainText);
-    QPalette text = creditsText->palette();
+    m_creditsText = new QLabel(CreditsText, this);
+    m_creditsText->setObjectName(QStringLiteral("creditsText"));
+    m_creditsText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_creditsText->setWordWrap(true);
+    m_creditsText->setTextFormat(Qt::PlainText);
+    QPalette text = m_creditsText->palette();
     text.setColor(QPalette::Window, Qt::black);
     text.setColor(QPalette::WindowText, Qt::yellow);
-    creditsText->setPalette(text);
-    creditsText->setAutoFillBackground(true);
-    QFont font = creditsText->font();
+    m_creditsText->setPalette(text);
+    m_creditsText->setAutoFillBackground(true);
+    QFont font = m_creditsText->font();
     font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
     font.setPixelSize(16);
     font.setBold(true);
-    creditsText->setFont(font);
-    creditsText->installEventFilter(this);
-    creditsText->hide();
+    m_creditsText->setFont(font);
+    m_creditsText->installEventFilter(this);
+    m_creditsText->hide();
 
-    scrollTimer = new QTimer(this);
-    scrollTimer->setObjectName(QStringLiteral("scrollTimer"));
-    scrollTimer->setInterval(50);
-    connect(scrollTimer, &QTimer::timeout, this, &CreditsWindow::scrollStep);
+    m_scrollTimer = new QTimer(this);
+    m_scrollTimer->setObjectName(QStringLiteral("scrollTimer"));
+    m_scrollTimer->setInterval(50);
+    connect(m_scrollTimer, &QTimer::timeout, this, &CreditsWindow::scrollStep);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         layOutForWorkArea(screen->availableGeometry());
@@ -86,20 +86,20 @@ void CreditsWindow::layOutForWorkArea(const QRect& workArea)
 {
     resize(sizeForWorkArea(workArea));
     move(workArea.center() - rect().center());
-    creditsText->move(0, creditsText->y());
+    m_creditsText->move(0, m_creditsText->y());
     m_scrollPosition = height();
-    creditsText->move(creditsText->x(), m_scrollPosition);
-    const QRect needed =
-        QFontMetrics(creditsText->font())
-            .boundingRect(QRect(0, 0, width(), 0), Qt::AlignHCenter | Qt::TextWordWrap, creditsText->text());
-    creditsText->resize(width(), needed.height());
+    m_creditsText->move(m_creditsText->x(), m_scrollPosition);
+    const QRect needed = QFontMetrics(m_creditsText->font())
+                             .boundingRect(QRect(0, 0, width(), 0), Qt::AlignHCenter | Qt::TextWordWrap,
+                                           m_creditsText->text());
+    m_creditsText->resize(width(), needed.height());
 }
 
 void CreditsWindow::openCredits()
 {
     if (!isVisible()) {
         resetToBottom();
-        scrollTimer->stop();
+        m_scrollTimer->stop();
     }
     show();
     raise();
@@ -108,39 +108,39 @@ void CreditsWindow::openCredits()
 
 void CreditsWindow::startScrolling()
 {
-    creditsText->show();
-    scrollTimer->start();
+    m_creditsText->show();
+    m_scrollTimer->start();
 }
 
 void CreditsWindow::scrollStep()
 {
-    scrollTimer->stop();
+    m_scrollTimer->stop();
     --m_scrollPosition;
-    creditsText->move(creditsText->x(), m_scrollPosition);
+    m_creditsText->move(m_creditsText->x(), m_scrollPosition);
     Pacing::processPendingEvents();
-    if (m_scrollPosition <= -creditsText->height()) {
-        creditsText->hide();
+    if (m_scrollPosition <= -m_creditsText->height()) {
+        m_creditsText->hide();
         resetToBottom();
-        creditsText->show();
+        m_creditsText->show();
     }
     // A click handled while events were processed above may have dismissed the window; scrolling a
     // hidden window would only burn time until the next opening resets it.
     if (isVisible()) {
-        scrollTimer->start();
+        m_scrollTimer->start();
     }
 }
 
 void CreditsWindow::dismiss()
 {
     resetToBottom();
-    scrollTimer->stop();
+    m_scrollTimer->stop();
     close();
 }
 
 void CreditsWindow::resetToBottom()
 {
     m_scrollPosition = height();
-    creditsText->move(creditsText->x(), m_scrollPosition);
+    m_creditsText->move(m_creditsText->x(), m_scrollPosition);
 }
 
 void CreditsWindow::changeEvent(QEvent* event)
@@ -158,7 +158,7 @@ void CreditsWindow::changeEvent(QEvent* event)
 
 bool CreditsWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == creditsText && event->type() == QEvent::MouseButtonPress) {
+    if (watched == m_creditsText && event->type() == QEvent::MouseButtonPress) {
         dismiss();
         return true;
     }

@@ -25,15 +25,11 @@ public:
     // already showing, in which case it is only brought forward.
     void openCredits();
 
-    void startScrolling();
     void scrollStep();
     // Every dismissal path (click, character key, loss of activation) ends here.
     void dismiss();
 
     int scrollPosition() const { return m_scrollPosition; }
-
-    QLabel* creditsText = nullptr;
-    QTimer* scrollTimer = nullptr;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -42,7 +38,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void startScrolling();
     void resetToBottom();
 
+    QLabel* m_creditsText = nullptr;
+    QTimer* m_scrollTimer = nullptr;
     int m_scrollPosition = 0;
 };

@@ -1,5 +1,6 @@
 #include "app/SplashScreen.h"
 
+#include "app/WindowFade.h"
 #include "platform/Pacing.h"
 
 #include <QLabel>
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr int FadeStep = 10;
-constexpr int FadeStepPause = 50;
 constexpr int HoldMilliseconds = 5000;
 constexpr int DesignedLabelTop = 352;
 
@@ -44,30 +43,30 @@ SplashScreen::SplashScreen(std::function<void()> playEagle, QWidget* parent)
     setWindowOpacity(0.0);
     setEnabled(false);
 
-    picture = new SplashPicture(this);
-    picture->setObjectName(QStringLiteral("picture"));
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(QPixmap(QStringLiteral(":/pictures/splash.gif")));
-    picture->move(0, 0);
-    picture->resize(picture->pixmap().size());
-    setFixedSize(picture->size());
+    m_picture = new SplashPicture(this);
+    m_picture->setObjectName(QStringLiteral("picture"));
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setPixmap(QPixmap(QStringLiteral(":/pictures/splash.gif")));
+    m_picture->move(0, 0);
+    m_picture->resize(m_picture->pixmap().size());
+    setFixedSize(m_picture->size());
 
-    loadingLabel = new QLabel(QStringLiteral("Loading please wait...."), this);
-    loadingLabel->setObjectName(QStringLiteral("loadingLabel"));
-    QFont font = loadingLabel->font();
+    m_loadingLabel = new QLabel(QStringLiteral("Loading please wait...."), this);
+    m_loadingLabel->setObjectName(QStringLiteral("loadingLabel"));
+    QFont font = m_loadingLabel->font();
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Sans Serif")});
     font.setPixelSize(11);
-    loadingLabel->setFont(font);
-    QPalette palette = loadingLabel->palette();
+    m_loadingLabel->setFont(font);
+    QPalette palette = m_loadingLabel->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 128, 128));
-    loadingLabel->setPalette(palette);
-    loadingLabel->adjustSize();
-    loadingLabel->move(8, DesignedLabelTop);
+    m_loadingLabel->setPalette(palette);
+    m_loadingLabel->adjustSize();
+    m_loadingLabel->move(8, DesignedLabelTop);
 
-    handOverTimer = new QTimer(this);
-    handOverTimer->setObjectName(QStringLiteral("handOverTimer"));
-    handOverTimer->setInterval(1000);
-    connect(handOverTimer, &QTimer::timeout, this, &SplashScreen::handOver);
+    m_handOverTimer = new QTimer(this);
+    m_handOverTimer->setObjectName(QStringLiteral("handOverTimer"));
+    m_handOverTimer->setInterval(1000);
+    connect(m_handOverTimer, &QTimer::timeout, this, &SplashScreen::handOver);
 
     if (const QScreen* screen = this->screen()) {
         move(screen->geometry().center() - rect().center());
@@ -81,32 +80,23 @@ void SplashScreen::setMainWindow(QWidget* mainWindow)
 
 void SplashScreen::runSequence()
 {
-    if (m_activated) {
+    if (m_sequenceStarted) {
         return;
     }
-    m_activated = true;
+    m_sequenceStarted = true;
     placeLoadingLabel();
-    for (int alpha = 0; alpha < 256; alpha += FadeStep) {
-        setAlpha(alpha);
-        Pacing::processPendingEvents();
-        Pacing::pause(FadeStepPause);
-    }
-    setAlpha(255);
+    fadeWindowIn(*this);
     if (m_playEagle) {
         m_playEagle();
     }
     Pacing::pause(HoldMilliseconds);
-    for (int alpha = 255; alpha > 1; alpha -= FadeStep) {
-        setAlpha(alpha);
-        Pacing::processPendingEvents();
-        Pacing::pause(FadeStepPause);
-    }
-    handOverTimer->start();
+    fadeWindowOut(*this);
+    m_handOverTimer->start();
 }
 
 void SplashScreen::handOver()
 {
-    handOverTimer->stop();
+    m_handOverTimer->stop();
     if (m_mainWindow) {
         m_mainWindow->show();
     }
@@ -115,14 +105,9 @@ void SplashScreen::handOver()
 
 void SplashScreen::placeLoadingLabel()
 {
-    const int pictureHeight = picture->pixmap().height();
+    const int pictureHeight = m_picture->pixmap().height();
     if (pictureHeight > 34) {
-        loadingLabel->move(loadingLabel->x(), pictureHeight - 18);
+        m_loadingLabel->move(m_loadingLabel->x(), pictureHeight - 18);
     }
-    loadingLabel->move(8, loadingLabel->y());
-}
-
-void SplashScreen::setAlpha(int alpha)
-{
-    setWindowOpacity(alpha / 255.0);
+    m_loadingLabel->move(8, m_loadingLabel->y());
 }

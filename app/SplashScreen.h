@@ -29,15 +29,13 @@ public:
     // The hand-over: runs once, shows the main window and hides the splash.
     void handOver();
 
-    QLabel* picture = nullptr;
-    QLabel* loadingLabel = nullptr;
-    QTimer* handOverTimer = nullptr;
-
 private:
     void placeLoadingLabel();
-    void setAlpha(int alpha);
 
+    QLabel* m_picture = nullptr;
+    QLabel* m_loadingLabel = nullptr;
+    QTimer* m_handOverTimer = nullptr;
     std::function<void()> m_playEagle;
     QPointer<QWidget> m_mainWindow;
-    bool m_activated = false;
+    bool m_sequenceStarted = false;
 };

@@ -61,30 +61,30 @@ ViewerWindow::ViewerWindow(CycleState& state, Settings& settings, Logs& logs)
     setPalette(blackPalette);
     setAutoFillBackground(true);
 
-    // Both picture controls let the mouse through, so a double-click or a right click on the picture
+    // Both picture labels let the mouse through, so a double-click or a right click on the picture
     // reaches the window.
-    stillPicture = new QLabel(this);
-    stillPicture->setObjectName(QStringLiteral("stillPicture"));
-    stillPicture->setGeometry(0, 0, 185, 89);
-    stillPicture->setAlignment(Qt::AlignCenter);
-    stillPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_stillPicture = new QLabel(this);
+    m_stillPicture->setObjectName(QStringLiteral("stillPicture"));
+    m_stillPicture->setGeometry(0, 0, 185, 89);
+    m_stillPicture->setAlignment(Qt::AlignCenter);
+    m_stillPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    animation = new QLabel(this);
-    animation->setObjectName(QStringLiteral("animation"));
-    animation->setGeometry(0, 0, 25, 25);
-    animation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    animation->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_animation = new QLabel(this);
+    m_animation->setObjectName(QStringLiteral("animation"));
+    m_animation->setGeometry(0, 0, 25, 25);
+    m_animation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_animation->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    contextMenu = new QMenu(this);
-    contextMenu->setObjectName(QStringLiteral("contextMenu"));
-    stayOnTopAction = contextMenu->addAction(QStringLiteral("Stay On Top"));
-    stayOnTopAction->setObjectName(QStringLiteral("stayOnTopAction"));
-    stayOnTopAction->setCheckable(true);
-    connect(stayOnTopAction, &QAction::triggered, this, &ViewerWindow::applyStayOnTop);
-    fullSizeAction = contextMenu->addAction(QStringLiteral("Image Size 100%"));
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
+    m_stayOnTopAction = m_contextMenu->addAction(QStringLiteral("Stay On Top"));
+    m_stayOnTopAction->setObjectName(QStringLiteral("stayOnTopAction"));
+    m_stayOnTopAction->setCheckable(true);
+    connect(m_stayOnTopAction, &QAction::triggered, this, &ViewerWindow::applyStayOnTop);
+    QAction* fullSizeAction = m_contextMenu->addAction(QStringLiteral("Image Size 100%"));
     fullSizeAction->setObjectName(QStringLiteral("fullSizeAction"));
     connect(fullSizeAction, &QAction::triggered, this, &ViewerWindow::showAtFullSize);
-    transparencyMenu = contextMenu->addMenu(QStringLiteral("Transparency"));
+    QMenu* transparencyMenu = m_contextMenu->addMenu(QStringLiteral("Transparency"));
     transparencyMenu->setObjectName(QStringLiteral("transparencyMenu"));
     auto* transparencyGroup = new QActionGroup(transparencyMenu);
     transparencyGroup->setExclusive(true);
@@ -95,7 +95,7 @@ ViewerWindow::ViewerWindow(CycleState& state, Settings& settings, Logs& logs)
         action->setCheckable(true);
         transparencyGroup->addAction(action);
         const int alpha = item.alpha;
-        connect(action, &QAction::triggered, this, [this, alpha] { setAlphaValue(alpha); });
+        connect(action, &QAction::triggered, this, [this, alpha] { setAlpha(alpha); });
         m_transparencyItems[index] = action;
     }
     m_transparencyItems[0]->setChecked(true);
@@ -112,6 +112,11 @@ ViewerWindow::ViewerWindow(CycleState& state, Settings& settings, Logs& logs)
 
 ViewerWindow::~ViewerWindow() = default;
 
+QSizeF ViewerWindow::normalSize() const
+{
+    return {static_cast<qreal>(m_normalWidth), static_cast<qreal>(m_normalHeight)};
+}
+
 bool ViewerWindow::showPicture()
 {
     if (!isVisible()) {
@@ -125,49 +130,49 @@ bool ViewerWindow::showPicture()
     }
     setWindowTitle(m_state.sourceLine);
     const bool animated = m_state.imageType == QLatin1String("GIF");
-    QLabel* control = animated ? animation : stillPicture;
+    QLabel* shownPicture = animated ? m_animation : m_stillPicture;
     if (m_state.firstShow) {
         resetOptions();
         move(0, 0);
     }
     if (animated) {
-        stillPicture->hide();
-        stillPicture->clear();
+        m_stillPicture->hide();
+        m_stillPicture->clear();
         clearAnimation();
-        animation->show();
+        m_animation->show();
     } else {
         clearAnimation();
-        animation->hide();
-        stillPicture->clear();
-        stillPicture->show();
+        m_animation->hide();
+        m_stillPicture->clear();
+        m_stillPicture->show();
     }
     const bool loaded = animated ? loadAnimation() : loadStillPicture();
     if (!loaded) {
         return false;
     }
-    control->repaint();
+    shownPicture->repaint();
     repaint();
     Pacing::processPendingEvents();
 
     if (m_state.firstShow) {
         m_state.firstShow = false;
-        control->resize(naturalSize(control));
+        shownPicture->resize(naturalSize(shownPicture));
         const QSize allowance = frameAllowance();
-        fitHeight = allowance.height() + control->height();
-        fitWidth = allowance.width() + control->width();
-        normalHeight = fitHeight;
-        normalWidth = fitWidth;
+        m_fitHeight = allowance.height() + shownPicture->height();
+        m_fitWidth = allowance.width() + shownPicture->width();
+        m_normalHeight = m_fitHeight;
+        m_normalWidth = m_fitWidth;
         (animated ? m_animationAutoSize : m_stillAutoSize) = false;
-        setClientHeight(fitHeight - allowance.height());
-        setClientWidth(fitWidth - allowance.width());
+        setClientHeight(m_fitHeight - allowance.height());
+        setClientWidth(m_fitWidth - allowance.width());
     }
     if (m_state.sourceChanged) {
         m_state.sourceChanged = false;
         const QSize outer = outerSize();
-        if (const auto fit = aspectFit(fitWidth, fitHeight, outer.width(), outer.height())) {
+        if (const auto fit = aspectFit(m_fitWidth, m_fitHeight, outer.width(), outer.height())) {
             setOuterHeight(fit->height());
             setOuterWidth(fit->width());
-            sizeControl(control, *fit);
+            stretchPicture(shownPicture, *fit);
         }
     }
     return true;
@@ -180,9 +185,9 @@ bool ViewerWindow::loadStillPicture()
         reportLoadFailure(picture.error, false);
         return false;
     }
-    stillPicture->setPixmap(QPixmap::fromImage(picture.image));
+    m_stillPicture->setPixmap(QPixmap::fromImage(picture.image));
     if (m_stillAutoSize) {
-        stillPicture->resize(naturalSize(stillPicture));
+        m_stillPicture->resize(naturalSize(m_stillPicture));
     }
     return true;
 }
@@ -207,17 +212,17 @@ bool ViewerWindow::loadAnimation()
             }
         },
         Qt::QueuedConnection);
-    animation->setMovie(movie);
+    m_animation->setMovie(movie);
     movie->start();
     if (m_animationAutoSize) {
-        animation->resize(naturalSize(animation));
+        m_animation->resize(naturalSize(m_animation));
     }
     return true;
 }
 
 void ViewerWindow::clearAnimation()
 {
-    animation->clear();
+    m_animation->clear();
     m_movie.reset();
 }
 
@@ -230,12 +235,12 @@ void ViewerWindow::reportLoadFailure(const QString& message, bool animated)
                      StatusColour::Red);
 }
 
-QSize ViewerWindow::naturalSize(const QLabel* control) const
+QSize ViewerWindow::naturalSize(const QLabel* picture) const
 {
-    if (control == animation) {
+    if (picture == m_animation) {
         return m_movie ? m_animationNaturalSize : QSize(0, 0);
     }
-    return stillPicture->pixmap().size();
+    return m_stillPicture->pixmap().size();
 }
 
 void ViewerWindow::systemCommand(unsigned command)
@@ -247,34 +252,35 @@ void ViewerWindow::handleSystemCommand(unsigned command, QSize outerBefore, bool
 {
     switch (command & SystemCommandMask) {
     case SizeCommand:
-        userSizing = true;
+        m_userSizing = true;
         break;
     case MaximizeCommand:
-        restoreWidth = outerBefore.width();
-        restoreHeight = outerBefore.height();
-        if (fitWidth > 0 && fitHeight > 0) {
+        m_restoreWidth = outerBefore.width();
+        m_restoreHeight = outerBefore.height();
+        if (m_fitWidth > 0 && m_fitHeight > 0) {
             const QRect screenRect = screen()->geometry();
-            if (const auto fit = aspectFit(fitWidth, fitHeight, screenRect.width(), screenRect.height())) {
-                normalHeight = outerBefore.height();
-                normalWidth = outerBefore.width();
-                sizeBothControls(*fit);
+            if (const auto fit =
+                    aspectFit(m_fitWidth, m_fitHeight, screenRect.width(), screenRect.height())) {
+                m_normalHeight = outerBefore.height();
+                m_normalWidth = outerBefore.width();
+                stretchBothPictures(*fit);
             }
         }
         break;
     case RestoreCommand: {
-        const QSize target = maximizedBefore ? QSize(restoreWidth, restoreHeight)
-                                             : QSize(static_cast<std::int32_t>(normalWidth),
-                                                     static_cast<std::int32_t>(normalHeight));
-        if (fitWidth > 0 && fitHeight > 0) {
-            if (const auto fit = aspectFit(fitWidth, fitHeight, target.width(), target.height())) {
-                sizeBothControls(*fit);
+        const QSize target = maximizedBefore ? QSize(m_restoreWidth, m_restoreHeight)
+                                             : QSize(static_cast<std::int32_t>(m_normalWidth),
+                                                     static_cast<std::int32_t>(m_normalHeight));
+        if (m_fitWidth > 0 && m_fitHeight > 0) {
+            if (const auto fit = aspectFit(m_fitWidth, m_fitHeight, target.width(), target.height())) {
+                stretchBothPictures(*fit);
             }
         }
         break;
     }
     case MinimizeCommand:
-        normalWidth = outerBefore.width();
-        normalHeight = outerBefore.height();
+        m_normalWidth = outerBefore.width();
+        m_normalHeight = outerBefore.height();
         break;
     default:
         break;
@@ -283,52 +289,52 @@ void ViewerWindow::handleSystemCommand(unsigned command, QSize outerBefore, bool
 
 void ViewerWindow::exitSizeMove()
 {
-    if (userSizing) {
+    if (m_userSizing) {
         const QSize outer = outerSize();
         const int width = outer.width();
         const int height = outer.height();
-        if (width >= MinimumFitWidth && fitWidth > 0 && fitHeight > 0 &&
-            (height != normalHeight || width != normalWidth)) {
-            if (const auto fit = aspectFit(fitWidth, fitHeight, width, height)) {
+        if (width >= MinimumFitWidth && m_fitWidth > 0 && m_fitHeight > 0 &&
+            (height != m_normalHeight || width != m_normalWidth)) {
+            if (const auto fit = aspectFit(m_fitWidth, m_fitHeight, width, height)) {
                 setOuterWidth(fit->width());
                 setOuterHeight(fit->height());
-                normalHeight = fit->height();
-                normalWidth = fit->width();
-                sizeBothControls(*fit);
+                m_normalHeight = fit->height();
+                m_normalWidth = fit->width();
+                stretchBothPictures(*fit);
             }
         }
     }
-    userSizing = false;
+    m_userSizing = false;
 }
 
 void ViewerWindow::showAtFullSize()
 {
     move(0, 0);
-    normalHeight = fitHeight;
-    normalWidth = fitWidth;
+    m_normalHeight = m_fitHeight;
+    m_normalWidth = m_fitWidth;
     // Before a picture has been measured there is no 100% size; the window keeps its size.
-    if (fitWidth <= 0 || fitHeight <= 0) {
+    if (m_fitWidth <= 0 || m_fitHeight <= 0) {
         return;
     }
     const QSize allowance = frameAllowance();
-    const int clientHeight = fitHeight - allowance.height();
-    const int clientWidth = fitWidth - allowance.width();
+    const int clientHeight = m_fitHeight - allowance.height();
+    const int clientWidth = m_fitWidth - allowance.width();
     setClientHeight(clientHeight);
     setClientWidth(clientWidth);
-    stillPicture->resize(clientWidth, clientHeight);
-    animation->resize(clientWidth, clientHeight);
+    m_stillPicture->resize(clientWidth, clientHeight);
+    m_animation->resize(clientWidth, clientHeight);
 }
 
 void ViewerWindow::applyStayOnTop()
 {
-    setStayOnTop(stayOnTopAction->isChecked());
+    setStayOnTop(m_stayOnTopAction->isChecked());
 }
 
 void ViewerWindow::resetOptions()
 {
-    stayOnTopAction->setChecked(false);
+    m_stayOnTopAction->setChecked(false);
     setStayOnTop(false);
-    setAlphaValue(255);
+    setAlpha(255);
     m_transparencyItems[0]->setChecked(true);
 }
 
@@ -349,22 +355,22 @@ void ViewerWindow::setStayOnTop(bool on)
     }
 }
 
-void ViewerWindow::setAlphaValue(int alpha)
+void ViewerWindow::setAlpha(int alpha)
 {
     setWindowOpacity(alpha / 255.0);
 }
 
-void ViewerWindow::sizeControl(QLabel* control, QSize outer)
+void ViewerWindow::stretchPicture(QLabel* picture, QSize outer)
 {
-    control->setScaledContents(true);
+    picture->setScaledContents(true);
     const QSize allowance = frameAllowance();
-    control->resize(outer.width() - allowance.width(), outer.height() - allowance.height());
+    picture->resize(outer.width() - allowance.width(), outer.height() - allowance.height());
 }
 
-void ViewerWindow::sizeBothControls(QSize outer)
+void ViewerWindow::stretchBothPictures(QSize outer)
 {
-    sizeControl(stillPicture, outer);
-    sizeControl(animation, outer);
+    stretchPicture(m_stillPicture, outer);
+    stretchPicture(m_animation, outer);
 }
 
 void ViewerWindow::setFrameAllowanceSource(std::function<QSize()> source)
@@ -435,7 +441,7 @@ void ViewerWindow::cancelUserSizing()
 {
     if (m_sizingEndTimer.isActive()) {
         m_sizingEndTimer.stop();
-        userSizing = false;
+        m_userSizing = false;
         m_lastNormalOuter = m_outerBeforeSizing;
     }
 }
@@ -505,5 +511,5 @@ void ViewerWindow::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ViewerWindow::contextMenuEvent(QContextMenuEvent* event)
 {
-    contextMenu->popup(event->globalPos());
+    m_contextMenu->popup(event->globalPos());
 }

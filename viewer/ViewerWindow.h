@@ -11,6 +11,8 @@
 #include <memory>
 #include <QElapsedTimer>
 #include <QList>
+#include <QSize>
+#include <QSizeF>
 #include <QTimer>
 #include <QWidget>
 
@@ -39,9 +41,6 @@ public:
         RestoreCommand = 0xF120,
     };
 
-    // How long the window's size must stay still before a user's sizing drag counts as ended.
-    static constexpr int SizingEndDelay = 300;
-
     ViewerWindow(CycleState& state, Settings& settings, Logs& logs);
     ~ViewerWindow() override;
 
@@ -54,27 +53,21 @@ public:
     void systemCommand(unsigned command);
     void exitSizeMove();
 
+    // The context menu's "Image Size 100%": back to the top left at the measured size.
     void showAtFullSize();
-    void applyStayOnTop();
 
     // The outer size minus the client size is read from the window frame; a test without a window
     // manager puts its own frame here. An empty function restores the real frame.
     void setFrameAllowanceSource(std::function<QSize()> source);
 
-    long double normalHeight = 0;
-    long double normalWidth = 0;
-    std::int32_t fitHeight = 0;
-    std::int32_t fitWidth = 0;
-    bool userSizing = false;
-    std::int32_t restoreWidth = 0;
-    std::int32_t restoreHeight = 0;
-
-    QLabel* stillPicture;
-    QLabel* animation;
-    QMenu* contextMenu;
-    QAction* stayOnTopAction;
-    QAction* fullSizeAction;
-    QMenu* transparencyMenu;
+    // The outer size measured on the first show of a picture; empty until then.
+    QSize fitSize() const { return {m_fitWidth, m_fitHeight}; }
+    // The outer size of the window while neither minimized nor maximized, as last recorded.
+    QSizeF normalSize() const;
+    // The outer size a restore from maximized goes back to.
+    QSize restoreSize() const { return {m_restoreWidth, m_restoreHeight}; }
+    // Between the start of the user's sizing drag and its end.
+    bool isUserSizing() const { return m_userSizing; }
 
 Q_SIGNALS:
     // A double-click on the window or its picture: Quick Snap.
@@ -90,16 +83,20 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // How long the window's size must stay still before a user's sizing drag counts as ended.
+    static constexpr int SizingEndDelay = 300;
+
+    void applyStayOnTop();
     void handleSystemCommand(unsigned command, QSize outerBefore, bool maximizedBefore);
     void reportLoadFailure(const QString& message, bool animated);
     bool loadStillPicture();
     bool loadAnimation();
     void resetOptions();
     void setStayOnTop(bool on);
-    void setAlphaValue(int alpha);
-    void sizeControl(QLabel* control, QSize outer);
-    void sizeBothControls(QSize outer);
-    QSize naturalSize(const QLabel* control) const;
+    void setAlpha(int alpha);
+    void stretchPicture(QLabel* picture, QSize outer);
+    void stretchBothPictures(QSize outer);
+    QSize naturalSize(const QLabel* picture) const;
     void clearAnimation();
 
     QSize frameAllowance() const;
@@ -112,6 +109,20 @@ private:
     bool isOwnResize(QSize client);
     void cancelUserSizing();
 
+    QLabel* m_stillPicture = nullptr;
+    QLabel* m_animation = nullptr;
+    QMenu* m_contextMenu = nullptr;
+    QAction* m_stayOnTopAction = nullptr;
+    std::array<QAction*, 10> m_transparencyItems{};
+
+    long double m_normalHeight = 0;
+    long double m_normalWidth = 0;
+    std::int32_t m_fitHeight = 0;
+    std::int32_t m_fitWidth = 0;
+    bool m_userSizing = false;
+    std::int32_t m_restoreWidth = 0;
+    std::int32_t m_restoreHeight = 0;
+
     CycleState& m_state;
     Settings& m_settings;
     Logs& m_logs;
@@ -120,7 +131,6 @@ private:
     QSize m_animationNaturalSize;
     bool m_stillAutoSize = true;
     bool m_animationAutoSize = true;
-    std::array<QAction*, 10> m_transparencyItems{};
 
     // The end-of-resize detector. Resizes the window makes itself are recognised by their sizes,
     // because the window system may report them later than the call that asked for them.

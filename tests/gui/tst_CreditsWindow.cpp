@@ -6,11 +6,21 @@
 
 namespace {
 
+QLabel* textOf(const CreditsWindow& credits)
+{
+    return credits.findChild<QLabel*>(QStringLiteral("creditsText"));
+}
+
+QTimer* scrollTimerOf(const CreditsWindow& credits)
+{
+    return credits.findChild<QTimer*>(QStringLiteral("scrollTimer"));
+}
+
 // Opens the credits as the menu does and waits until the window is active and scrolling.
 bool open(CreditsWindow& credits)
 {
     credits.openCredits();
-    return QTest::qWaitForWindowActive(&credits) && credits.scrollTimer->isActive();
+    return QTest::qWaitForWindowActive(&credits) && scrollTimerOf(credits)->isActive();
 }
 
 void scroll(CreditsWindow& credits, int steps)
@@ -55,7 +65,8 @@ private Q_SLOTS:
         QCOMPARE(credits.palette().color(QPalette::Window), QColor(Qt::black));
         QCOMPARE(credits.size(), CreditsWindow::sizeForWorkArea(credits.screen()->availableGeometry()));
 
-        QLabel* text = credits.creditsText;
+        QLabel* text = textOf(credits);
+        QVERIFY(text && scrollTimerOf(credits));
         QVERIFY(text->isHidden());
         QCOMPARE(text->palette().color(QPalette::WindowText), QColor(Qt::yellow));
         QVERIFY(text->font().bold());
@@ -64,8 +75,8 @@ private Q_SLOTS:
         QCOMPARE(text->geometry().topLeft(), QPoint(0, credits.height()));
         QCOMPARE(text->width(), credits.width());
         QCOMPARE(credits.scrollPosition(), credits.height());
-        QVERIFY(!credits.scrollTimer->isActive());
-        QCOMPARE(credits.scrollTimer->interval(), 50);
+        QVERIFY(!scrollTimerOf(credits)->isActive());
+        QCOMPARE(scrollTimerOf(credits)->interval(), 50);
 
         const QStringList lines = text->text().split(QLatin1Char('\n'));
         QCOMPARE(lines.at(0), QStringLiteral("Credits"));
@@ -83,22 +94,22 @@ private Q_SLOTS:
         credits.layOutForWorkArea(QRect(100, 40, 1000, 1030));
         QCOMPARE(credits.size(), QSize(450, 463));
         QCOMPARE(credits.geometry().center(), QRect(100, 40, 1000, 1030).center());
-        QCOMPARE(credits.creditsText->width(), 450);
-        QCOMPARE(credits.creditsText->y(), 463);
+        QCOMPARE(textOf(credits)->width(), 450);
+        QCOMPARE(textOf(credits)->y(), 463);
     }
 
     void openingShowsAnEmptyWindowThenTheTextEntersFromBelow()
     {
         CreditsWindow credits;
         QVERIFY(open(credits));
-        QVERIFY(credits.creditsText->isVisible());
+        QVERIFY(textOf(credits)->isVisible());
         QCOMPARE(credits.scrollPosition(), credits.height());
-        QCOMPARE(credits.creditsText->y(), credits.height());
+        QCOMPARE(textOf(credits)->y(), credits.height());
 
         scroll(credits, 3);
         QCOMPARE(credits.scrollPosition(), credits.height() - 3);
-        QCOMPARE(credits.creditsText->y(), credits.height() - 3);
-        QVERIFY(credits.scrollTimer->isActive());
+        QCOMPARE(textOf(credits)->y(), credits.height() - 3);
+        QVERIFY(scrollTimerOf(credits)->isActive());
 
         const int before = credits.scrollPosition();
         QTRY_VERIFY(credits.scrollPosition() < before);
@@ -117,17 +128,17 @@ private Q_SLOTS:
         CreditsWindow credits;
         credits.layOutForWorkArea(workArea);
         QVERIFY(open(credits));
-        credits.scrollTimer->stop();
-        const int textHeight = credits.creditsText->height();
+        scrollTimerOf(credits)->stop();
+        const int textHeight = textOf(credits)->height();
         const int height = credits.height();
 
         scroll(credits, height + textHeight - 1);
         QCOMPARE(credits.scrollPosition(), -textHeight + 1);
         credits.scrollStep();
         QCOMPARE(credits.scrollPosition(), height);
-        QCOMPARE(credits.creditsText->y(), height);
-        QVERIFY(credits.creditsText->isVisible());
-        QVERIFY(credits.scrollTimer->isActive());
+        QCOMPARE(textOf(credits)->y(), height);
+        QVERIFY(textOf(credits)->isVisible());
+        QVERIFY(scrollTimerOf(credits)->isActive());
     }
 
     void dismissedAndResetToTheBottom_data()
@@ -153,8 +164,7 @@ private Q_SLOTS:
             QTest::mouseClick(&credits, Qt::LeftButton, {}, QPoint(2, 2));
         } else if (how == QLatin1String("click text")) {
             scroll(credits, 40);
-            QTest::mouseClick(credits.creditsText, Qt::LeftButton, {},
-                              QPoint(credits.creditsText->width() / 2, 2));
+            QTest::mouseClick(textOf(credits), Qt::LeftButton, {}, QPoint(textOf(credits)->width() / 2, 2));
         } else if (how == QLatin1String("key a")) {
             QTest::keyClick(&credits, Qt::Key_A);
         } else if (how == QLatin1String("key enter")) {
@@ -168,9 +178,9 @@ private Q_SLOTS:
         }
 
         QTRY_VERIFY(!credits.isVisible());
-        QVERIFY(!credits.scrollTimer->isActive());
+        QVERIFY(!scrollTimerOf(credits)->isActive());
         QCOMPARE(credits.scrollPosition(), credits.height());
-        QCOMPARE(credits.creditsText->y(), credits.height());
+        QCOMPARE(textOf(credits)->y(), credits.height());
     }
 
     void keysWithoutACharacterDoNotDismiss()
@@ -181,7 +191,7 @@ private Q_SLOTS:
         QTest::keyClick(&credits, Qt::Key_Shift);
         QTest::keyClick(&credits, Qt::Key_F5);
         QVERIFY(credits.isVisible());
-        QVERIFY(credits.scrollTimer->isActive());
+        QVERIFY(scrollTimerOf(credits)->isActive());
     }
 
     void reopenedFromTheBottom()
@@ -194,19 +204,19 @@ private Q_SLOTS:
 
         QVERIFY(open(credits));
         QCOMPARE(credits.scrollPosition(), credits.height());
-        QCOMPARE(credits.creditsText->y(), credits.height());
+        QCOMPARE(textOf(credits)->y(), credits.height());
     }
 
     void creditsWhileShowingKeepsTheScrollPosition()
     {
         CreditsWindow credits;
         QVERIFY(open(credits));
-        credits.scrollTimer->stop();
+        scrollTimerOf(credits)->stop();
         scroll(credits, 25);
         const int position = credits.scrollPosition();
         credits.openCredits();
         QCOMPARE(credits.scrollPosition(), position);
-        QVERIFY(credits.scrollTimer->isActive());
+        QVERIFY(scrollTimerOf(credits)->isActive());
     }
 
     // A click handled in the middle of a scroll step must not leave the hidden window scrolling.
@@ -217,7 +227,7 @@ private Q_SLOTS:
         QTimer::singleShot(0, &credits, [&credits] { credits.dismiss(); });
         credits.scrollStep();
         QVERIFY(!credits.isVisible());
-        QVERIFY(!credits.scrollTimer->isActive());
+        QVERIFY(!scrollTimerOf(credits)->isActive());
         QCOMPARE(credits.scrollPosition(), credits.height());
     }
 };

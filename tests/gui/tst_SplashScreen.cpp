@@ -15,6 +15,21 @@ void initTavelinResources();
 
 namespace {
 
+QLabel* pictureOf(const SplashScreen& splash)
+{
+    return splash.findChild<QLabel*>(QStringLiteral("picture"));
+}
+
+QLabel* loadingLabelOf(const SplashScreen& splash)
+{
+    return splash.findChild<QLabel*>(QStringLiteral("loadingLabel"));
+}
+
+QTimer* handOverTimerOf(const SplashScreen& splash)
+{
+    return splash.findChild<QTimer*>(QStringLiteral("handOverTimer"));
+}
+
 int alphaOf(const QWidget& window)
 {
     return qRound(window.windowOpacity() * 255);
@@ -89,20 +104,21 @@ private Q_SLOTS:
         QVERIFY(!splash.isEnabled());
         QCOMPARE(splash.windowOpacity(), 0.0);
         QCOMPARE(splash.size(), QSize(626, 463));
-        QCOMPARE(splash.picture->pixmap().size(), QSize(626, 463));
-        QCOMPARE(splash.picture->geometry(), QRect(0, 0, 626, 463));
+        QVERIFY(pictureOf(splash) && loadingLabelOf(splash) && handOverTimerOf(splash));
+        QCOMPARE(pictureOf(splash)->pixmap().size(), QSize(626, 463));
+        QCOMPARE(pictureOf(splash)->geometry(), QRect(0, 0, 626, 463));
         // Drawn in its own colours, not greyed out like a disabled control's picture.
         const QImage shown = splash.grab().toImage();
         const QImage picture(QStringLiteral(":/pictures/splash.gif"));
         for (const QPoint point : {QPoint(548, 92), QPoint(300, 400), QPoint(20, 20)}) {
             QCOMPARE(QColor(shown.pixel(point)), QColor(picture.pixel(point)));
         }
-        QCOMPARE(splash.loadingLabel->text(), QStringLiteral("Loading please wait...."));
-        QCOMPARE(splash.loadingLabel->pos(), QPoint(8, 352));
-        QCOMPARE(splash.loadingLabel->palette().color(QPalette::WindowText), QColor(0, 128, 128));
-        QVERIFY(!splash.loadingLabel->autoFillBackground());
-        QVERIFY(!splash.handOverTimer->isActive());
-        QCOMPARE(splash.handOverTimer->interval(), 1000);
+        QCOMPARE(loadingLabelOf(splash)->text(), QStringLiteral("Loading please wait...."));
+        QCOMPARE(loadingLabelOf(splash)->pos(), QPoint(8, 352));
+        QCOMPARE(loadingLabelOf(splash)->palette().color(QPalette::WindowText), QColor(0, 128, 128));
+        QVERIFY(!loadingLabelOf(splash)->autoFillBackground());
+        QVERIFY(!handOverTimerOf(splash)->isActive());
+        QCOMPARE(handOverTimerOf(splash)->interval(), 1000);
     }
 
     void sequenceFadesInPlaysHoldsAndFadesOut()
@@ -126,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(events.indexOf(QStringLiteral("sound at 255")), 26);
         QCOMPARE(events.at(27), QStringLiteral("pause 5000"));
         QCOMPARE(alphaOf(splash), 5);
-        QVERIFY(splash.handOverTimer->isActive());
+        QVERIFY(handOverTimerOf(splash)->isActive());
         QVERIFY(splash.isVisible());
     }
 
@@ -171,10 +187,10 @@ private Q_SLOTS:
         SplashScreen splash;
         QPixmap picture(626, pictureHeight);
         picture.fill(Qt::darkBlue);
-        splash.picture->setPixmap(picture);
+        pictureOf(splash)->setPixmap(picture);
         RecordingPacing pacing;
         splash.runSequence();
-        QCOMPARE(splash.loadingLabel->pos(), QPoint(8, labelTop));
+        QCOMPARE(loadingLabelOf(splash)->pos(), QPoint(8, labelTop));
     }
 
     void handOverShowsTheMainWindowThenHidesTheSplash()
@@ -196,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(main.isVisible());
         QCOMPARE(watcher.shows, 1);
         QVERIFY(watcher.splashVisibleAtShow);
-        QVERIFY(!splash.handOverTimer->isActive());
+        QVERIFY(!handOverTimerOf(splash)->isActive());
 
         splash.handOver();
         QCOMPARE(watcher.shows, 1);

@@ -57,6 +57,10 @@ private:
     QString writePicture(const QString& type, QSize size, QColor colour = Qt::darkCyan);
     void showStill(QSize size);
     QSize outerSize() const { return m_form->size() + Allowance; }
+    QLabel* stillPicture() const { return m_form->findChild<QLabel*>(QStringLiteral("stillPicture")); }
+    QLabel* animation() const { return m_form->findChild<QLabel*>(QStringLiteral("animation")); }
+    QAction* action(const QString& name) const { return m_form->findChild<QAction*>(name); }
+    QMenu* menu(const QString& name) const { return m_form->findChild<QMenu*>(name); }
 
     std::unique_ptr<QTemporaryDir> m_folder;
     CycleState m_state;
@@ -122,9 +126,9 @@ void tst_ViewerWindow::designedState()
     QVERIFY(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::black));
-    QCOMPARE(form.normalWidth, 0.0L);
-    QCOMPARE(form.fitWidth, 0);
-    QVERIFY(!form.userSizing);
+    QCOMPARE(form.normalSize().width(), 0.0);
+    QCOMPARE(form.fitSize().width(), 0);
+    QVERIFY(!form.isUserSizing());
 
     auto* image = form.findChild<QLabel*>(QStringLiteral("stillPicture"));
     auto* animator = form.findChild<QLabel*>(QStringLiteral("animation"));
@@ -168,35 +172,35 @@ void tst_ViewerWindow::firstShowMeasuresPicture()
     ViewerWindow& form = *m_form;
     QVERIFY(form.isVisible());
     QCOMPARE(form.windowTitle(), sourceLine);
-    QCOMPARE(form.fitWidth, 408);
-    QCOMPARE(form.fitHeight, 327);
-    QCOMPARE(form.normalWidth, 408.0L);
-    QCOMPARE(form.normalHeight, 327.0L);
+    QCOMPARE(form.fitSize().width(), 408);
+    QCOMPARE(form.fitSize().height(), 327);
+    QCOMPARE(form.normalSize().width(), 408.0);
+    QCOMPARE(form.normalSize().height(), 327.0);
     QCOMPARE(form.size(), QSize(400, 300));
     QTRY_COMPARE(form.pos(), QPoint(0, 0));
     QCOMPARE(m_state.firstShow, false);
-    QVERIFY(form.stillPicture->isVisible());
-    QCOMPARE(form.stillPicture->size(), QSize(400, 300));
-    QCOMPARE(form.stillPicture->pixmap().size(), QSize(400, 300));
-    QVERIFY(!form.animation->isVisible());
+    QVERIFY(stillPicture()->isVisible());
+    QCOMPARE(stillPicture()->size(), QSize(400, 300));
+    QCOMPARE(stillPicture()->pixmap().size(), QSize(400, 300));
+    QVERIFY(!animation()->isVisible());
 
     // A later picture of another size from the same source keeps the measured fit size.
     showStill(QSize(200, 200));
-    QCOMPARE(form.fitWidth, 408);
+    QCOMPARE(form.fitSize().width(), 408);
     QCOMPARE(form.size(), QSize(400, 300));
 }
 
 void tst_ViewerWindow::firstShowResetsOptions()
 {
     m_form->show();
-    m_form->stayOnTopAction->trigger();
+    action(QStringLiteral("stayOnTopAction"))->trigger();
     m_form->findChild<QAction*>(QStringLiteral("transparency70"))->trigger();
     QVERIFY(m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(qAbs(m_form->windowOpacity() - 78 / 255.0) <= 1 / 255.0);
 
     showStill(QSize(400, 300));
     QVERIFY(!m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(!m_form->stayOnTopAction->isChecked());
+    QVERIFY(!action(QStringLiteral("stayOnTopAction"))->isChecked());
     QCOMPARE(m_form->windowOpacity(), 1.0);
     QVERIFY(m_form->findChild<QAction*>(QStringLiteral("transparency0"))->isChecked());
     QVERIFY(!m_form->findChild<QAction*>(QStringLiteral("transparency70"))->isChecked());
@@ -218,10 +222,10 @@ void tst_ViewerWindow::refitOnSourceChange()
     QVERIFY(m_form->showPicture());
     QCOMPARE(m_state.sourceChanged, false);
     QCOMPARE(outerSize(), QSize(958, 768));
-    QCOMPARE(m_form->stillPicture->size(), QSize(950, 741));
-    QVERIFY(m_form->stillPicture->hasScaledContents());
-    QCOMPARE(m_form->normalWidth, 408.0L);
-    QCOMPARE(m_form->normalHeight, 327.0L);
+    QCOMPARE(stillPicture()->size(), QSize(950, 741));
+    QVERIFY(stillPicture()->hasScaledContents());
+    QCOMPARE(m_form->normalSize().width(), 408.0);
+    QCOMPARE(m_form->normalSize().height(), 327.0);
 }
 
 void tst_ViewerWindow::animationAndStillPicture()
@@ -240,14 +244,14 @@ void tst_ViewerWindow::animationAndStillPicture()
     QCOMPARE(process.exitCode(), 0);
 
     QVERIFY(m_form->showPicture());
-    QLabel* animator = m_form->animation;
+    QLabel* animator = animation();
     QVERIFY(animator->isVisible());
-    QVERIFY(!m_form->stillPicture->isVisible());
-    QVERIFY(m_form->stillPicture->pixmap().isNull());
+    QVERIFY(!stillPicture()->isVisible());
+    QVERIFY(stillPicture()->pixmap().isNull());
     QVERIFY(animator->movie());
     QCOMPARE(animator->movie()->state(), QMovie::Running);
-    QCOMPARE(m_form->fitWidth, 48);
-    QCOMPARE(m_form->fitHeight, 57);
+    QCOMPARE(m_form->fitSize().width(), 48);
+    QCOMPARE(m_form->fitSize().height(), 57);
     QCOMPARE(animator->size(), QSize(40, 30));
     // The file has no loop count: it would play once, but the viewer keeps it going.
     QSignalSpy frames(animator->movie(), &QMovie::frameChanged);
@@ -259,8 +263,8 @@ void tst_ViewerWindow::animationAndStillPicture()
     QVERIFY(m_form->showPicture());
     QVERIFY(!animator->isVisible());
     QCOMPARE(animator->movie(), nullptr);
-    QVERIFY(m_form->stillPicture->isVisible());
-    QCOMPARE(m_form->stillPicture->pixmap().size(), QSize(40, 30));
+    QVERIFY(stillPicture()->isVisible());
+    QCOMPARE(stillPicture()->pixmap().size(), QSize(40, 30));
 }
 
 void tst_ViewerWindow::loadFailure_data()
@@ -301,7 +305,7 @@ void tst_ViewerWindow::loadFailure()
     QVERIFY(!m_form->showPicture());
     QCOMPARE(m_form->windowTitle(), sourceLine);
     QCOMPARE(m_state.firstShow, true);
-    QCOMPARE(m_form->fitWidth, 0);
+    QCOMPARE(m_form->fitSize().width(), 0);
     QCOMPARE(m_logs->errorLines().size(), 1);
     const QString line = m_logs->errorLines().constFirst();
     const QRegularExpression stamp(QStringLiteral("^\\[[^\\]]+ [^\\]]+\\] "));
@@ -310,8 +314,8 @@ void tst_ViewerWindow::loadFailure()
     QCOMPARE(line.mid(match.capturedLength()), message + QStringLiteral("[HTTP/1.0 200 OK") + closing);
     QCOMPARE(m_logs->statusText(), QStringLiteral("Error loading in window image: Radar US"));
     QCOMPARE(m_logs->statusColour(), StatusColour::Red);
-    QVERIFY(m_form->stillPicture->pixmap().isNull());
-    QCOMPARE(m_form->animation->movie(), nullptr);
+    QVERIFY(stillPicture()->pixmap().isNull());
+    QCOMPARE(animation()->movie(), nullptr);
 }
 
 void tst_ViewerWindow::stayOnTopTwice()
@@ -320,14 +324,14 @@ void tst_ViewerWindow::stayOnTopTwice()
     m_form->move(30, 40);
     const QPoint position = m_form->pos();
     const QSize size = m_form->size();
-    m_form->stayOnTopAction->trigger();
-    QVERIFY(m_form->stayOnTopAction->isChecked());
+    action(QStringLiteral("stayOnTopAction"))->trigger();
+    QVERIFY(action(QStringLiteral("stayOnTopAction"))->isChecked());
     QVERIFY(m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(m_form->isVisible());
     QCOMPARE(m_form->pos(), position);
     QCOMPARE(m_form->size(), size);
-    m_form->stayOnTopAction->trigger();
-    QVERIFY(!m_form->stayOnTopAction->isChecked());
+    action(QStringLiteral("stayOnTopAction"))->trigger();
+    QVERIFY(!action(QStringLiteral("stayOnTopAction"))->isChecked());
     QVERIFY(!m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(m_form->isVisible());
     QCOMPARE(m_form->size(), size);
@@ -366,7 +370,7 @@ void tst_ViewerWindow::transparency()
              qPrintable(QString::number(m_form->windowOpacity() * 255)));
     QVERIFY(action->isChecked());
     int checked = 0;
-    for (QAction* each : m_form->transparencyMenu->actions()) {
+    for (QAction* each : menu(QStringLiteral("transparencyMenu"))->actions()) {
         checked += each->isChecked() ? 1 : 0;
     }
     QCOMPARE(checked, 1);
@@ -390,15 +394,16 @@ void tst_ViewerWindow::imageSize100()
     showStill(QSize(400, 300));
     m_form->resize(700, 500);
     m_form->move(50, 60);
-    m_form->normalWidth = 700;
-    m_form->fullSizeAction->trigger();
+    // The minimize command records the current size as the normal size.
+    m_form->systemCommand(ViewerWindow::MinimizeCommand);
+    action(QStringLiteral("fullSizeAction"))->trigger();
     QCOMPARE(m_form->pos(), QPoint(0, 0));
     QCOMPARE(m_form->size(), QSize(400, 300));
     QCOMPARE(outerSize(), QSize(408, 327));
-    QCOMPARE(m_form->normalWidth, 408.0L);
-    QCOMPARE(m_form->normalHeight, 327.0L);
-    QCOMPARE(m_form->stillPicture->size(), QSize(400, 300));
-    QCOMPARE(m_form->animation->size(), QSize(400, 300));
+    QCOMPARE(m_form->normalSize().width(), 408.0);
+    QCOMPARE(m_form->normalSize().height(), 327.0);
+    QCOMPARE(stillPicture()->size(), QSize(400, 300));
+    QCOMPARE(animation()->size(), QSize(400, 300));
 }
 
 void tst_ViewerWindow::imageSize100BeforeAnyPicture()
@@ -425,36 +430,36 @@ void tst_ViewerWindow::sizingDragSnaps()
     QFETCH(QSize, dragged);
     QFETCH(QSize, snapped);
     showStill(QSize(400, 300));
-    const QSize imageBefore = m_form->stillPicture->size();
+    const QSize imageBefore = stillPicture()->size();
 
     m_form->systemCommand(ViewerWindow::SizeCommand | 0x0008);
-    QVERIFY(m_form->userSizing);
+    QVERIFY(m_form->isUserSizing());
     m_form->resize(dragged - Allowance);
     m_form->exitSizeMove();
-    QVERIFY(!m_form->userSizing);
+    QVERIFY(!m_form->isUserSizing());
     QCOMPARE(outerSize(), snapped);
     if (snapped != dragged) {
-        QCOMPARE(m_form->normalWidth, (long double)snapped.width());
-        QCOMPARE(m_form->normalHeight, (long double)snapped.height());
-        QCOMPARE(m_form->stillPicture->size(), snapped - Allowance);
-        QCOMPARE(m_form->animation->size(), snapped - Allowance);
-        QVERIFY(m_form->stillPicture->hasScaledContents());
+        QCOMPARE(m_form->normalSize().width(), qreal(snapped.width()));
+        QCOMPARE(m_form->normalSize().height(), qreal(snapped.height()));
+        QCOMPARE(stillPicture()->size(), snapped - Allowance);
+        QCOMPARE(animation()->size(), snapped - Allowance);
+        QVERIFY(stillPicture()->hasScaledContents());
     } else {
-        QCOMPARE(m_form->normalWidth, 408.0L);
-        QCOMPARE(m_form->stillPicture->size(), imageBefore);
+        QCOMPARE(m_form->normalSize().width(), 408.0);
+        QCOMPARE(stillPicture()->size(), imageBefore);
     }
 }
 
 void tst_ViewerWindow::dragEndingAtNormalSizeChangesNothing()
 {
     showStill(QSize(400, 300));
-    m_form->normalWidth = 508;
-    m_form->normalHeight = 500;
-    m_form->systemCommand(ViewerWindow::SizeCommand);
     m_form->resize(QSize(508, 500) - Allowance);
+    // The minimize command records the current size as the normal size.
+    m_form->systemCommand(ViewerWindow::MinimizeCommand);
+    m_form->systemCommand(ViewerWindow::SizeCommand);
     m_form->exitSizeMove();
     QCOMPARE(outerSize(), QSize(508, 500));
-    QCOMPARE(m_form->stillPicture->size(), QSize(400, 300));
+    QCOMPARE(stillPicture()->size(), QSize(400, 300));
 
     // The end of a move without a size command changes nothing either.
     m_form->exitSizeMove();
@@ -465,13 +470,13 @@ void tst_ViewerWindow::resizeEndDetector()
 {
     showStill(QSize(400, 300));
     m_form->move(100, 100);
-    QVERIFY(!m_form->userSizing);
+    QVERIFY(!m_form->isUserSizing());
     // The user's drag: a resize that the window did not make itself.
     m_form->resize(QSize(1024, 768) - Allowance);
-    QVERIFY(m_form->userSizing);
+    QVERIFY(m_form->isUserSizing());
     QTRY_COMPARE(outerSize(), QSize(958, 768));
-    QVERIFY(!m_form->userSizing);
-    QCOMPARE(m_form->normalWidth, 958.0L);
+    QVERIFY(!m_form->isUserSizing());
+    QCOMPARE(m_form->normalSize().width(), 958.0);
 }
 
 void tst_ViewerWindow::maximizeAndRestoreCommands()
@@ -482,29 +487,29 @@ void tst_ViewerWindow::maximizeAndRestoreCommands()
     QVERIFY(screenFit);
 
     m_form->systemCommand(ViewerWindow::MaximizeCommand | 0x0002);
-    QCOMPARE(m_form->restoreWidth, 408);
-    QCOMPARE(m_form->restoreHeight, 327);
-    QCOMPARE(m_form->normalWidth, 408.0L);
-    QCOMPARE(m_form->stillPicture->size(), *screenFit - Allowance);
-    QCOMPARE(m_form->animation->size(), *screenFit - Allowance);
+    QCOMPARE(m_form->restoreSize().width(), 408);
+    QCOMPARE(m_form->restoreSize().height(), 327);
+    QCOMPARE(m_form->normalSize().width(), 408.0);
+    QCOMPARE(stillPicture()->size(), *screenFit - Allowance);
+    QCOMPARE(animation()->size(), *screenFit - Allowance);
 
     // Minimize records the size; restore from there fits the picture to it.
     m_form->resize(QSize(608, 427) - Allowance);
     m_form->systemCommand(ViewerWindow::MinimizeCommand);
-    QCOMPARE(m_form->normalWidth, 608.0L);
-    QCOMPARE(m_form->normalHeight, 427.0L);
+    QCOMPARE(m_form->normalSize().width(), 608.0);
+    QCOMPARE(m_form->normalSize().height(), 427.0);
     m_form->systemCommand(ViewerWindow::RestoreCommand);
-    QCOMPARE(m_form->stillPicture->size(), *aspectFit(408, 327, 608, 427) - Allowance);
+    QCOMPARE(stillPicture()->size(), *aspectFit(408, 327, 608, 427) - Allowance);
 }
 
 void tst_ViewerWindow::maximizeBeforeMeasurement()
 {
     m_form->show();
     m_form->systemCommand(ViewerWindow::MaximizeCommand);
-    QCOMPARE(m_form->restoreWidth, 185 + Allowance.width());
-    QCOMPARE(m_form->restoreHeight, 89 + Allowance.height());
-    QCOMPARE(m_form->stillPicture->size(), QSize(185, 89));
-    QCOMPARE(m_form->normalWidth, 0.0L);
+    QCOMPARE(m_form->restoreSize().width(), 185 + Allowance.width());
+    QCOMPARE(m_form->restoreSize().height(), 89 + Allowance.height());
+    QCOMPARE(stillPicture()->size(), QSize(185, 89));
+    QCOMPARE(m_form->normalSize().width(), 0.0);
 }
 
 void tst_ViewerWindow::windowStateChangesFeedCommands()
@@ -513,14 +518,14 @@ void tst_ViewerWindow::windowStateChangesFeedCommands()
     const QRect screen = m_form->screen()->geometry();
     m_form->showMaximized();
     QTRY_VERIFY(m_form->isMaximized());
-    QCOMPARE(m_form->restoreWidth, 408);
-    QCOMPARE(m_form->restoreHeight, 327);
-    QCOMPARE(m_form->stillPicture->size(), *aspectFit(408, 327, screen.width(), screen.height()) - Allowance);
+    QCOMPARE(m_form->restoreSize().width(), 408);
+    QCOMPARE(m_form->restoreSize().height(), 327);
+    QCOMPARE(stillPicture()->size(), *aspectFit(408, 327, screen.width(), screen.height()) - Allowance);
 
     m_form->showNormal();
     QTRY_VERIFY(!m_form->isMaximized());
-    QCOMPARE(m_form->stillPicture->size(), QSize(400, 300));
-    QVERIFY(!m_form->userSizing);
+    QCOMPARE(stillPicture()->size(), QSize(400, 300));
+    QVERIFY(!m_form->isUserSizing());
 }
 
 void tst_ViewerWindow::doubleClickAndContextMenu()
@@ -534,8 +539,8 @@ void tst_ViewerWindow::doubleClickAndContextMenu()
 
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), m_form->mapToGlobal(QPoint(10, 10)));
     QCoreApplication::sendEvent(m_form.get(), &event);
-    QTRY_VERIFY(m_form->contextMenu->isVisible());
-    m_form->contextMenu->close();
+    QTRY_VERIFY(menu(QStringLiteral("contextMenu"))->isVisible());
+    menu(QStringLiteral("contextMenu"))->close();
 }
 
 QTEST_MAIN(tst_ViewerWindow)
