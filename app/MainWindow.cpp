@@ -10,6 +10,7 @@
 #include "app/ProxySetupPage.h"
 #include "app/SourceSelectorPage.h"
 #include "app/WebLinks.h"
+#include "app/WindowFade.h"
 #include "config/SourceCatalog.h"
 #include "cycle/AppCore.h"
 #include "cycle/RefreshTimer.h"
@@ -216,7 +217,7 @@ void MainWindow::runCloseSequence()
             window->close();
         }
     }
-    fadeOut();
+    fadeWindowOut(*this);
     Q_EMIT closeSequenceFinished();
     m_closed = true;
     QCoreApplication::quit();
@@ -224,21 +225,7 @@ void MainWindow::runCloseSequence()
 
 void MainWindow::fadeIn()
 {
-    for (int alpha = 0; alpha <= 250; alpha += 10) {
-        setWindowOpacity(alpha / 255.0);
-        Pacing::processPendingEvents();
-        Pacing::pause(50);
-    }
-    setWindowOpacity(1.0);
-}
-
-void MainWindow::fadeOut()
-{
-    for (int alpha = 255; alpha > 1; alpha -= 10) {
-        setWindowOpacity(alpha / 255.0);
-        Pacing::processPendingEvents();
-        Pacing::pause(50);
-    }
+    fadeWindowIn(*this);
 }
 
 void MainWindow::showStatus(const QString& text, StatusColour colour)

@@ -70,7 +70,6 @@ private:
     void showStatus(const QString& text, StatusColour colour);
     void hideIntoTray();
     void runCloseSequence();
-    void fadeOut();
 
     AppCore& m_core;
     Prompts& m_prompts;

@@ -256,7 +256,6 @@ private Q_SLOTS:
         fixture.write(QStringLiteral("Tavelin.ini"), "[Tavelin]\r\ndisplayondesktop=1\r\n");
         fixture.credentials.available = false;
         fixture.create();
-        MainWindow& form = fixture.window();
         RecordingPacing pacing;
         fixture.program->runCreationSequence();
         QVERIFY(fixture.core().refreshTimer().isEnabled());
@@ -269,7 +268,6 @@ private Q_SLOTS:
         MainWindowFixture fixture;
         fixture.write(QStringLiteral("Tavelin.ini"), "[Tavelin]\r\nRefresh=abc\r\ndisplayondesktop=1\r\n");
         fixture.create();
-        MainWindow& form = fixture.window();
         RecordingPacing pacing;
         fixture.program->runCreationSequence();
         QVERIFY(!fixture.core().refreshTimer().isEnabled());
@@ -382,7 +380,6 @@ private Q_SLOTS:
     {
         MainWindowFixture fixture;
         fixture.create();
-        MainWindow& form = fixture.window();
         QStringList items;
         for (const QAction* action : fixture.program->tray().menu().actions()) {
             items.append(action->isSeparator() ? QStringLiteral("-")
