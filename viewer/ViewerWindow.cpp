@@ -103,7 +103,7 @@ ViewerWindow::ViewerWindow(CycleState& state, Settings& settings, Logs& logs)
 
     m_sizingEndTimer.setSingleShot(true);
     m_sizingEndTimer.setInterval(SizingEndDelay);
-    connect(&m_sizingEndTimer, &QTimer::timeout, this, &ViewerWindow::exitSizeMove);
+    connect(&m_sizingEndTimer, &QTimer::timeout, this, &ViewerWindow::endUserSizing);
 
     // Qt paints every widget through a back buffer, so the window is double-buffered already.
     resizeClient(QSize(185, 89));
@@ -287,7 +287,7 @@ void ViewerWindow::handleSystemCommand(unsigned command, QSize outerBefore, bool
     }
 }
 
-void ViewerWindow::exitSizeMove()
+void ViewerWindow::endUserSizing()
 {
     if (m_userSizing) {
         const QSize outer = outerSize();

@@ -51,7 +51,7 @@ public:
     // Handlers of the window's sizing commands. On Linux they are fed from window-state changes and
     // the end-of-resize detector; a Windows build feeds them from WM_SYSCOMMAND and WM_EXITSIZEMOVE.
     void systemCommand(unsigned command);
-    void exitSizeMove();
+    void endUserSizing();
 
     // The context menu's "Image Size 100%": back to the top left at the measured size.
     void showAtFullSize();

@@ -435,7 +435,7 @@ void tst_ViewerWindow::sizingDragSnaps()
     m_form->systemCommand(ViewerWindow::SizeCommand | 0x0008);
     QVERIFY(m_form->isUserSizing());
     m_form->resize(dragged - Allowance);
-    m_form->exitSizeMove();
+    m_form->endUserSizing();
     QVERIFY(!m_form->isUserSizing());
     QCOMPARE(outerSize(), snapped);
     if (snapped != dragged) {
@@ -457,12 +457,12 @@ void tst_ViewerWindow::dragEndingAtNormalSizeChangesNothing()
     // The minimize command records the current size as the normal size.
     m_form->systemCommand(ViewerWindow::MinimizeCommand);
     m_form->systemCommand(ViewerWindow::SizeCommand);
-    m_form->exitSizeMove();
+    m_form->endUserSizing();
     QCOMPARE(outerSize(), QSize(508, 500));
     QCOMPARE(stillPicture()->size(), QSize(400, 300));
 
     // The end of a move without a size command changes nothing either.
-    m_form->exitSizeMove();
+    m_form->endUserSizing();
     QCOMPARE(outerSize(), QSize(508, 500));
 }
 
