@@ -1,6 +1,6 @@
 #include "viewer/PcxReader.h"
 
-#include "viewer/PictureLimits.h"
+#include "platform/PictureLimits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -99,7 +99,7 @@ bool layoutOf(const PcxHeader& header, Layout* layout, QString* error)
 // The declared picture must fit the limits, and one line of each plane must hold all its pixels.
 bool checkSize(const PcxHeader& header, Layout layout, QString* error)
 {
-    if (header.width > PictureLimits::MaximumSide || header.height > PictureLimits::MaximumSide) {
+    if (header.width > PictureLimits::maximumSide || header.height > PictureLimits::maximumSide) {
         return fail(
             error, QStringLiteral("PCX picture is too large (%1 x %2)").arg(header.width).arg(header.height));
     }
@@ -109,7 +109,7 @@ bool checkSize(const PcxHeader& header, Layout layout, QString* error)
     const qint64 pixelBytes = layout == Layout::TrueColour ? 3 : 1;
     const qint64 decodedBytes = header.bytesPerLine * header.planes * header.height;
     const qint64 imageBytes = header.width * header.height * pixelBytes;
-    if (decodedBytes > PictureLimits::MaximumBytes || imageBytes > PictureLimits::MaximumBytes) {
+    if (decodedBytes > PictureLimits::maximumBytes || imageBytes > PictureLimits::maximumBytes) {
         return fail(
             error, QStringLiteral("PCX picture is too large (%1 x %2)").arg(header.width).arg(header.height));
     }

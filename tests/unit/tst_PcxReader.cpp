@@ -1,6 +1,6 @@
+#include "platform/PictureLimits.h"
 #include "support/PcxTestEncoder.h"
 #include "viewer/PcxReader.h"
-#include "viewer/PictureLimits.h"
 
 #include <QFile>
 #include <QProcess>
@@ -243,7 +243,7 @@ void tst_PcxReader::bombIsRefusedBeforeDecoding()
     // 16000 x 16000 in 256 colours is within every limit, but 1 KiB of runs cannot hold 244 MiB of
     // pixels: the reader must say so from the sizes alone, before it takes the picture's memory.
     const QByteArray bomb = declared(8, 1, 16000, 16000, 16000, 1024);
-    QVERIFY(qint64(16000) * 16000 <= PictureLimits::MaximumBytes);
+    QVERIFY(qint64(16000) * 16000 <= PictureLimits::maximumBytes);
     QString error;
     QVERIFY(PcxReader::read(bomb, &error).isNull());
     QCOMPARE(error, QStringLiteral("PCX picture is truncated: its data cannot hold the picture"));
