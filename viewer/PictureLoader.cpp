@@ -55,9 +55,7 @@ LoadedPicture loadStill(const QString& path)
         return failure(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
     }
     if (extension == QLatin1String("PCX")) {
-        QString error;
-        QImage image = PcxReader::readFile(path, &error);
-        return LoadedPicture{image, image.isNull() ? error : QString()};
+        return PcxReader::readFile(path);
     }
     return readWithQt(path);
 }

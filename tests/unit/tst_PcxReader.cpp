@@ -119,10 +119,9 @@ void tst_PcxReader::decodesLayouts()
     QFETCH(QImage, picture);
 
     const QByteArray file = PcxTestEncoder::encode(picture, Layout(layout), encoded);
-    QString error;
-    const QImage decoded = PcxReader::read(file, &error);
-    QVERIFY2(!decoded.isNull(), qPrintable(error));
-    compareColours(decoded, picture);
+    const LoadedPicture decoded = PcxReader::read(file);
+    QVERIFY2(decoded.ok(), qPrintable(decoded.error));
+    compareColours(decoded.image, picture);
 }
 
 void tst_PcxReader::runCrossingLineEnd()
@@ -141,10 +140,9 @@ void tst_PcxReader::runCrossingLineEnd()
         file.append(char(qGreen(colour)));
         file.append(char(qBlue(colour)));
     }
-    QString error;
-    const QImage decoded = PcxReader::read(file, &error);
-    QVERIFY2(!decoded.isNull(), qPrintable(error));
-    compareColours(decoded, picture);
+    const LoadedPicture decoded = PcxReader::read(file);
+    QVERIFY2(decoded.ok(), qPrintable(decoded.error));
+    compareColours(decoded.image, picture);
 }
 
 void tst_PcxReader::pictureMadeByImageMagick_data()
@@ -177,10 +175,9 @@ void tst_PcxReader::pictureMadeByImageMagick()
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
 
-    QString error;
-    const QImage decoded = PcxReader::readFile(pcx, &error);
-    QVERIFY2(!decoded.isNull(), qPrintable(error));
-    compareColours(decoded, picture);
+    const LoadedPicture decoded = PcxReader::readFile(pcx);
+    QVERIFY2(decoded.ok(), qPrintable(decoded.error));
+    compareColours(decoded.image, picture);
 }
 
 void tst_PcxReader::refusesDamagedOrHostile_data()
@@ -232,10 +229,9 @@ void tst_PcxReader::refusesDamagedOrHostile()
     QFETCH(QByteArray, data);
     QFETCH(QString, message);
 
-    QString error;
-    const QImage decoded = PcxReader::read(data, &error);
-    QVERIFY(decoded.isNull());
-    QCOMPARE(error, message);
+    const LoadedPicture decoded = PcxReader::read(data);
+    QVERIFY(decoded.image.isNull());
+    QCOMPARE(decoded.error, message);
 }
 
 void tst_PcxReader::bombIsRefusedBeforeDecoding()
@@ -244,19 +240,20 @@ void tst_PcxReader::bombIsRefusedBeforeDecoding()
     // pixels: the reader must say so from the sizes alone, before it takes the picture's memory.
     const QByteArray bomb = declared(8, 1, 16000, 16000, 16000, 1024);
     QVERIFY(qint64(16000) * 16000 <= PictureLimits::maximumBytes);
-    QString error;
-    QVERIFY(PcxReader::read(bomb, &error).isNull());
-    QCOMPARE(error, QStringLiteral("PCX picture is truncated: its data cannot hold the picture"));
+    const LoadedPicture decoded = PcxReader::read(bomb);
+    QVERIFY(decoded.image.isNull());
+    QCOMPARE(decoded.error, QStringLiteral("PCX picture is truncated: its data cannot hold the picture"));
 }
 
 void tst_PcxReader::readFileFailures()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    QString error;
     const QString missing = folder.filePath(QStringLiteral("missing.pcx"));
-    QVERIFY(PcxReader::readFile(missing, &error).isNull());
-    QVERIFY2(error.startsWith(QStringLiteral("Cannot open file \"") + missing), qPrintable(error));
+    const LoadedPicture notOpened = PcxReader::readFile(missing);
+    QVERIFY(notOpened.image.isNull());
+    QVERIFY2(notOpened.error.startsWith(QStringLiteral("Cannot open file \"") + missing),
+             qPrintable(notOpened.error));
 
     // A file far larger than its declared picture could ever be is not read into memory.
     const QString padded = folder.filePath(QStringLiteral("padded.pcx"));
@@ -265,8 +262,9 @@ void tst_PcxReader::readFileFailures()
     file.write(PcxTestEncoder::encode(colourPicture(4, 4), Layout::TrueColour));
     file.write(QByteArray(64 * 1024, '\0'));
     file.close();
-    QVERIFY(PcxReader::readFile(padded, &error).isNull());
-    QCOMPARE(error, QStringLiteral("PCX file is larger than its picture can be"));
+    const LoadedPicture notRead = PcxReader::readFile(padded);
+    QVERIFY(notRead.image.isNull());
+    QCOMPARE(notRead.error, QStringLiteral("PCX file is larger than its picture can be"));
 }
 
 QTEST_APPLESS_MAIN(tst_PcxReader)

@@ -10,10 +10,10 @@ class ScriptedStore final : public CredentialStore
 {
 public:
     ReadResult readPassword() override { return answer; }
-    QString writePassword(const QString& password) override
+    WriteResult writePassword(const QString& password) override
     {
         written.append(password);
-        return writeError;
+        return {writeError};
     }
 
     ReadResult answer;
@@ -30,8 +30,8 @@ class tst_ProxyPassword : public QObject
 private Q_SLOTS:
     void load_data();
     void load();
-    void store_data();
-    void store();
+    void save_data();
+    void save();
 };
 
 void tst_ProxyPassword::load_data()
@@ -83,10 +83,11 @@ void tst_ProxyPassword::load()
         ProxyPassword::loadProxyPassword(store, LegacyPassword::scramble(legacyClear));
     QCOMPARE(load.password, expectedPassword);
     QCOMPARE(load.error, expectedError);
+    QCOMPARE(load.ok(), expectedError.isEmpty());
     QVERIFY(store.written.isEmpty());
 }
 
-void tst_ProxyPassword::store_data()
+void tst_ProxyPassword::save_data()
 {
     QTest::addColumn<QString>("storeError");
     QTest::addColumn<QString>("expected");
@@ -99,16 +100,18 @@ void tst_ProxyPassword::store_data()
            "the credential store did not answer within 5000 ms";
 }
 
-void tst_ProxyPassword::store()
+void tst_ProxyPassword::save()
 {
     QFETCH(QString, storeError);
     QFETCH(QString, expected);
 
     ScriptedStore store;
     store.writeError = storeError;
-    const QString error = ProxyPassword::storeProxyPassword(store, QStringLiteral("s3cret"));
-    QCOMPARE(error, expected);
-    QVERIFY(!error.contains(QStringLiteral("s3cret")));
+    const ProxyPassword::PasswordSave saved =
+        ProxyPassword::saveProxyPassword(store, QStringLiteral("s3cret"));
+    QCOMPARE(saved.error, expected);
+    QCOMPARE(saved.ok(), expected.isEmpty());
+    QVERIFY(!saved.error.contains(QStringLiteral("s3cret")));
     QCOMPARE(store.written, QStringList{QStringLiteral("s3cret")});
 }
 
