@@ -96,29 +96,28 @@ private Q_SLOTS:
 
 void tst_PcxReader::decodesLayouts_data()
 {
-    QTest::addColumn<int>("layout");
+    QTest::addColumn<Layout>("layout");
     QTest::addColumn<bool>("encoded");
     QTest::addColumn<QImage>("picture");
 
-    QTest::newRow("256 colours, odd width") << int(Layout::Paletted) << true << indexedPicture(37, 11, 256);
-    QTest::newRow("256 colours, plain") << int(Layout::Paletted) << false << indexedPicture(20, 6, 256);
-    QTest::newRow("24-bit, odd width") << int(Layout::TrueColour) << true << colourPicture(21, 13);
-    QTest::newRow("24-bit, plain") << int(Layout::TrueColour) << false << colourPicture(16, 4);
-    QTest::newRow("16 colours packed") << int(Layout::SixteenPacked) << true << indexedPicture(15, 9, 16);
-    QTest::newRow("16 colours in 4 planes")
-        << int(Layout::SixteenPlanar) << true << indexedPicture(19, 7, 16);
+    QTest::newRow("256 colours, odd width") << Layout::Paletted << true << indexedPicture(37, 11, 256);
+    QTest::newRow("256 colours, plain") << Layout::Paletted << false << indexedPicture(20, 6, 256);
+    QTest::newRow("24-bit, odd width") << Layout::TrueColour << true << colourPicture(21, 13);
+    QTest::newRow("24-bit, plain") << Layout::TrueColour << false << colourPicture(16, 4);
+    QTest::newRow("16 colours packed") << Layout::SixteenPacked << true << indexedPicture(15, 9, 16);
+    QTest::newRow("16 colours in 4 planes") << Layout::SixteenPlanar << true << indexedPicture(19, 7, 16);
     QImage monochrome = indexedPicture(27, 5, 2);
     monochrome.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    QTest::newRow("monochrome") << int(Layout::Monochrome) << true << monochrome;
+    QTest::newRow("monochrome") << Layout::Monochrome << true << monochrome;
 }
 
 void tst_PcxReader::decodesLayouts()
 {
-    QFETCH(int, layout);
+    QFETCH(Layout, layout);
     QFETCH(bool, encoded);
     QFETCH(QImage, picture);
 
-    const QByteArray file = PcxTestEncoder::encode(picture, Layout(layout), encoded);
+    const QByteArray file = PcxTestEncoder::encode(picture, layout, encoded);
     const LoadedPicture decoded = PcxReader::read(file);
     QVERIFY2(decoded.ok(), qPrintable(decoded.error));
     compareColours(decoded.image, picture);

@@ -36,16 +36,16 @@ private Q_SLOTS:
 
 void tst_ProxyPassword::load_data()
 {
-    QTest::addColumn<int>("status");
+    QTest::addColumn<CredentialStore::Status>("status");
     QTest::addColumn<QString>("storedPassword");
     QTest::addColumn<QString>("storeError");
     QTest::addColumn<QByteArray>("legacyClear");
     QTest::addColumn<QString>("expectedPassword");
     QTest::addColumn<QString>("expectedError");
 
-    const auto found = static_cast<int>(CredentialStore::Status::Found);
-    const auto notFound = static_cast<int>(CredentialStore::Status::NotFound);
-    const auto unavailable = static_cast<int>(CredentialStore::Status::Unavailable);
+    const auto found = CredentialStore::Status::Found;
+    const auto notFound = CredentialStore::Status::NotFound;
+    const auto unavailable = CredentialStore::Status::Unavailable;
     const QString readError =
         QStringLiteral("Proxy password could not be read from the credential store: no session bus");
 
@@ -70,7 +70,7 @@ void tst_ProxyPassword::load_data()
 
 void tst_ProxyPassword::load()
 {
-    QFETCH(int, status);
+    QFETCH(CredentialStore::Status, status);
     QFETCH(QString, storedPassword);
     QFETCH(QString, storeError);
     QFETCH(QByteArray, legacyClear);
@@ -78,7 +78,7 @@ void tst_ProxyPassword::load()
     QFETCH(QString, expectedError);
 
     ScriptedStore store;
-    store.answer = {static_cast<CredentialStore::Status>(status), storedPassword, storeError};
+    store.answer = {status, storedPassword, storeError};
     const ProxyPassword::PasswordLoad load =
         ProxyPassword::loadProxyPassword(store, LegacyPassword::scramble(legacyClear));
     QCOMPARE(load.password, expectedPassword);
