@@ -1,8 +1,9 @@
 #include "config/IniFile.h"
 
+#include "config/SafeFileWrite.h"
+
 #include <optional>
 #include <QFile>
-#include <QSaveFile>
 #include <stdexcept>
 #include <utility>
 
@@ -132,9 +133,15 @@ std::optional<QByteArray> readValue(const QString& path, const QString& section,
     return trimmedBlanks(text.sliced(*location.equals + 1));
 }
 
+// The system's reason is left out: the settings file's error has always named the path alone.
+QString refusalText(const QString& path)
+{
+    return "Unable to write to " + path;
+}
+
 [[noreturn]] void refuse(const QString& path)
 {
-    throw std::runtime_error(("Unable to write to " + path).toStdString());
+    throw std::runtime_error(refusalText(path).toStdString());
 }
 
 } // namespace
@@ -211,12 +218,5 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         content += '[' + sectionBytes + ']' + lineEnding + keyBytes + '=' + valueBytes + lineEnding;
     }
 
-    // QSaveFile writes a temporary file beside the target, syncs it to disk and renames it over
-    // the target, so the file is never seen half written. Unbuffered, so that a short write (a
-    // full disk) shows here: a buffered QSaveFile loses it in the final flush and commits the
-    // torn file. Without a commit the temporary file is removed.
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size() ||
-        !file.commit())
-        refuse(m_path);
+    writeFileAtomically(m_path, content, [this](const QString&) { return refusalText(m_path); });
 }

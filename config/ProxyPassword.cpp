@@ -24,14 +24,19 @@ PasswordLoad loadProxyPassword(CredentialStore& store, const QByteArray& legacyV
     return load;
 }
 
+PasswordSave saveProxyPassword(CredentialStore& store, const QString& password)
+{
+    const CredentialStore::WriteResult written = store.writePassword(password);
+    if (written.ok())
+        return {};
+    return {QStringLiteral(
+                "Proxy password could not be saved in the credential store; it is kept for this run only: ") +
+            written.error};
+}
+
 QString storeProxyPassword(CredentialStore& store, const QString& password)
 {
-    const QString error = store.writePassword(password);
-    if (error.isEmpty())
-        return {};
-    return QStringLiteral(
-               "Proxy password could not be saved in the credential store; it is kept for this run only: ") +
-           error;
+    return saveProxyPassword(store, password).error;
 }
 
 } // namespace ProxyPassword

@@ -14,6 +14,15 @@ struct PasswordLoad
 {
     QString password;
     QString error; // a line for the error log, empty when all went well
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+struct PasswordSave
+{
+    QString error; // a line for the error log, empty when stored
+
+    bool ok() const { return error.isEmpty(); }
 };
 
 // The password from the store. When the store holds none, the scrambled value that older
@@ -21,9 +30,11 @@ struct PasswordLoad
 // When the store does not answer, the old value is used too, and the error says so.
 PasswordLoad loadProxyPassword(CredentialStore& store, const QByteArray& legacyValue);
 
-// Puts the password (already as it goes into the in-memory settings) into the store. Returns
-// empty when stored, otherwise a line for the error log: the password then lives in memory for
-// this run only.
+// Puts the password (already as it goes into the in-memory settings) into the store. When the
+// store refuses, the password lives in memory for this run only, and the error says so.
+PasswordSave saveProxyPassword(CredentialStore& store, const QString& password);
+
+// saveProxyPassword's error alone: empty when stored.
 QString storeProxyPassword(CredentialStore& store, const QString& password);
 
 } // namespace ProxyPassword

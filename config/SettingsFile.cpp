@@ -4,31 +4,39 @@
 
 namespace SettingsFile {
 
+namespace {
+
+QString keyText(std::string_view name)
+{
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+} // namespace
+
 Settings readSettings(const IniFile& file)
 {
-    const auto read = [&file](const char* key, const QString& defaultValue) {
-        return file.readString(section, QString::fromLatin1(key), defaultValue);
+    const auto read = [&file](SettingKey key) {
+        return file.readString(section, keyText(settingKeyInfo(key).name), settingDefault(key));
     };
 
-    const Settings defaults;
     Settings settings;
     // The order in which start-up has always read the keys.
-    settings.refreshSeconds = toRefresh(read("Refresh", QString::number(defaults.refreshSeconds)));
-    settings.proxyServer = read("Proxyserver", defaults.proxyServer);
-    settings.proxyUser = read("Proxyuser", defaults.proxyUser);
-    settings.proxyPort = read("Proxyport", defaults.proxyPort);
-    settings.useProxy = read("Useproxy", defaults.useProxy);
-    settings.fullScreenOnDesktop = read("Imageexpand", defaults.fullScreenOnDesktop);
-    settings.archivePictures = read("Picturearchive", defaults.archivePictures);
-    settings.archivePath = read("ArchivePath", defaults.archivePath);
-    settings.displayInWindow = read("displayinfloatingwindow", defaults.displayInWindow);
-    settings.displayOnDesktop = read("displayondesktop", defaults.displayOnDesktop);
+    settings.refreshSeconds = toRefresh(read(SettingKey::Refresh));
+    settings.proxyServer = read(SettingKey::ProxyServer);
+    settings.proxyUser = read(SettingKey::ProxyUser);
+    settings.proxyPort = read(SettingKey::ProxyPort);
+    settings.useProxy = read(SettingKey::UseProxy);
+    settings.fullScreenOnDesktop = read(SettingKey::FullScreenOnDesktop);
+    settings.archivePictures = read(SettingKey::ArchivePictures);
+    settings.archivePath = read(SettingKey::ArchivePath);
+    settings.displayInWindow = read(SettingKey::DisplayInWindow);
+    settings.displayOnDesktop = read(SettingKey::DisplayOnDesktop);
     return settings;
 }
 
 QByteArray readLegacyProxyPassword(const IniFile& file)
 {
-    return file.readBytes(section, QStringLiteral("Proxypassword"), {});
+    return file.readBytes(section, legacyProxyPasswordKey, {});
 }
 
 std::int32_t toRefresh(const QString& text)
@@ -38,6 +46,11 @@ std::int32_t toRefresh(const QString& text)
     if (!isNumber)
         throw std::runtime_error(("'" + text + "' is not a valid integer value").toStdString());
     return seconds;
+}
+
+void writeSetting(IniFile& file, SettingKey key, const QString& value)
+{
+    file.writeString(section, keyText(settingKeyInfo(key).writtenName), value);
 }
 
 void writeSetting(IniFile& file, const QString& key, const QString& value)

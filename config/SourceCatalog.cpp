@@ -1,11 +1,11 @@
 #include "config/SourceCatalog.h"
 
 #include "config/DefaultCatalog.h"
+#include "config/SafeFileWrite.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <stdexcept>
 
@@ -16,10 +16,14 @@ namespace {
 const QByteArray lineEnd = QByteArrayLiteral("\r\n");
 const QByteArray byteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
+QString ioErrorText(const char* action, const QString& path, const QString& reason)
+{
+    return QStringLiteral("I/O error %1 %2: %3").arg(QLatin1String(action), path, reason);
+}
+
 std::runtime_error ioError(const char* action, const QString& path, const QString& reason)
 {
-    const QString message = QStringLiteral("I/O error %1 %2: %3").arg(QLatin1String(action), path, reason);
-    return std::runtime_error(message.toStdString());
+    return std::runtime_error(ioErrorText(action, path, reason).toStdString());
 }
 
 bool isTrimmable(QChar character)
@@ -78,20 +82,8 @@ void writeLines(const QString& path, const QStringList& lines)
         data += line.toUtf8();
         data += lineEnd;
     }
-    QSaveFile file(path);
-    // Unbuffered: a buffered QSaveFile reports a write cut short by a full disk as a success and
-    // then commits the short file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        throw ioError("writing", path, file.errorString());
-    }
-    if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw ioError("writing", path, reason);
-    }
-    if (!file.commit()) {
-        throw ioError("writing", path, file.errorString());
-    }
+    writeFileAtomically(path, data,
+                        [&path](const QString& reason) { return ioErrorText("writing", path, reason); });
 }
 
 // Without a tickable entry the first item takes over; an empty catalog has none, and selectedSources

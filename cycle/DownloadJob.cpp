@@ -1,5 +1,6 @@
 #include "cycle/DownloadJob.h"
 
+#include "config/Settings.h"
 #include "cycle/CycleState.h"
 #include "cycle/FileType.h"
 #include "cycle/Logs.h"
@@ -83,7 +84,7 @@ void DownloadJob::run()
     }
     m_result.resultText.clear();
 
-    if (!m_request.proxyServer.isEmpty() && m_request.useProxy == QLatin1String("1") &&
+    if (!m_request.proxyServer.isEmpty() && isSwitchedOn(m_request.useProxy) &&
         !m_request.proxyPort.isEmpty()) {
         try {
             send(MessageKind::ActivityLine,

@@ -18,10 +18,10 @@ bool WallpaperStep::setDesktopWallpaper()
 
         WallpaperOptions options;
         options.recordSize = 8;
-        options.style = m_settings.fullScreenOnDesktop == QLatin1String("1") ? WallpaperStyle::Stretch
-                                                                             : WallpaperStyle::Center;
+        options.style =
+            isSwitchedOn(m_settings.fullScreenOnDesktop) ? WallpaperStyle::Stretch : WallpaperStyle::Center;
 
-        if (m_settings.displayOnDesktop == QLatin1String("1")) {
+        if (isSwitchedOn(m_settings.displayOnDesktop)) {
             service->setWallpaper(m_state.localFile);
             service->setWallpaperOptions(options);
             service->applyChanges(ApplyFlags::All);

@@ -13,7 +13,7 @@ public:
     WallpaperStep(DesktopServiceFactory& desktop, CycleState& state, const Settings& settings, Logs& logs);
 
     // Runs after every successful download, whatever the settings: the desktop service is reached
-    // every time, the wallpaper is set only when displayOnDesktop is "1". Returns false after
+    // every time, the wallpaper is set only when displayOnDesktop is switched on. Returns false after
     // reporting a failure; the refresh cycle then ends without its later steps.
     bool setDesktopWallpaper();
 

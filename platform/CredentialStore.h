@@ -14,16 +14,26 @@ public:
         Unavailable
     };
 
+    // The store's answers carry an error, empty when the store answered and otherwise why it could
+    // not, as a line for the error log that never holds the secret.
     struct ReadResult
     {
         Status status = Status::NotFound;
         QString password;
-        QString error; // why the store could not answer, for the error log; never holds the secret
+        QString error; // set exactly when the status is Unavailable
+
+        bool ok() const { return error.isEmpty(); }
+    };
+
+    struct WriteResult
+    {
+        QString error;
+
+        bool ok() const { return error.isEmpty(); }
     };
 
     virtual ~CredentialStore() = default;
 
     virtual ReadResult readPassword() = 0;
-    // Empty string when stored, otherwise why not (for the error log).
-    virtual QString writePassword(const QString& password) = 0;
+    virtual WriteResult writePassword(const QString& password) = 0;
 };

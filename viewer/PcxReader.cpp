@@ -1,6 +1,6 @@
 #include "viewer/PcxReader.h"
 
-#include "viewer/PictureLimits.h"
+#include "platform/PictureLimits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,15 +38,18 @@ int littleEndian16(const uchar* bytes)
     return bytes[0] | (bytes[1] << 8);
 }
 
-bool fail(QString* error, const QString& message)
+bool fail(QString& error, const QString& message)
 {
-    if (error) {
-        *error = message;
-    }
+    error = message;
     return false;
 }
 
-bool parseHeader(const QByteArray& data, PcxHeader* header, QString* error)
+LoadedPicture failure(const QString& message)
+{
+    return LoadedPicture{QImage(), message};
+}
+
+bool parseHeader(const QByteArray& data, PcxHeader* header, QString& error)
 {
     if (data.size() < HeaderSize) {
         return fail(error, QStringLiteral("PCX picture is truncated: the header is incomplete"));
@@ -74,7 +77,7 @@ bool parseHeader(const QByteArray& data, PcxHeader* header, QString* error)
     return true;
 }
 
-bool layoutOf(const PcxHeader& header, Layout* layout, QString* error)
+bool layoutOf(const PcxHeader& header, Layout* layout, QString& error)
 {
     const int bits = header.bitsPerPixel;
     const int planes = header.planes;
@@ -97,9 +100,9 @@ bool layoutOf(const PcxHeader& header, Layout* layout, QString* error)
 }
 
 // The declared picture must fit the limits, and one line of each plane must hold all its pixels.
-bool checkSize(const PcxHeader& header, Layout layout, QString* error)
+bool checkSize(const PcxHeader& header, Layout layout, QString& error)
 {
-    if (header.width > PictureLimits::MaximumSide || header.height > PictureLimits::MaximumSide) {
+    if (header.width > PictureLimits::maximumSide || header.height > PictureLimits::maximumSide) {
         return fail(
             error, QStringLiteral("PCX picture is too large (%1 x %2)").arg(header.width).arg(header.height));
     }
@@ -109,7 +112,7 @@ bool checkSize(const PcxHeader& header, Layout layout, QString* error)
     const qint64 pixelBytes = layout == Layout::TrueColour ? 3 : 1;
     const qint64 decodedBytes = header.bytesPerLine * header.planes * header.height;
     const qint64 imageBytes = header.width * header.height * pixelBytes;
-    if (decodedBytes > PictureLimits::MaximumBytes || imageBytes > PictureLimits::MaximumBytes) {
+    if (decodedBytes > PictureLimits::maximumBytes || imageBytes > PictureLimits::maximumBytes) {
         return fail(
             error, QStringLiteral("PCX picture is too large (%1 x %2)").arg(header.width).arg(header.height));
     }
@@ -228,13 +231,14 @@ void convertLine(Layout layout, const std::vector<uchar>& line, qsizetype bytesP
 
 } // namespace
 
-QImage PcxReader::read(const QByteArray& data, QString* error)
+LoadedPicture PcxReader::read(const QByteArray& data)
 {
     PcxHeader header;
     Layout layout = Layout::Paletted;
+    QString error;
     if (!parseHeader(data, &header, error) || !layoutOf(header, &layout, error) ||
         !checkSize(header, layout, error)) {
-        return {};
+        return failure(error);
     }
     const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
     const uchar* bodyEnd = bytes + data.size();
@@ -261,8 +265,7 @@ QImage PcxReader::read(const QByteArray& data, QString* error)
     const qint64 bodyBytes = bodyEnd - (bytes + HeaderSize);
     const qint64 mostDecodable = header.encoded ? (bodyBytes / 2 + 1) * 63 : bodyBytes;
     if (mostDecodable < decodedBytes) {
-        fail(error, QStringLiteral("PCX picture is truncated: its data cannot hold the picture"));
-        return {};
+        return failure(QStringLiteral("PCX picture is truncated: its data cannot hold the picture"));
     }
 
     const int width = int(header.width);
@@ -270,8 +273,8 @@ QImage PcxReader::read(const QByteArray& data, QString* error)
     QImage image(width, height,
                  layout == Layout::TrueColour ? QImage::Format_RGB888 : QImage::Format_Indexed8);
     if (image.isNull()) {
-        fail(error, QStringLiteral("Not enough memory for the PCX picture (%1 x %2)").arg(width).arg(height));
-        return {};
+        return failure(
+            QStringLiteral("Not enough memory for the PCX picture (%1 x %2)").arg(width).arg(height));
     }
     if (!colours.isEmpty()) {
         image.setColorTable(colours);
@@ -280,40 +283,37 @@ QImage PcxReader::read(const QByteArray& data, QString* error)
     std::vector<uchar> line(static_cast<size_t>(lineBytes));
     for (int y = 0; y < height; ++y) {
         if (!stream.fill(line.data(), lineBytes)) {
-            fail(error, QStringLiteral("PCX picture is truncated"));
-            return {};
+            return failure(QStringLiteral("PCX picture is truncated"));
         }
         convertLine(layout, line, qsizetype(header.bytesPerLine), width, image.scanLine(y));
     }
-    return image;
+    return LoadedPicture{image, QString()};
 }
 
-QImage PcxReader::readFile(const QString& path, QString* error)
+LoadedPicture PcxReader::readFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(error, QStringLiteral("Cannot open file \"%1\": %2").arg(path, file.errorString()));
-        return {};
+        return failure(QStringLiteral("Cannot open file \"%1\": %2").arg(path, file.errorString()));
     }
     PcxHeader header;
     Layout layout = Layout::Paletted;
     const QByteArray headerBytes = file.read(HeaderSize);
+    QString error;
     if (!parseHeader(headerBytes, &header, error) || !layoutOf(header, &layout, error) ||
         !checkSize(header, layout, error)) {
-        return {};
+        return failure(error);
     }
     // Run-length encoding at worst doubles the data, so a valid file is never larger than this; reading
     // no more keeps a huge file from being loaded into memory whole.
     const qint64 decodedBytes = header.bytesPerLine * header.planes * header.height;
     const qint64 largestFile = HeaderSize + 2 * decodedBytes + EndPaletteSize;
     if (file.size() > largestFile) {
-        fail(error, QStringLiteral("PCX file is larger than its picture can be"));
-        return {};
+        return failure(QStringLiteral("PCX file is larger than its picture can be"));
     }
     QByteArray data = headerBytes + file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        fail(error, QStringLiteral("Cannot read file \"%1\": %2").arg(path, file.errorString()));
-        return {};
+        return failure(QStringLiteral("Cannot read file \"%1\": %2").arg(path, file.errorString()));
     }
-    return read(data, error);
+    return read(data);
 }

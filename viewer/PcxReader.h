@@ -1,7 +1,8 @@
 #pragma once
 
+#include "viewer/LoadedPicture.h"
+
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 
 // Reads ZSoft PCX pictures, which Qt 6 has no reader for: 1-bit monochrome, 16 colours (4 bits in one
@@ -12,7 +13,7 @@
 class PcxReader
 {
 public:
-    // The decoded picture, or a null image and a message in *error.
-    static QImage read(const QByteArray& data, QString* error);
-    static QImage readFile(const QString& path, QString* error);
+    // The decoded picture, or a null image and the message that says why.
+    static LoadedPicture read(const QByteArray& data);
+    static LoadedPicture readFile(const QString& path);
 };

@@ -1,7 +1,7 @@
 #include "viewer/PictureLoader.h"
 
+#include "platform/PictureLimits.h"
 #include "viewer/PcxReader.h"
-#include "viewer/PictureLimits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,14 +26,14 @@ bool knownExtension(const QString& extension)
 
 LoadedPicture readWithQt(const QString& path)
 {
-    QImageReader::setAllocationLimit(PictureLimits::MaximumMegabytes);
+    PictureLimits::limitImageReaders();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return failure(QStringLiteral("Cannot open file \"%1\": %2").arg(path, file.errorString()));
     }
     QImageReader reader(&file);
     const QSize declared = reader.size();
-    if (declared.width() > PictureLimits::MaximumSide || declared.height() > PictureLimits::MaximumSide) {
+    if (PictureLimits::exceedsSide(declared)) {
         return failure(
             QStringLiteral("Picture is too large (%1 x %2)").arg(declared.width()).arg(declared.height()));
     }
@@ -55,9 +55,7 @@ LoadedPicture loadStill(const QString& path)
         return failure(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
     }
     if (extension == QLatin1String("PCX")) {
-        QString error;
-        QImage image = PcxReader::readFile(path, &error);
-        return LoadedPicture{image, image.isNull() ? error : QString()};
+        return PcxReader::readFile(path);
     }
     return readWithQt(path);
 }

@@ -1,16 +1,8 @@
 #pragma once
 
-#include <QImage>
+#include "viewer/LoadedPicture.h"
+
 #include <QString>
-
-// A decoded picture, or the message that says why there is none.
-struct LoadedPicture
-{
-    QImage image;
-    QString error;
-
-    bool loaded() const { return !image.isNull(); }
-};
 
 // Loads the local picture files that the refresh cycle writes (wallpaper.<type>). The file name's
 // extension must be one of the picture types; which reader decodes it then follows the content, since

@@ -1,6 +1,5 @@
 #include "platform/linux/GnomeWallpaper.h"
 
-#include <QFile>
 #include <QUrl>
 #include <stdexcept>
 
@@ -143,20 +142,6 @@ void GnomeWallpaper::applyChanges(unsigned)
         write(m_keys.optionsKey, m_options->style == WallpaperStyle::Stretch ? QStringLiteral("stretched")
                                                                              : QStringLiteral("centered"));
     }
-    if (!m_wallpaper)
-        return;
-
-    if (m_wallpaper->isEmpty()) {
-        writePicture(QString());
-        m_copies.removeAllExcept(QString());
-        return;
-    }
-    const QString copy = m_copies.makeCopy(*m_wallpaper);
-    try {
-        writePicture(copy);
-    } catch (...) {
-        QFile::remove(copy);
-        throw;
-    }
-    m_copies.removeAllExcept(copy);
+    if (m_wallpaper)
+        m_copies.showFreshCopy(*m_wallpaper, [this](const QString& shownPath) { writePicture(shownPath); });
 }

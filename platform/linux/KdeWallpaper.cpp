@@ -1,6 +1,5 @@
 #include "platform/linux/KdeWallpaper.h"
 
-#include <QFile>
 #include <QUrl>
 
 QString javaScriptStringLiteral(const QString& text)
@@ -91,17 +90,8 @@ void KdeWallpaper::applyChanges(unsigned)
             evaluate(std::nullopt);
         return;
     }
-    if (m_wallpaper->isEmpty()) {
-        evaluate(QString());
-        m_copies.removeAllExcept(QString());
-        return;
-    }
-    const QString copy = m_copies.makeCopy(*m_wallpaper);
-    try {
-        evaluate(QUrl::fromLocalFile(copy).toString(QUrl::FullyEncoded));
-    } catch (...) {
-        QFile::remove(copy);
-        throw;
-    }
-    m_copies.removeAllExcept(copy);
+    m_copies.showFreshCopy(*m_wallpaper, [this](const QString& shownPath) {
+        evaluate(shownPath.isEmpty() ? QString()
+                                     : QUrl::fromLocalFile(shownPath).toString(QUrl::FullyEncoded));
+    });
 }

@@ -77,7 +77,7 @@ CredentialStore::ReadResult KeychainCredentialStore::readPassword()
     return result;
 }
 
-QString KeychainCredentialStore::writePassword(const QString& password)
+CredentialStore::WriteResult KeychainCredentialStore::writePassword(const QString& password)
 {
     auto* job = new QKeychain::WritePasswordJob(serviceName); // deletes itself when finished
     job->setInsecureFallback(false);
@@ -86,5 +86,5 @@ QString KeychainCredentialStore::writePassword(const QString& password)
     const JobOutcome outcome = runJob(job, m_timeLimit);
     if (outcome.finished && outcome.error == QKeychain::NoError)
         return {};
-    return describe(outcome, m_timeLimit);
+    return {describe(outcome, m_timeLimit)};
 }

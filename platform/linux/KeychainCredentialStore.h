@@ -17,7 +17,7 @@ public:
     explicit KeychainCredentialStore(std::chrono::milliseconds timeLimit = std::chrono::milliseconds(5000));
 
     ReadResult readPassword() override;
-    QString writePassword(const QString& password) override;
+    WriteResult writePassword(const QString& password) override;
 
 private:
     std::chrono::milliseconds m_timeLimit;

@@ -69,3 +69,21 @@ void WallpaperCopies::removeAllExcept(const QString& keptCopy) const
             QFile::remove(path);
     }
 }
+
+void WallpaperCopies::showFreshCopy(const QString& picturePath,
+                                    const std::function<void(const QString& shownPath)>& setPicture) const
+{
+    if (picturePath.isEmpty()) {
+        setPicture(QString());
+        removeAllExcept(QString());
+        return;
+    }
+    const QString copy = makeCopy(picturePath);
+    try {
+        setPicture(copy);
+    } catch (...) {
+        QFile::remove(copy);
+        throw;
+    }
+    removeAllExcept(copy);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 
 // Desktops that remember a wallpaper by its path (GNOME, Plasma, xfdesktop) show nothing new when the
@@ -21,6 +22,13 @@ public:
 
     // Removes every copy except the one given (an empty path removes them all).
     void removeAllExcept(const QString& keptCopy) const;
+
+    // The sequence every such desktop goes through: a fresh copy of the picture, handed to the
+    // desktop by setPicture, and then only that copy kept. When setPicture throws, its copy is
+    // removed again and the older copies stay, since the desktop may still show one of them. An
+    // empty picturePath hands setPicture the empty path and, once it has returned, removes every copy.
+    void showFreshCopy(const QString& picturePath,
+                       const std::function<void(const QString& shownPath)>& setPicture) const;
 
 private:
     QString m_folder;

@@ -1,5 +1,7 @@
 #include "platform/linux/X11RootWallpaper.h"
 
+#include "platform/PictureLimits.h"
+
 #include <bit>
 #include <cstring>
 #include <QImageReader>
@@ -182,25 +184,21 @@ Atom setRootPixmapAtom(Display* display)
 
 QImage loadWallpaperPicture(const QString& path)
 {
+    PictureLimits::limitImageReaders();
     QImageReader reader(path);
     const QSize size = reader.size();
-    const auto tooLarge = [](const QSize& pictureSize) {
-        return pictureSize.width() > WallpaperPictureLimits::maximumSide ||
-               pictureSize.height() > WallpaperPictureLimits::maximumSide ||
-               qint64(pictureSize.width()) * pictureSize.height() * 4 > WallpaperPictureLimits::maximumBytes;
-    };
     const auto refuse = [&path](const QSize& pictureSize) {
         return failure(QStringLiteral("The picture %1 is too large for the wallpaper (%2 x %3 pixels)")
                            .arg(path)
                            .arg(pictureSize.width())
                            .arg(pictureSize.height()));
     };
-    if (size.isValid() && tooLarge(size))
+    if (size.isValid() && PictureLimits::exceedsLimits(size))
         throw refuse(size);
     const QImage picture = reader.read();
     if (picture.isNull())
         throw failure(QStringLiteral("Cannot read the picture %1: %2").arg(path, reader.errorString()));
-    if (tooLarge(picture.size()))
+    if (PictureLimits::exceedsLimits(picture.size()))
         throw refuse(picture.size());
     return picture;
 }

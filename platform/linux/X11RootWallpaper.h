@@ -10,14 +10,9 @@
 
 struct _XDisplay;
 
-// Pictures larger than this are refused before they are decoded, so that a huge download cannot
-// exhaust memory or hold the program up.
-namespace WallpaperPictureLimits {
-inline constexpr int maximumSide = 16384;
-inline constexpr qint64 maximumBytes = qint64(256) * 1024 * 1024;
-} // namespace WallpaperPictureLimits
-
-// Reads a picture for the wallpaper. Throws std::runtime_error when it is unreadable or too large.
+// Reads a picture for the wallpaper. Throws std::runtime_error when it is unreadable or exceeds
+// PictureLimits; a picture that declares its size is refused before it is decoded, so that a huge
+// download cannot exhaust memory or hold the program up.
 QImage loadWallpaperPicture(const QString& path);
 
 // The picture as the whole screen shows it: stretched over the screen, or centred on black.

@@ -1,7 +1,6 @@
 #include "platform/linux/XfceWallpaper.h"
 
 #include <algorithm>
-#include <QFile>
 #include <stdexcept>
 
 namespace {
@@ -53,19 +52,9 @@ void XfceWallpaper::applyChanges(unsigned)
                  QString::number(m_options->style == WallpaperStyle::Stretch ? imageStyleStretched
                                                                              : imageStyleCentred));
     }
-    if (!m_wallpaper)
-        return;
-    if (m_wallpaper->isEmpty()) {
-        setEvery(properties, lastImage, QString());
-        m_copies.removeAllExcept(QString());
-        return;
+    if (m_wallpaper) {
+        m_copies.showFreshCopy(*m_wallpaper, [this, &properties](const QString& shownPath) {
+            setEvery(properties, lastImage, shownPath);
+        });
     }
-    const QString copy = m_copies.makeCopy(*m_wallpaper);
-    try {
-        setEvery(properties, lastImage, copy);
-    } catch (...) {
-        QFile::remove(copy);
-        throw;
-    }
-    m_copies.removeAllExcept(copy);
 }

@@ -20,14 +20,14 @@ public:
         }
         return {Status::Found, password, QString()};
     }
-    QString writePassword(const QString& newPassword) override
+    WriteResult writePassword(const QString& newPassword) override
     {
         if (!available) {
-            return QStringLiteral("no store");
+            return {QStringLiteral("no store")};
         }
         password = newPassword;
         hasPassword = true;
-        return QString();
+        return {};
     }
 
     bool available = true;

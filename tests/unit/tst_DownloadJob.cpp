@@ -250,26 +250,26 @@ void tst_DownloadJob::redirectIsFollowed_data()
     QTest::addColumn<QByteArray>("location");
     QTest::addColumn<QString>("expectedSourcePath");
     QTest::addColumn<QString>("expectedExt");
-    QTest::addColumn<int>("expectedTypeFound");
+    QTest::addColumn<bool>("expectedTypeFound");
     QTest::addColumn<QList<QByteArray>>("expectedRequests");
     QTest::addColumn<QString>("expectedResultText");
 
     QTest::newRow("to a padded GIF address")
         << QByteArray("/radar.jpg") << QByteArray("HTTP/1.0 302 Found") << QByteArray("   ORIGIN/loop.gif   ")
         << "/loop.gif"
-        << "GIF" << 1 << QList<QByteArray>{"/radar.jpg", "/loop.gif"} << "HTTP/1.0 200 OK";
+        << "GIF" << true << QList<QByteArray>{"/radar.jpg", "/loop.gif"} << "HTTP/1.0 200 OK";
     QTest::newRow("HTTP/1.1 302 to a script with a query")
         << QByteArray("/radar.jpg") << QByteArray("HTTP/1.1 302 Moved Temporarily")
         << QByteArray("ORIGIN/show.php?cam=7&size=big") << "/show.php?cam=7&size=big"
-        << "JPG" << 1 << QList<QByteArray>{"/radar.jpg", "/show.php?cam=7&size=big"} << "HTTP/1.0 200 OK";
+        << "JPG" << true << QList<QByteArray>{"/radar.jpg", "/show.php?cam=7&size=big"} << "HTTP/1.0 200 OK";
     QTest::newRow("relative target") << QByteArray("/radar.jpg") << QByteArray("HTTP/1.0 302 Found")
                                      << QByteArray("/latest/sat.png") << "/latest/sat.png"
-                                     << "PNG" << 1 << QList<QByteArray>{"/radar.jpg", "/latest/sat.png"}
+                                     << "PNG" << true << QList<QByteArray>{"/radar.jpg", "/latest/sat.png"}
                                      << "HTTP/1.0 200 OK";
     QTest::newRow("no type at source nor target")
         << QByteArray("/cam/current") << QByteArray("HTTP/1.0 302 Found")
         << QByteArray("ORIGIN/show.php?cam=7") << "/cam/current"
-        << "ERR" << 0 << QList<QByteArray>{"/cam/current", "/cam/current"} << "HTTP/1.0 302 Found";
+        << "ERR" << false << QList<QByteArray>{"/cam/current", "/cam/current"} << "HTTP/1.0 302 Found";
 }
 
 void tst_DownloadJob::redirectIsFollowed()
@@ -279,7 +279,7 @@ void tst_DownloadJob::redirectIsFollowed()
     QFETCH(QByteArray, location);
     QFETCH(QString, expectedSourcePath);
     QFETCH(QString, expectedExt);
-    QFETCH(int, expectedTypeFound);
+    QFETCH(bool, expectedTypeFound);
     QFETCH(QList<QByteArray>, expectedRequests);
     QFETCH(QString, expectedResultText);
 

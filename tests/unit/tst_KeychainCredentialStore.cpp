@@ -76,12 +76,12 @@ void tst_KeychainCredentialStore::withoutSessionBus()
 
     const CredentialStore::ReadResult read = store.readPassword();
     QCOMPARE(read.status, CredentialStore::Status::Unavailable);
-    QVERIFY(!read.error.isEmpty());
+    QVERIFY(!read.ok());
     QVERIFY(read.password.isEmpty());
 
-    const QString writeError = store.writePassword(QStringLiteral("s3cret"));
-    QVERIFY(!writeError.isEmpty());
-    QVERIFY(!writeError.contains(QStringLiteral("s3cret")));
+    const CredentialStore::WriteResult written = store.writePassword(QStringLiteral("s3cret"));
+    QVERIFY(!written.ok());
+    QVERIFY(!written.error.contains(QStringLiteral("s3cret")));
     // Refused at once, not by running into the time limit.
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 }
@@ -114,9 +114,9 @@ void tst_KeychainCredentialStore::storeThatNeverAnswers()
     silentBus.close();
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     KeychainCredentialStore store(20000ms);
-    const QString writeError = store.writePassword(QStringLiteral("s3cret"));
-    QVERIFY(!writeError.isEmpty());
-    QVERIFY(!writeError.contains(QStringLiteral("did not answer")));
+    const CredentialStore::WriteResult written = store.writePassword(QStringLiteral("s3cret"));
+    QVERIFY(!written.ok());
+    QVERIFY(!written.error.contains(QStringLiteral("did not answer")));
 }
 
 void tst_KeychainCredentialStore::emptyKeyringHasNoPassword()
@@ -145,7 +145,7 @@ void tst_KeychainCredentialStore::roundTrip()
     QFETCH(QString, password);
     {
         KeychainCredentialStore store;
-        QCOMPARE(store.writePassword(password), QString());
+        QCOMPARE(store.writePassword(password).error, QString());
         const CredentialStore::ReadResult read = store.readPassword();
         QCOMPARE(read.status, CredentialStore::Status::Found);
         QCOMPARE(read.password, password);
@@ -155,7 +155,7 @@ void tst_KeychainCredentialStore::roundTrip()
     const CredentialStore::ReadResult read = nextRun.readPassword();
     QCOMPARE(read.status, CredentialStore::Status::Found);
     QCOMPARE(read.password, password);
-    QVERIFY(read.error.isEmpty());
+    QVERIFY(read.ok());
 }
 
 void tst_KeychainCredentialStore::overwrite()
@@ -163,8 +163,8 @@ void tst_KeychainCredentialStore::overwrite()
     if (const QString missing = keyringMissing(); !missing.isEmpty())
         QSKIP(qPrintable(missing));
     KeychainCredentialStore store;
-    QCOMPARE(store.writePassword(QStringLiteral("first")), QString());
-    QCOMPARE(store.writePassword(QStringLiteral("second")), QString());
+    QCOMPARE(store.writePassword(QStringLiteral("first")).error, QString());
+    QCOMPARE(store.writePassword(QStringLiteral("second")).error, QString());
     QCOMPARE(KeychainCredentialStore().readPassword().password, QStringLiteral("second"));
 }
 
@@ -175,7 +175,7 @@ void tst_KeychainCredentialStore::entryNamedForTheProgram()
     const QString secretTool = QStandardPaths::findExecutable(QStringLiteral("secret-tool"));
     if (secretTool.isEmpty())
         QSKIP("secret-tool is not installed");
-    QCOMPARE(KeychainCredentialStore().writePassword(QStringLiteral("seen from outside")), QString());
+    QCOMPARE(KeychainCredentialStore().writePassword(QStringLiteral("seen from outside")).error, QString());
 
     QProcess lookup;
     lookup.start(secretTool, {QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("Tavelin"),

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <stdexcept>
 
 Q_DECLARE_METATYPE(WallpaperBackend)
 
@@ -278,6 +279,56 @@ private Q_SLOTS:
         }
         QVERIFY2(error.contains(QStringLiteral("no plasmashell")), qPrintable(error));
         QVERIFY(copiesIn(copies).isEmpty());
+    }
+
+    // The sequence the GNOME, Plasma and xfdesktop back ends share.
+    void freshCopySequence_data()
+    {
+        QTest::addColumn<bool>("clearing");
+        QTest::addColumn<bool>("desktopRefuses");
+        QTest::addColumn<int>("copiesLeft");
+
+        QTest::newRow("shown: only the new copy stays") << false << false << 1;
+        QTest::newRow("refused: the new copy goes, the older stays") << false << true << 1;
+        QTest::newRow("cleared: every copy goes") << true << false << 0;
+    }
+
+    void freshCopySequence()
+    {
+        QFETCH(bool, clearing);
+        QFETCH(bool, desktopRefuses);
+        QFETCH(int, copiesLeft);
+
+        const QString folder = m_folder.filePath(QStringLiteral("sequence-%1/").arg(QTest::currentDataTag()));
+        const WallpaperCopies copies(folder);
+        const QString older = copies.makeCopy(m_picture);
+        QString shown = QStringLiteral("<not called>");
+        const auto setPicture = [&shown, desktopRefuses](const QString& shownPath) {
+            shown = shownPath;
+            if (desktopRefuses)
+                throw std::runtime_error("refused");
+        };
+        const QString picture = clearing ? QString() : m_picture;
+        QCOMPARE(desktopRefuses, [&] {
+            try {
+                copies.showFreshCopy(picture, setPicture);
+                return false;
+            } catch (const std::runtime_error&) {
+                return true;
+            }
+        }());
+
+        if (clearing) {
+            QCOMPARE(shown, QString());
+        } else {
+            QVERIFY(shown.startsWith(folder));
+            QVERIFY(shown.endsWith(QStringLiteral(".jpg")));
+            QVERIFY(shown != older);
+        }
+        const QStringList left = copiesIn(folder);
+        QCOMPARE(left.size(), copiesLeft);
+        if (copiesLeft == 1)
+            QCOMPARE(QDir(folder).filePath(left.first()), desktopRefuses ? older : shown);
     }
 
     void xfceSetsEveryMonitorAndWorkspace_data()

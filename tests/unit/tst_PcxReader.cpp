@@ -1,6 +1,6 @@
+#include "platform/PictureLimits.h"
 #include "support/PcxTestEncoder.h"
 #include "viewer/PcxReader.h"
-#include "viewer/PictureLimits.h"
 
 #include <QFile>
 #include <QProcess>
@@ -96,33 +96,31 @@ private Q_SLOTS:
 
 void tst_PcxReader::decodesLayouts_data()
 {
-    QTest::addColumn<int>("layout");
+    QTest::addColumn<Layout>("layout");
     QTest::addColumn<bool>("encoded");
     QTest::addColumn<QImage>("picture");
 
-    QTest::newRow("256 colours, odd width") << int(Layout::Paletted) << true << indexedPicture(37, 11, 256);
-    QTest::newRow("256 colours, plain") << int(Layout::Paletted) << false << indexedPicture(20, 6, 256);
-    QTest::newRow("24-bit, odd width") << int(Layout::TrueColour) << true << colourPicture(21, 13);
-    QTest::newRow("24-bit, plain") << int(Layout::TrueColour) << false << colourPicture(16, 4);
-    QTest::newRow("16 colours packed") << int(Layout::SixteenPacked) << true << indexedPicture(15, 9, 16);
-    QTest::newRow("16 colours in 4 planes")
-        << int(Layout::SixteenPlanar) << true << indexedPicture(19, 7, 16);
+    QTest::newRow("256 colours, odd width") << Layout::Paletted << true << indexedPicture(37, 11, 256);
+    QTest::newRow("256 colours, plain") << Layout::Paletted << false << indexedPicture(20, 6, 256);
+    QTest::newRow("24-bit, odd width") << Layout::TrueColour << true << colourPicture(21, 13);
+    QTest::newRow("24-bit, plain") << Layout::TrueColour << false << colourPicture(16, 4);
+    QTest::newRow("16 colours packed") << Layout::SixteenPacked << true << indexedPicture(15, 9, 16);
+    QTest::newRow("16 colours in 4 planes") << Layout::SixteenPlanar << true << indexedPicture(19, 7, 16);
     QImage monochrome = indexedPicture(27, 5, 2);
     monochrome.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    QTest::newRow("monochrome") << int(Layout::Monochrome) << true << monochrome;
+    QTest::newRow("monochrome") << Layout::Monochrome << true << monochrome;
 }
 
 void tst_PcxReader::decodesLayouts()
 {
-    QFETCH(int, layout);
+    QFETCH(Layout, layout);
     QFETCH(bool, encoded);
     QFETCH(QImage, picture);
 
-    const QByteArray file = PcxTestEncoder::encode(picture, Layout(layout), encoded);
-    QString error;
-    const QImage decoded = PcxReader::read(file, &error);
-    QVERIFY2(!decoded.isNull(), qPrintable(error));
-    compareColours(decoded, picture);
+    const QByteArray file = PcxTestEncoder::encode(picture, layout, encoded);
+    const LoadedPicture decoded = PcxReader::read(file);
+    QVERIFY2(decoded.ok(), qPrintable(decoded.error));
+    compareColours(decoded.image, picture);
 }
 
 void tst_PcxReader::runCrossingLineEnd()
@@ -141,10 +139,9 @@ void tst_PcxReader::runCrossingLineEnd()
         file.append(char(qGreen(colour)));
         file.append(char(qBlue(colour)));
     }
-    QString error;
-    const QImage decoded = PcxReader::read(file, &error);
-    QVERIFY2(!decoded.isNull(), qPrintable(error));
-    compareColours(decoded, picture);
+    const LoadedPicture decoded = PcxReader::read(file);
+    QVERIFY2(decoded.ok(), qPrintable(decoded.error));
+    compareColours(decoded.image, picture);
 }
 
 void tst_PcxReader::pictureMadeByImageMagick_data()
@@ -177,10 +174,9 @@ void tst_PcxReader::pictureMadeByImageMagick()
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
 
-    QString error;
-    const QImage decoded = PcxReader::readFile(pcx, &error);
-    QVERIFY2(!decoded.isNull(), qPrintable(error));
-    compareColours(decoded, picture);
+    const LoadedPicture decoded = PcxReader::readFile(pcx);
+    QVERIFY2(decoded.ok(), qPrintable(decoded.error));
+    compareColours(decoded.image, picture);
 }
 
 void tst_PcxReader::refusesDamagedOrHostile_data()
@@ -232,10 +228,9 @@ void tst_PcxReader::refusesDamagedOrHostile()
     QFETCH(QByteArray, data);
     QFETCH(QString, message);
 
-    QString error;
-    const QImage decoded = PcxReader::read(data, &error);
-    QVERIFY(decoded.isNull());
-    QCOMPARE(error, message);
+    const LoadedPicture decoded = PcxReader::read(data);
+    QVERIFY(decoded.image.isNull());
+    QCOMPARE(decoded.error, message);
 }
 
 void tst_PcxReader::bombIsRefusedBeforeDecoding()
@@ -243,20 +238,21 @@ void tst_PcxReader::bombIsRefusedBeforeDecoding()
     // 16000 x 16000 in 256 colours is within every limit, but 1 KiB of runs cannot hold 244 MiB of
     // pixels: the reader must say so from the sizes alone, before it takes the picture's memory.
     const QByteArray bomb = declared(8, 1, 16000, 16000, 16000, 1024);
-    QVERIFY(qint64(16000) * 16000 <= PictureLimits::MaximumBytes);
-    QString error;
-    QVERIFY(PcxReader::read(bomb, &error).isNull());
-    QCOMPARE(error, QStringLiteral("PCX picture is truncated: its data cannot hold the picture"));
+    QVERIFY(qint64(16000) * 16000 <= PictureLimits::maximumBytes);
+    const LoadedPicture decoded = PcxReader::read(bomb);
+    QVERIFY(decoded.image.isNull());
+    QCOMPARE(decoded.error, QStringLiteral("PCX picture is truncated: its data cannot hold the picture"));
 }
 
 void tst_PcxReader::readFileFailures()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    QString error;
     const QString missing = folder.filePath(QStringLiteral("missing.pcx"));
-    QVERIFY(PcxReader::readFile(missing, &error).isNull());
-    QVERIFY2(error.startsWith(QStringLiteral("Cannot open file \"") + missing), qPrintable(error));
+    const LoadedPicture notOpened = PcxReader::readFile(missing);
+    QVERIFY(notOpened.image.isNull());
+    QVERIFY2(notOpened.error.startsWith(QStringLiteral("Cannot open file \"") + missing),
+             qPrintable(notOpened.error));
 
     // A file far larger than its declared picture could ever be is not read into memory.
     const QString padded = folder.filePath(QStringLiteral("padded.pcx"));
@@ -265,8 +261,9 @@ void tst_PcxReader::readFileFailures()
     file.write(PcxTestEncoder::encode(colourPicture(4, 4), Layout::TrueColour));
     file.write(QByteArray(64 * 1024, '\0'));
     file.close();
-    QVERIFY(PcxReader::readFile(padded, &error).isNull());
-    QCOMPARE(error, QStringLiteral("PCX file is larger than its picture can be"));
+    const LoadedPicture notRead = PcxReader::readFile(padded);
+    QVERIFY(notRead.image.isNull());
+    QCOMPARE(notRead.error, QStringLiteral("PCX file is larger than its picture can be"));
 }
 
 QTEST_APPLESS_MAIN(tst_PcxReader)

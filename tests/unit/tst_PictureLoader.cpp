@@ -126,8 +126,8 @@ void tst_PictureLoader::loadsStillTypes()
     }
 
     const LoadedPicture loaded = PictureLoader::loadStill(path);
-    QVERIFY2(loaded.loaded(), qPrintable(loaded.error));
-    QVERIFY(loaded.error.isEmpty());
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+    QVERIFY(!loaded.image.isNull());
     QCOMPARE(loaded.image.size(), picture.size());
     const QPoint probes[] = {QPoint(8, 8), QPoint(56, 40)};
     for (const QPoint& probe : probes) {
@@ -196,8 +196,8 @@ void tst_PictureLoader::failures()
     }
 
     const LoadedPicture loaded = PictureLoader::loadStill(path);
-    QVERIFY(!loaded.loaded());
-    QVERIFY(!loaded.error.isEmpty());
+    QVERIFY(loaded.image.isNull());
+    QVERIFY(!loaded.ok());
     if (!message.isEmpty()) {
         QCOMPARE(loaded.error, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
     }
@@ -218,11 +218,14 @@ void tst_PictureLoader::firstFrameOfAnimation()
     QCOMPARE(process.exitCode(), 0);
 
     const LoadedPicture frame = PictureLoader::loadFirstFrame(path);
-    QVERIFY2(frame.loaded(), qPrintable(frame.error));
+    QVERIFY2(frame.ok(), qPrintable(frame.error));
     QCOMPARE(frame.image.size(), QSize(40, 30));
     QCOMPARE(frame.image.pixelColor(5, 5), QColor(Qt::red));
 
-    QVERIFY(!PictureLoader::loadFirstFrame(m_folder.filePath(QStringLiteral("absent.GIF"))).loaded());
+    const LoadedPicture absent =
+        PictureLoader::loadFirstFrame(m_folder.filePath(QStringLiteral("absent.GIF")));
+    QVERIFY(absent.image.isNull());
+    QVERIFY(!absent.ok());
 }
 
 QTEST_MAIN(tst_PictureLoader)

@@ -10,10 +10,10 @@ class ScriptedStore final : public CredentialStore
 {
 public:
     ReadResult readPassword() override { return answer; }
-    QString writePassword(const QString& password) override
+    WriteResult writePassword(const QString& password) override
     {
         written.append(password);
-        return writeError;
+        return {writeError};
     }
 
     ReadResult answer;
@@ -30,22 +30,22 @@ class tst_ProxyPassword : public QObject
 private Q_SLOTS:
     void load_data();
     void load();
-    void store_data();
-    void store();
+    void save_data();
+    void save();
 };
 
 void tst_ProxyPassword::load_data()
 {
-    QTest::addColumn<int>("status");
+    QTest::addColumn<CredentialStore::Status>("status");
     QTest::addColumn<QString>("storedPassword");
     QTest::addColumn<QString>("storeError");
     QTest::addColumn<QByteArray>("legacyClear");
     QTest::addColumn<QString>("expectedPassword");
     QTest::addColumn<QString>("expectedError");
 
-    const auto found = static_cast<int>(CredentialStore::Status::Found);
-    const auto notFound = static_cast<int>(CredentialStore::Status::NotFound);
-    const auto unavailable = static_cast<int>(CredentialStore::Status::Unavailable);
+    const auto found = CredentialStore::Status::Found;
+    const auto notFound = CredentialStore::Status::NotFound;
+    const auto unavailable = CredentialStore::Status::Unavailable;
     const QString readError =
         QStringLiteral("Proxy password could not be read from the credential store: no session bus");
 
@@ -70,7 +70,7 @@ void tst_ProxyPassword::load_data()
 
 void tst_ProxyPassword::load()
 {
-    QFETCH(int, status);
+    QFETCH(CredentialStore::Status, status);
     QFETCH(QString, storedPassword);
     QFETCH(QString, storeError);
     QFETCH(QByteArray, legacyClear);
@@ -78,15 +78,16 @@ void tst_ProxyPassword::load()
     QFETCH(QString, expectedError);
 
     ScriptedStore store;
-    store.answer = {static_cast<CredentialStore::Status>(status), storedPassword, storeError};
+    store.answer = {status, storedPassword, storeError};
     const ProxyPassword::PasswordLoad load =
         ProxyPassword::loadProxyPassword(store, LegacyPassword::scramble(legacyClear));
     QCOMPARE(load.password, expectedPassword);
     QCOMPARE(load.error, expectedError);
+    QCOMPARE(load.ok(), expectedError.isEmpty());
     QVERIFY(store.written.isEmpty());
 }
 
-void tst_ProxyPassword::store_data()
+void tst_ProxyPassword::save_data()
 {
     QTest::addColumn<QString>("storeError");
     QTest::addColumn<QString>("expected");
@@ -99,16 +100,18 @@ void tst_ProxyPassword::store_data()
            "the credential store did not answer within 5000 ms";
 }
 
-void tst_ProxyPassword::store()
+void tst_ProxyPassword::save()
 {
     QFETCH(QString, storeError);
     QFETCH(QString, expected);
 
     ScriptedStore store;
     store.writeError = storeError;
-    const QString error = ProxyPassword::storeProxyPassword(store, QStringLiteral("s3cret"));
-    QCOMPARE(error, expected);
-    QVERIFY(!error.contains(QStringLiteral("s3cret")));
+    const ProxyPassword::PasswordSave saved =
+        ProxyPassword::saveProxyPassword(store, QStringLiteral("s3cret"));
+    QCOMPARE(saved.error, expected);
+    QCOMPARE(saved.ok(), expected.isEmpty());
+    QVERIFY(!saved.error.contains(QStringLiteral("s3cret")));
     QCOMPARE(store.written, QStringList{QStringLiteral("s3cret")});
 }
 

@@ -18,6 +18,10 @@ private Q_SLOTS:
     void badRefreshStopsReading();
     void legacyProxyPassword();
     void writeSettingUsesTheSection();
+    void writeSettingSpellsTheKey_data();
+    void writeSettingSpellsTheKey();
+    void switchTexts_data();
+    void switchTexts();
 
 private:
     QString writeFile(const QByteArray& content);
@@ -142,11 +146,89 @@ void tst_SettingsFile::writeSettingUsesTheSection()
 {
     const QString path = writeFile("[Other]\nRefresh=1\n[Tavelin]\nRefresh=300\n");
     IniFile file(path);
-    SettingsFile::writeSetting(file, QStringLiteral("refresh"), QStringLiteral("120"));
-    SettingsFile::writeSetting(file, QStringLiteral("displayondesktop"), QStringLiteral("1"));
+    SettingsFile::writeSetting(file, SettingKey::Refresh, QStringLiteral("120"));
+    SettingsFile::writeSetting(file, SettingKey::DisplayOnDesktop, QStringLiteral("1"));
     QCOMPARE(SettingsFile::readSettings(file).refreshSeconds, 120);
     QCOMPARE(SettingsFile::readSettings(file).displayOnDesktop, QStringLiteral("1"));
     QCOMPARE(file.readString(QStringLiteral("Other"), QStringLiteral("Refresh"), {}), QStringLiteral("1"));
+}
+
+void tst_SettingsFile::writeSettingSpellsTheKey_data()
+{
+    QTest::addColumn<SettingKey>("key");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    // Users' files hold these spellings, and older versions read them back: byte for byte.
+    QTest::newRow("refresh, new file")
+        << SettingKey::Refresh << QByteArray() << QByteArray("[Tavelin]\r\nrefresh=7\r\n");
+    QTest::newRow("refresh keeps start-up's spelling")
+        << SettingKey::Refresh << QByteArray("[Tavelin]\r\nRefresh=300\r\n")
+        << QByteArray("[Tavelin]\r\nRefresh=7\r\n");
+    QTest::newRow("refresh keeps a hand-edited spelling")
+        << SettingKey::Refresh << QByteArray("[Tavelin]\nREFRESH = 300\n")
+        << QByteArray("[Tavelin]\nREFRESH = 7\n");
+
+    const QByteArray section("[Tavelin]\r\nRefresh=300\r\n");
+    const auto added = [&section](const char* line) { return section + line + "\r\n"; };
+    QTest::newRow("proxy server") << SettingKey::ProxyServer << section << added("Proxyserver=7");
+    QTest::newRow("proxy user") << SettingKey::ProxyUser << section << added("Proxyuser=7");
+    QTest::newRow("proxy port") << SettingKey::ProxyPort << section << added("Proxyport=7");
+    QTest::newRow("use proxy") << SettingKey::UseProxy << section << added("Useproxy=7");
+    QTest::newRow("full screen") << SettingKey::FullScreenOnDesktop << section << added("Imageexpand=7");
+    QTest::newRow("archive pictures") << SettingKey::ArchivePictures << section << added("Picturearchive=7");
+    QTest::newRow("archive path") << SettingKey::ArchivePath << section << added("ArchivePath=7");
+    QTest::newRow("display in window")
+        << SettingKey::DisplayInWindow << section << added("displayinfloatingwindow=7");
+    QTest::newRow("display on desktop")
+        << SettingKey::DisplayOnDesktop << section << added("displayondesktop=7");
+}
+
+void tst_SettingsFile::writeSettingSpellsTheKey()
+{
+    QFETCH(SettingKey, key);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    const QString path = m_folder.filePath(QStringLiteral("spelling.ini"));
+    QFile::remove(path);
+    if (!before.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(before), before.size());
+    }
+    IniFile file(path);
+    SettingsFile::writeSetting(file, key, QStringLiteral("7"));
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), after);
+}
+
+void tst_SettingsFile::switchTexts_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<bool>("off");
+
+    QTest::newRow("1") << "1" << true << false;
+    QTest::newRow("0") << "0" << false << true;
+    QTest::newRow("empty") << "" << false << false;
+    QTest::newRow("other number") << "2" << false << false;
+    QTest::newRow("leading zero") << "01" << false << false;
+    QTest::newRow("blank around") << " 1" << false << false;
+    QTest::newRow("word") << "true" << false << false;
+}
+
+void tst_SettingsFile::switchTexts()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, on);
+    QFETCH(bool, off);
+
+    QCOMPARE(isSwitchedOn(value), on);
+    QCOMPARE(isSwitchedOff(value), off);
+    if (on || off)
+        QCOMPARE(switchText(on), value);
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsFile)

@@ -1,4 +1,5 @@
 #include "platform/linux/X11RootWallpaper.h"
+#include "platform/PictureLimits.h"
 #include "platform/SystemDesktop.h"
 
 #include <bit>
@@ -239,7 +240,7 @@ private Q_SLOTS:
                                  << QStringLiteral("Cannot read the picture");
 
         // Small on disk, huge once decoded: refused from its header, before decoding.
-        QImage wide(WallpaperPictureLimits::maximumSide + 1, 1, QImage::Format_Mono);
+        QImage wide(PictureLimits::maximumSide + 1, 1, QImage::Format_Mono);
         wide.fill(0);
         const QString widePath = m_folder.filePath(QStringLiteral("wide.png"));
         QVERIFY(wide.save(widePath));
