@@ -11,7 +11,7 @@ QString PageContext::settingsFilePath() const
     return state.dataFolder + SettingsFile::fileName;
 }
 
-void PageContext::writeSetting(const QString& key, const QString& value) const
+void PageContext::writeSetting(SettingKey key, const QString& value) const
 {
     IniFile file(settingsFilePath());
     SettingsFile::writeSetting(file, key, value);

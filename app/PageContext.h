@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/Settings.h"
+
 #include <functional>
 #include <QString>
 
@@ -27,7 +29,7 @@ struct PageContext
 
     QString settingsFilePath() const;
     // Writes one key of the settings file at once; throws "Unable to write to ..." when refused.
-    void writeSetting(const QString& key, const QString& value) const;
+    void writeSetting(SettingKey key, const QString& value) const;
 };
 
 // A folder box names an existing folder; an empty box names none.

@@ -74,23 +74,23 @@ void PictureArchivePage::applyArchiveSettings()
     m_context.timer.setEnabled(false);
     const QString folder = m_archiveFolderEdit->text();
     if (m_archivePicturesBox->isChecked() && namesExistingFolder(folder)) {
-        settings.archivePictures = QStringLiteral("1");
-        m_context.writeSetting(QStringLiteral("Picturearchive"), settings.archivePictures);
-        m_context.writeSetting(QStringLiteral("ArchivePath"), folder);
+        settings.archivePictures = switchText(true);
+        m_context.writeSetting(SettingKey::ArchivePictures, settings.archivePictures);
+        m_context.writeSetting(SettingKey::ArchivePath, folder);
         settings.archivePath = folder;
         m_context.logs.setArchiveStatus(StatusTexts::archivingTo + folder);
         m_context.logs.setStatus(QStringLiteral("Please wait"), StatusColour::Green);
     } else if (m_archivePicturesBox->isChecked()) {
         m_context.prompts.message(QStringLiteral("That directory does not exist."));
-        settings.archivePictures = QStringLiteral("0");
-        m_context.writeSetting(QStringLiteral("Picturearchive"), settings.archivePictures);
+        settings.archivePictures = switchText(false);
+        m_context.writeSetting(SettingKey::ArchivePictures, settings.archivePictures);
         m_archivePicturesBox->setChecked(false);
         m_context.logs.setArchiveStatus(QString());
     } else {
-        settings.archivePictures = QStringLiteral("0");
-        m_context.writeSetting(QStringLiteral("Picturearchive"), settings.archivePictures);
+        settings.archivePictures = switchText(false);
+        m_context.writeSetting(SettingKey::ArchivePictures, settings.archivePictures);
         if (namesExistingFolder(folder)) {
-            m_context.writeSetting(QStringLiteral("ArchivePath"), folder);
+            m_context.writeSetting(SettingKey::ArchivePath, folder);
             settings.archivePath = folder;
         }
         m_context.logs.setArchiveStatus(QString());
@@ -106,11 +106,11 @@ void PictureArchivePage::updateArchiveFolderBox()
 void PictureArchivePage::loadStartState(const Settings& settings)
 {
     m_archiveFolderEdit->setText(settings.archivePath);
-    if (settings.archivePictures == QLatin1String("1")) {
+    if (isSwitchedOn(settings.archivePictures)) {
         m_archivePicturesBox->setChecked(true);
         m_context.logs.setArchiveStatus(StatusTexts::archivingTo + settings.archivePath);
     }
-    if (settings.archivePictures == QLatin1String("0")) {
+    if (isSwitchedOff(settings.archivePictures)) {
         m_archiveFolderEdit->setEnabled(false);
         m_context.logs.setArchiveStatus(QString());
     } else {

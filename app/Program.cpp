@@ -66,7 +66,7 @@ void Program::runPhase(CreationPhase phase)
 {
     switch (phase) {
     case CreationPhase::ShowVersion:
-        m_mainWindow->showVersion(versionText());
+        m_mainWindow->showVersion(Version::text());
         break;
     case CreationPhase::InstallExceptionHook:
         if (auto* application = qobject_cast<TavelinApplication*>(QCoreApplication::instance())) {
@@ -103,13 +103,4 @@ void Program::attachViewer(ViewerWindow& viewer)
     QObject::connect(&viewer, &ViewerWindow::quickSnapRequested, m_core.get(), &AppCore::quickSnap);
     QObject::connect(&viewer, &ViewerWindow::closedByUser, m_mainWindow.get(),
                      &MainWindow::untickDisplayInWindow);
-}
-
-QString versionText()
-{
-    return QStringLiteral("Version: %1.%2.%3.%4")
-        .arg(Version::Major)
-        .arg(Version::Minor)
-        .arg(Version::Release)
-        .arg(Version::Build);
 }

@@ -71,6 +71,3 @@ private:
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<TrayIcon> m_tray;
 };
-
-// "Version: " + the four numbers of the program's version.
-QString versionText();

@@ -63,17 +63,17 @@ ProxySetupPage::ProxySetupPage(const PageContext& context, QWidget* parent)
 
 void ProxySetupPage::storeBoxes(const QString& useProxy)
 {
-    m_context.writeSetting(QStringLiteral("Useproxy"), useProxy);
-    m_context.writeSetting(QStringLiteral("Proxyserver"), m_proxyServerEdit->text());
-    m_context.writeSetting(QStringLiteral("Proxyuser"), m_proxyUserEdit->text());
+    m_context.writeSetting(SettingKey::UseProxy, useProxy);
+    m_context.writeSetting(SettingKey::ProxyServer, m_proxyServerEdit->text());
+    m_context.writeSetting(SettingKey::ProxyUser, m_proxyUserEdit->text());
     // The password goes to the credential store only; when the store cannot take it, it lives in
     // memory for this run and the error log says so.
-    const QString error =
-        ProxyPassword::storeProxyPassword(m_context.credentials, m_proxyPasswordEdit->text().trimmed());
-    if (!error.isEmpty()) {
-        m_context.logs.addErrorLine(timeStamp() + error);
+    const ProxyPassword::PasswordSave saved =
+        ProxyPassword::saveProxyPassword(m_context.credentials, m_proxyPasswordEdit->text().trimmed());
+    if (!saved.ok()) {
+        m_context.logs.addErrorLine(timeStamp() + saved.error);
     }
-    m_context.writeSetting(QStringLiteral("Proxyport"), m_proxyPortEdit->text());
+    m_context.writeSetting(SettingKey::ProxyPort, m_proxyPortEdit->text());
 }
 
 void ProxySetupPage::applyProxySettings()
@@ -87,15 +87,15 @@ void ProxySetupPage::applyProxySettings()
         return;
     }
     if (m_useProxyBox->isChecked()) {
-        storeBoxes(QStringLiteral("1"));
+        storeBoxes(switchText(true));
         settings.proxyServer = m_proxyServerEdit->text().trimmed();
         settings.proxyUser = m_proxyUserEdit->text().trimmed();
         settings.proxyPassword = m_proxyPasswordEdit->text().trimmed();
         settings.proxyPort = m_proxyPortEdit->text().trimmed();
-        settings.useProxy = QStringLiteral("1");
+        settings.useProxy = switchText(true);
     } else {
-        storeBoxes(QStringLiteral("0"));
-        settings.useProxy = QStringLiteral("0");
+        storeBoxes(switchText(false));
+        settings.useProxy = switchText(false);
         settings.proxyServer.clear();
         settings.proxyUser.clear();
         settings.proxyPassword.clear();

@@ -65,23 +65,21 @@ void SourceSelectorPage::applySourceSettings()
         return;
     }
     if (m_displayInWindowBox->isChecked()) {
-        settings.displayInWindow = QStringLiteral("1");
+        settings.displayInWindow = switchText(true);
         m_collaborators.showViewer();
     } else {
-        settings.displayInWindow = QStringLiteral("0");
+        settings.displayInWindow = switchText(false);
         m_collaborators.closeViewer();
     }
-    settings.fullScreenOnDesktop =
-        m_fullScreenOnDesktopBox->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    settings.displayOnDesktop =
-        m_displayOnDesktopBox->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    settings.fullScreenOnDesktop = switchText(m_fullScreenOnDesktopBox->isChecked());
+    settings.displayOnDesktop = switchText(m_displayOnDesktopBox->isChecked());
     const QStringList ticked = m_collaborators.commitTicks();
 
     settings.refreshSeconds = m_refreshIntervalBox->value();
-    m_context.writeSetting(QStringLiteral("refresh"), QString::number(settings.refreshSeconds));
-    m_context.writeSetting(QStringLiteral("Imageexpand"), settings.fullScreenOnDesktop);
-    m_context.writeSetting(QStringLiteral("displayinfloatingwindow"), settings.displayInWindow);
-    m_context.writeSetting(QStringLiteral("displayondesktop"), settings.displayOnDesktop);
+    m_context.writeSetting(SettingKey::Refresh, QString::number(settings.refreshSeconds));
+    m_context.writeSetting(SettingKey::FullScreenOnDesktop, settings.fullScreenOnDesktop);
+    m_context.writeSetting(SettingKey::DisplayInWindow, settings.displayInWindow);
+    m_context.writeSetting(SettingKey::DisplayOnDesktop, settings.displayOnDesktop);
     m_context.timer.setInterval(static_cast<std::int64_t>(settings.refreshSeconds) * 1000);
 
     m_context.state.nextIndex = 0;
@@ -98,12 +96,12 @@ void SourceSelectorPage::loadStartState(const Settings& settings)
 {
     m_refreshIntervalBox->setValue(std::clamp<std::int32_t>(settings.refreshSeconds, 1, 3600));
     // Desktop boxes: any value but "0" counts as chosen.
-    const bool onDesktop = settings.displayOnDesktop != QLatin1String("0");
+    const bool onDesktop = !isSwitchedOff(settings.displayOnDesktop);
     m_fullScreenOnDesktopBox->setEnabled(onDesktop);
     m_displayOnDesktopBox->setChecked(onDesktop);
     updateFullScreenBox();
-    m_displayInWindowBox->setChecked(settings.displayInWindow == QLatin1String("1"));
-    if (settings.fullScreenOnDesktop == QLatin1String("1")) {
+    m_displayInWindowBox->setChecked(isSwitchedOn(settings.displayInWindow));
+    if (isSwitchedOn(settings.fullScreenOnDesktop)) {
         m_fullScreenOnDesktopBox->setChecked(true);
     }
 }

@@ -34,9 +34,4 @@ PasswordSave saveProxyPassword(CredentialStore& store, const QString& password)
             written.error};
 }
 
-QString storeProxyPassword(CredentialStore& store, const QString& password)
-{
-    return saveProxyPassword(store, password).error;
-}
-
 } // namespace ProxyPassword

@@ -34,7 +34,4 @@ PasswordLoad loadProxyPassword(CredentialStore& store, const QByteArray& legacyV
 // store refuses, the password lives in memory for this run only, and the error says so.
 PasswordSave saveProxyPassword(CredentialStore& store, const QString& password);
 
-// saveProxyPassword's error alone: empty when stored.
-QString storeProxyPassword(CredentialStore& store, const QString& password);
-
 } // namespace ProxyPassword

@@ -53,9 +53,4 @@ void writeSetting(IniFile& file, SettingKey key, const QString& value)
     file.writeString(section, keyText(settingKeyInfo(key).writtenName), value);
 }
 
-void writeSetting(IniFile& file, const QString& key, const QString& value)
-{
-    file.writeString(section, key, value);
-}
-
 } // namespace SettingsFile

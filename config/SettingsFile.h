@@ -26,14 +26,11 @@ Settings readSettings(const IniFile& file);
 // when there is none.
 QByteArray readLegacyProxyPassword(const IniFile& file);
 
-// A refreshSeconds text as the number of seconds; throws std::runtime_error naming the text when it is
+// A Refresh text as the number of seconds; throws std::runtime_error naming the text when it is
 // not a decimal whole number within the signed 32-bit range.
 std::int32_t toRefresh(const QString& text);
 
 // Writes one key of the section at once, under the key's written name when the file does not hold
 // it yet (see IniFile::writeString for the failure).
 void writeSetting(IniFile& file, SettingKey key, const QString& value);
-// The same for a key given by its spelling in the file.
-void writeSetting(IniFile& file, const QString& key, const QString& value);
-
 } // namespace SettingsFile

@@ -37,17 +37,17 @@ void AppCore::readSettingsFile()
     const ProxyPassword::PasswordLoad password = ProxyPassword::loadProxyPassword(
         *m_services.credentials, SettingsFile::readLegacyProxyPassword(file));
     m_settings.proxyPassword = password.password;
-    if (!password.error.isEmpty()) {
+    if (!password.ok()) {
         m_logs.addErrorLine(timeStamp() + password.error);
     }
 }
 
 void AppCore::forgetUnusedProxySettings()
 {
-    if (m_settings.useProxy == QLatin1String("1")) {
+    if (isSwitchedOn(m_settings.useProxy)) {
         return;
     }
-    m_settings.useProxy = QStringLiteral("0");
+    m_settings.useProxy = switchText(false);
     m_settings.proxyServer.clear();
     m_settings.proxyUser.clear();
     m_settings.proxyPassword.clear();
@@ -56,9 +56,9 @@ void AppCore::forgetUnusedProxySettings()
 
 void AppCore::decideTimer()
 {
-    const bool anyOutput = m_settings.displayOnDesktop != QLatin1String("0") ||
-                           m_settings.displayInWindow != QLatin1String("0") ||
-                           m_settings.archivePictures != QLatin1String("0");
+    const bool anyOutput = !isSwitchedOff(m_settings.displayOnDesktop) ||
+                           !isSwitchedOff(m_settings.displayInWindow) ||
+                           !isSwitchedOff(m_settings.archivePictures);
     if (anyOutput) {
         m_refreshTimer->setInterval(static_cast<std::int64_t>(m_settings.refreshSeconds) * 1000);
         m_refreshTimer->setEnabled(true);
@@ -109,10 +109,4 @@ void AppCore::reportException(const QString& message)
 QString AppCore::settingsFilePath() const
 {
     return m_state.dataFolder + SettingsFile::fileName;
-}
-
-void AppCore::writeSetting(const QString& key, const QString& value) const
-{
-    IniFile file(settingsFilePath());
-    SettingsFile::writeSetting(file, key, value);
 }

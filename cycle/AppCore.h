@@ -71,8 +71,6 @@ public:
     void reportException(const QString& message);
 
     QString settingsFilePath() const;
-    // Writes one key of the settings file at once; throws "Unable to write to ..." when refused.
-    void writeSetting(const QString& key, const QString& value) const;
 
 private:
     // Stands in for the viewer window until start-up has created it.

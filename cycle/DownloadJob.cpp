@@ -4,6 +4,7 @@
 #include "cycle/CycleState.h"
 #include "cycle/FileType.h"
 #include "cycle/Logs.h"
+#include "cycle/StatusTexts.h"
 
 #include <QFile>
 #include <QUrl>
@@ -136,7 +137,7 @@ void DownloadJob::run()
         m_result.resultText = client->responseText();
         send(MessageKind::ErrorLine, timeStamp() + messageOf(failure) + QLatin1Char('[') +
                                          m_result.resultText + QStringLiteral("]  Error requesting image."));
-        send(MessageKind::Status, QStringLiteral("Error requesting image: ") + title, StatusColour::Red);
+        send(MessageKind::Status, StatusTexts::errorRequestingImage + title, StatusColour::Red);
         file.close();
         send(MessageKind::ActivityLine, QStringLiteral("Response-Text: ") + m_result.resultText);
         client.reset();
@@ -182,7 +183,6 @@ void DownloadJob::failRequest(const QString& problem, const HttpClient& client)
     m_result.resultText = client.responseText();
     send(MessageKind::ErrorLine, timeStamp() + problem + QLatin1Char('[') + m_result.resultText +
                                      QStringLiteral("]  Error requesting image."));
-    send(MessageKind::Status, QStringLiteral("Error requesting image: ") + m_request.sourceTitle,
-         StatusColour::Red);
+    send(MessageKind::Status, StatusTexts::errorRequestingImage + m_request.sourceTitle, StatusColour::Red);
     send(MessageKind::ActivityLine, QStringLiteral("Response-Text: ") + m_result.resultText);
 }

@@ -7,13 +7,6 @@
 #include <exception>
 #include <QCoreApplication>
 
-namespace {
-
-const QLatin1String chosenOff("0");
-const QLatin1String switchedOn("1");
-
-} // namespace
-
 RefreshCycle::RefreshCycle(CycleState& state, Settings& settings, Logs& logs, RefreshTimer& refreshTimer,
                            Downloader& downloader, WallpaperStep& wallpaper, ViewerDisplay& viewer,
                            PictureArchive& archive, QObject* parent)
@@ -38,8 +31,8 @@ void RefreshCycle::runCycle()
     if (!m_timer.isEnabled()) {
         return;
     }
-    if (m_settings.displayOnDesktop == chosenOff && m_settings.displayInWindow == chosenOff &&
-        m_settings.archivePictures == chosenOff) {
+    if (isSwitchedOff(m_settings.displayOnDesktop) && isSwitchedOff(m_settings.displayInWindow) &&
+        isSwitchedOff(m_settings.archivePictures)) {
         m_timer.setEnabled(false);
         m_logs.setStatus(StatusTexts::noOutputChosen, StatusColour::Red);
         return;
@@ -146,11 +139,11 @@ void RefreshCycle::deliver()
         endCycle();
         return;
     }
-    if (m_settings.displayInWindow == switchedOn && !m_viewer.showPicture()) {
+    if (isSwitchedOn(m_settings.displayInWindow) && !m_viewer.showPicture()) {
         endCycle();
         return;
     }
-    if (m_archive.archiveFolderExists() && m_settings.archivePictures == switchedOn) {
+    if (m_archive.archiveFolderExists() && isSwitchedOn(m_settings.archivePictures)) {
         m_logs.setArchiveStatus(StatusTexts::archivingTo + m_settings.archivePath);
         m_archive.archiveCopy();
     } else {

@@ -10,5 +10,4 @@ struct LoadedPicture
     QString error; // empty when the picture loaded, otherwise a line for the error log
 
     bool ok() const { return error.isEmpty(); }
-    bool loaded() const { return !image.isNull(); }
 };

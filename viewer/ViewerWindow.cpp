@@ -181,7 +181,7 @@ bool ViewerWindow::showPicture()
 bool ViewerWindow::loadStillPicture()
 {
     const LoadedPicture picture = PictureLoader::loadStill(m_state.localFile);
-    if (!picture.loaded()) {
+    if (!picture.ok()) {
         reportLoadFailure(picture.error, false);
         return false;
     }
@@ -195,7 +195,7 @@ bool ViewerWindow::loadStillPicture()
 bool ViewerWindow::loadAnimation()
 {
     const LoadedPicture firstFrame = PictureLoader::loadFirstFrame(m_state.localFile);
-    if (!firstFrame.loaded()) {
+    if (!firstFrame.ok()) {
         reportLoadFailure(firstFrame.error, true);
         return false;
     }
@@ -496,7 +496,7 @@ void ViewerWindow::changeEvent(QEvent* event)
 void ViewerWindow::closeEvent(QCloseEvent* event)
 {
     // Only the setting in memory changes; the settings file keeps the last applied value.
-    m_settings.displayInWindow = QStringLiteral("0");
+    m_settings.displayInWindow = switchText(false);
     Q_EMIT closedByUser();
     QWidget::closeEvent(event);
 }

@@ -243,6 +243,8 @@ void tst_HttpClient::firstRequestKeepsNoBody()
     server.setAnswer("/big.jpg", TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Endless));
     HttpLimits limits = shortLimits();
     limits.maximumBodyBytes = bodyBytes;
+    // 64 MiB through a server on a busy machine may pause for a moment; only the size limit may end it.
+    limits.stallSeconds = 30;
 
     auto future = fetchAside(server.url(QStringLiteral("/big.jpg")), limits);
     QTRY_VERIFY_WITH_TIMEOUT(isReady(future), 60000);
