@@ -68,14 +68,14 @@ private Q_SLOTS:
     {
         MainWindowFixture fixture;
         fixture.create();
-        MainWindow& form = fixture.window();
-        QCOMPARE(form.objectName(), QStringLiteral("mainWindow"));
-        QCOMPARE(form.windowTitle(), QStringLiteral("Tavelin "));
-        QCOMPARE(form.centralWidget()->width(), 595);
-        QCOMPARE(form.centralWidget()->height() + form.statusBar()->height(), 265);
-        QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(!form.isEnabled());
-        QCOMPARE(form.windowOpacity(), 0.0);
+        MainWindow& mainWindow = fixture.window();
+        QCOMPARE(mainWindow.objectName(), QStringLiteral("mainWindow"));
+        QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Tavelin "));
+        QCOMPARE(mainWindow.centralWidget()->width(), 595);
+        QCOMPARE(mainWindow.centralWidget()->height() + mainWindow.statusBar()->height(), 265);
+        QVERIFY(!(mainWindow.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!mainWindow.isEnabled());
+        QCOMPARE(mainWindow.windowOpacity(), 0.0);
         QVERIFY(!fixture.core().refreshTimer().isEnabled());
         QCOMPARE(fixture.core().refreshTimer().interval(), 60000);
 
@@ -86,7 +86,7 @@ private Q_SLOTS:
                                       QStringLiteral("Activity"),
                                       QStringLiteral("About"),
                                       QStringLiteral("Customers")};
-        auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pages"));
+        auto* pages = mainWindow.findChild<QTabWidget*>(QStringLiteral("pages"));
         QVERIFY(pages);
         QCOMPARE(pages->count(), captions.size());
         for (int page = 0; page < captions.size(); ++page) {
@@ -94,7 +94,7 @@ private Q_SLOTS:
         }
         QCOMPARE(pages->currentIndex(), 0);
 
-        auto* panel = form.findChild<QLabel*>(QStringLiteral("statusPanel"));
+        auto* panel = mainWindow.findChild<QLabel*>(QStringLiteral("statusPanel"));
         QVERIFY(panel);
         QCOMPARE(panel->text(), QStringLiteral("Note: This program requires Active Desktop."));
         QCOMPARE(panel->palette().color(QPalette::Window), QColor(255, 255, 0));
@@ -102,14 +102,14 @@ private Q_SLOTS:
         QCOMPARE(pages->size(), QSize(592, 205));
     }
 
-    void formCreateFadesInThroughThePacing()
+    void creationFadesInThroughThePacing()
     {
         MainWindowFixture fixture;
         fixture.create();
-        MainWindow& form = fixture.window();
+        MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
         QList<qreal> opacities;
-        pacing.onPause = [&] { opacities.append(form.windowOpacity()); };
+        pacing.onPause = [&] { opacities.append(mainWindow.windowOpacity()); };
         fixture.program->runCreationSequence();
 
         QList<int> expected;
@@ -118,7 +118,7 @@ private Q_SLOTS:
         }
         QCOMPARE(alphaSteps(opacities), expected);
         QCOMPARE(pacing.pauses, QList<int>(26, 50));
-        QCOMPARE(form.windowOpacity(), 1.0);
+        QCOMPARE(mainWindow.windowOpacity(), 1.0);
         QCOMPARE(fixture.find<QLabel>(QStringLiteral("versionLabel"))->text(),
                  QStringLiteral("Version: 1.0.0.52"));
         QVERIFY(!QFile::exists(fixture.dataFolder() + QStringLiteral("Tavelin.ini")));
@@ -177,7 +177,7 @@ private Q_SLOTS:
             fixture.write(QStringLiteral("Tavelin.ini"), ini);
         }
         fixture.create();
-        MainWindow& form = fixture.window();
+        MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
         fixture.program->runCreationSequence();
 
@@ -189,13 +189,14 @@ private Q_SLOTS:
         };
         const QString actual =
             QString::number(box("displayOnDesktopBox")->isChecked()) +
-            QString::number(box("fullScreenOnDesktopBox")->isEnabledTo(&form)) +
+            QString::number(box("fullScreenOnDesktopBox")->isEnabledTo(&mainWindow)) +
             QString::number(box("fullScreenOnDesktopBox")->isChecked()) +
             QString::number(box("displayInWindowBox")->isChecked()) +
             QString::number(box("archivePicturesBox")->isChecked()) +
-            QString::number(fixture.find<QLineEdit>(QStringLiteral("archiveFolderEdit"))->isEnabledTo(&form));
+            QString::number(
+                fixture.find<QLineEdit>(QStringLiteral("archiveFolderEdit"))->isEnabledTo(&mainWindow));
         QCOMPARE(actual, boxes);
-        QCOMPARE(form.statusBar()->currentMessage(), statusBar);
+        QCOMPARE(mainWindow.statusBar()->currentMessage(), statusBar);
         QCOMPARE(fixture.core().logs().errorLines(), QStringList());
     }
 
@@ -230,13 +231,13 @@ private Q_SLOTS:
         fixture.credentials.hasPassword = true;
         fixture.credentials.password = QStringLiteral("secret");
         fixture.create();
-        MainWindow& form = fixture.window();
+        MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
         fixture.program->runCreationSequence();
 
         QCOMPARE(fixture.find<QCheckBox>(QStringLiteral("useProxyBox"))->isChecked(), ticked);
         for (const char* name : {"proxyServerEdit", "proxyUserEdit", "proxyPasswordEdit", "proxyPortEdit"}) {
-            QCOMPARE(fixture.find<QLineEdit>(QLatin1String(name))->isEnabledTo(&form), ticked);
+            QCOMPARE(fixture.find<QLineEdit>(QLatin1String(name))->isEnabledTo(&mainWindow), ticked);
         }
         const QLineEdit* passwordEdit = fixture.find<QLineEdit>(QStringLiteral("proxyPasswordEdit"));
         QCOMPARE(fixture.core().settings().useProxy, ticked ? QStringLiteral("1") : QStringLiteral("0"));
@@ -282,15 +283,15 @@ private Q_SLOTS:
     {
         MainWindowFixture fixture;
         fixture.create();
-        MainWindow& form = fixture.window();
+        MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
         fixture.program->runCreationSequence();
-        QTimer::singleShot(0, &form, [] { throw std::runtime_error("stray failure"); });
+        QTimer::singleShot(0, &mainWindow, [] { throw std::runtime_error("stray failure"); });
         QTRY_COMPARE(fixture.core().logs().errorLines().size(), 1);
         const QString line = fixture.core().logs().errorLines().first();
         QVERIFY(line.startsWith(QLatin1Char('[')));
         QVERIFY(line.endsWith(QStringLiteral("] stray failure")));
-        auto* errorLog = form.findChild<QPlainTextEdit*>(QStringLiteral("errorLog"));
+        auto* errorLog = mainWindow.findChild<QPlainTextEdit*>(QStringLiteral("errorLog"));
         QVERIFY(errorLog);
         QCOMPARE(errorLog->toPlainText(), line);
     }
@@ -299,11 +300,11 @@ private Q_SLOTS:
     {
         MainWindowFixture fixture;
         fixture.create();
-        MainWindow& form = fixture.window();
+        MainWindow& mainWindow = fixture.window();
         for (int line = 1; line <= 3602; ++line) {
             fixture.core().logs().addErrorLine(QString::number(line));
         }
-        auto* errorLog = form.findChild<QPlainTextEdit*>(QStringLiteral("errorLog"));
+        auto* errorLog = mainWindow.findChild<QPlainTextEdit*>(QStringLiteral("errorLog"));
         QCOMPARE(errorLog->document()->blockCount(), 3601);
         QCOMPARE(errorLog->document()->firstBlock().text(), QStringLiteral("2"));
         QCOMPARE(errorLog->document()->lastBlock().text(), QStringLiteral("3602"));
@@ -335,24 +336,24 @@ private Q_SLOTS:
         fixture.prompts.confirmAnswer = answerYes;
         fixture.desktop.unavailable = unavailable;
         fixture.create();
-        MainWindow& form = fixture.window();
+        MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
         fixture.program->runCreationSequence();
-        form.setEnabled(true);
+        mainWindow.setEnabled(true);
         CountingWindow splash(QStringLiteral("splashScreen"));
         CountingWindow viewer(QStringLiteral("viewerWindow"));
         CountingWindow credits(QStringLiteral("creditsWindow"));
-        form.registerWindows({&splash, &form, &viewer, &credits});
+        mainWindow.registerWindows({&splash, &mainWindow, &viewer, &credits});
         fixture.core().refreshTimer().setEnabled(true);
 
         QStringList captionsSeen;
         QList<qreal> opacities;
         pacing.pauses.clear();
         pacing.onPause = [&] {
-            captionsSeen.append(form.windowTitle());
-            opacities.append(form.windowOpacity());
+            captionsSeen.append(mainWindow.windowTitle());
+            opacities.append(mainWindow.windowOpacity());
         };
-        form.close();
+        mainWindow.close();
 
         QCOMPARE(
             fixture.prompts.questions,
@@ -360,7 +361,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.desktop.calls, desktopCalls);
         QCOMPARE(fixture.core().logs().errorLines().size(), errorLines);
         QVERIFY(!fixture.core().refreshTimer().isEnabled());
-        QVERIFY(!form.isEnabled());
+        QVERIFY(!mainWindow.isEnabled());
         QCOMPARE(splash.closes, 1);
         QCOMPARE(viewer.closes, 1);
         QCOMPARE(credits.closes, 1);
@@ -398,7 +399,7 @@ private Q_SLOTS:
     {
         MainWindowFixture fixture;
         fixture.create();
-        MainWindow& form = fixture.window();
+        MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
         fixture.program->runCreationSequence();
         QTemporaryDir archive;
@@ -411,29 +412,29 @@ private Q_SLOTS:
         Q_EMIT fixture.program->tray().icon().activated(QSystemTrayIcon::Trigger);
         QCOMPARE(fixture.sound.cameraPlays, 1);
         QCOMPARE(QDir(archive.path()).entryList(QDir::Files).size(), 1);
-        QVERIFY(!form.isVisible());
+        QVERIFY(!mainWindow.isVisible());
 
         Q_EMIT fixture.program->tray().icon().activated(QSystemTrayIcon::Context);
         QTRY_VERIFY(fixture.program->tray().menu().isVisible());
         fixture.program->tray().menu().hide();
-        QVERIFY(!form.isVisible());
+        QVERIFY(!mainWindow.isVisible());
     }
 
     void minimiseHidesUntilShowTavelin()
     {
         MainWindowFixture fixture;
         fixture.create();
-        MainWindow& form = fixture.window();
+        MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
         fixture.program->runCreationSequence();
-        form.setEnabled(true);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        mainWindow.setEnabled(true);
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
         trayAction(fixture, QStringLiteral("sendToTrayAction"))->trigger();
-        QTRY_VERIFY(!form.isVisible());
+        QTRY_VERIFY(!mainWindow.isVisible());
         trayAction(fixture, QStringLiteral("showAction"))->trigger();
-        QTRY_VERIFY(form.isVisible());
-        QVERIFY(!(form.windowState() & Qt::WindowMinimized));
+        QTRY_VERIFY(mainWindow.isVisible());
+        QVERIFY(!(mainWindow.windowState() & Qt::WindowMinimized));
     }
 };
 

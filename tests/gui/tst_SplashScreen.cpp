@@ -225,13 +225,13 @@ private Q_SLOTS:
         MainWindowFixture fixture;
         SplashScreen splash;
         fixture.create();
-        MainWindow& form = fixture.window();
-        ShowWatcher watcher(form, splash);
+        MainWindow& mainWindow = fixture.window();
+        ShowWatcher watcher(mainWindow, splash);
         RecordingPacing pacing;
         splash.show();
         splash.runSequence();
 
-        splash.setMainWindow(&form);
+        splash.setMainWindow(&mainWindow);
         // From here each pause of the main window's fade-in takes its real time.
         pacing.onPause = [] { QThread::msleep(50); };
         fixture.program->runCreationSequence();
@@ -241,7 +241,7 @@ private Q_SLOTS:
         QVERIFY(!watcher.enabledAtShow);
         QVERIFY(watcher.alphaAtShow < 255);
         QVERIFY(!splash.isVisible());
-        QCOMPARE(form.windowOpacity(), 1.0);
+        QCOMPARE(mainWindow.windowOpacity(), 1.0);
         QCOMPARE(pacing.pauses.mid(53, 26), QList<int>(26, 50));
     }
 };

@@ -56,17 +56,17 @@ private Q_SLOTS:
 private:
     QString writePicture(const QString& type, QSize size, QColor colour = Qt::darkCyan);
     void showStill(QSize size);
-    QSize outerSize() const { return m_form->size() + Allowance; }
-    QLabel* stillPicture() const { return m_form->findChild<QLabel*>(QStringLiteral("stillPicture")); }
-    QLabel* animation() const { return m_form->findChild<QLabel*>(QStringLiteral("animation")); }
-    QAction* action(const QString& name) const { return m_form->findChild<QAction*>(name); }
-    QMenu* menu(const QString& name) const { return m_form->findChild<QMenu*>(name); }
+    QSize outerSize() const { return m_viewer->size() + Allowance; }
+    QLabel* stillPicture() const { return m_viewer->findChild<QLabel*>(QStringLiteral("stillPicture")); }
+    QLabel* animation() const { return m_viewer->findChild<QLabel*>(QStringLiteral("animation")); }
+    QAction* action(const QString& name) const { return m_viewer->findChild<QAction*>(name); }
+    QMenu* menu(const QString& name) const { return m_viewer->findChild<QMenu*>(name); }
 
     std::unique_ptr<QTemporaryDir> m_folder;
     CycleState m_state;
     Settings m_settings;
     std::unique_ptr<Logs> m_logs;
-    std::unique_ptr<ViewerWindow> m_form;
+    std::unique_ptr<ViewerWindow> m_viewer;
 };
 
 void tst_ViewerWindow::init()
@@ -81,13 +81,13 @@ void tst_ViewerWindow::init()
     m_settings = Settings();
     m_settings.displayInWindow = QStringLiteral("1");
     m_logs = std::make_unique<Logs>();
-    m_form = std::make_unique<ViewerWindow>(m_state, m_settings, *m_logs);
-    m_form->setFrameAllowanceSource([] { return Allowance; });
+    m_viewer = std::make_unique<ViewerWindow>(m_state, m_settings, *m_logs);
+    m_viewer->setFrameAllowanceSource([] { return Allowance; });
 }
 
 void tst_ViewerWindow::cleanup()
 {
-    m_form.reset();
+    m_viewer.reset();
     m_logs.reset();
     m_folder.reset();
 }
@@ -108,36 +108,36 @@ void tst_ViewerWindow::showStill(QSize size)
     m_state.imageType = QStringLiteral("BMP");
     m_state.localFile = writePicture(m_state.imageType, size);
     QVERIFY(!m_state.localFile.isEmpty());
-    QVERIFY(m_form->showPicture());
+    QVERIFY(m_viewer->showPicture());
 }
 
 void tst_ViewerWindow::designedState()
 {
-    ViewerWindow& form = *m_form;
-    QCOMPARE(form.objectName(), QStringLiteral("viewerWindow"));
-    QCOMPARE(form.windowTitle(), QStringLiteral("Please Wait..."));
-    QCOMPARE(form.size(), QSize(185, 89));
-    QCOMPARE(form.windowOpacity(), 1.0);
-    QVERIFY(form.isWindow());
-    QCOMPARE(form.parentWidget(), nullptr);
-    QVERIFY(!form.isVisible());
-    QVERIFY(!form.testAttribute(Qt::WA_QuitOnClose));
-    QVERIFY(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY(!form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::black));
-    QCOMPARE(form.normalSize().width(), 0.0);
-    QCOMPARE(form.fitSize().width(), 0);
-    QVERIFY(!form.isUserSizing());
+    ViewerWindow& viewer = *m_viewer;
+    QCOMPARE(viewer.objectName(), QStringLiteral("viewerWindow"));
+    QCOMPARE(viewer.windowTitle(), QStringLiteral("Please Wait..."));
+    QCOMPARE(viewer.size(), QSize(185, 89));
+    QCOMPARE(viewer.windowOpacity(), 1.0);
+    QVERIFY(viewer.isWindow());
+    QCOMPARE(viewer.parentWidget(), nullptr);
+    QVERIFY(!viewer.isVisible());
+    QVERIFY(!viewer.testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(viewer.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(viewer.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!viewer.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(viewer.palette().color(QPalette::Window), QColor(Qt::black));
+    QCOMPARE(viewer.normalSize().width(), 0.0);
+    QCOMPARE(viewer.fitSize().width(), 0);
+    QVERIFY(!viewer.isUserSizing());
 
-    auto* image = form.findChild<QLabel*>(QStringLiteral("stillPicture"));
-    auto* animator = form.findChild<QLabel*>(QStringLiteral("animation"));
+    auto* image = viewer.findChild<QLabel*>(QStringLiteral("stillPicture"));
+    auto* animator = viewer.findChild<QLabel*>(QStringLiteral("animation"));
     QVERIFY(image && animator);
     QCOMPARE(image->geometry(), QRect(0, 0, 185, 89));
     QCOMPARE(animator->geometry(), QRect(0, 0, 25, 25));
     QVERIFY(image->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-    auto* menu = form.findChild<QMenu*>(QStringLiteral("contextMenu"));
+    auto* menu = viewer.findChild<QMenu*>(QStringLiteral("contextMenu"));
     QVERIFY(menu);
     const QList<QAction*> items = menu->actions();
     QCOMPARE(items.size(), 3);
@@ -167,17 +167,17 @@ void tst_ViewerWindow::designedState()
 
 void tst_ViewerWindow::firstShowMeasuresPicture()
 {
-    m_form->move(120, 90);
+    m_viewer->move(120, 90);
     showStill(QSize(400, 300));
-    ViewerWindow& form = *m_form;
-    QVERIFY(form.isVisible());
-    QCOMPARE(form.windowTitle(), sourceLine);
-    QCOMPARE(form.fitSize().width(), 408);
-    QCOMPARE(form.fitSize().height(), 327);
-    QCOMPARE(form.normalSize().width(), 408.0);
-    QCOMPARE(form.normalSize().height(), 327.0);
-    QCOMPARE(form.size(), QSize(400, 300));
-    QTRY_COMPARE(form.pos(), QPoint(0, 0));
+    ViewerWindow& viewer = *m_viewer;
+    QVERIFY(viewer.isVisible());
+    QCOMPARE(viewer.windowTitle(), sourceLine);
+    QCOMPARE(viewer.fitSize().width(), 408);
+    QCOMPARE(viewer.fitSize().height(), 327);
+    QCOMPARE(viewer.normalSize().width(), 408.0);
+    QCOMPARE(viewer.normalSize().height(), 327.0);
+    QCOMPARE(viewer.size(), QSize(400, 300));
+    QTRY_COMPARE(viewer.pos(), QPoint(0, 0));
     QCOMPARE(m_state.firstShow, false);
     QVERIFY(stillPicture()->isVisible());
     QCOMPARE(stillPicture()->size(), QSize(400, 300));
@@ -186,46 +186,46 @@ void tst_ViewerWindow::firstShowMeasuresPicture()
 
     // A later picture of another size from the same source keeps the measured fit size.
     showStill(QSize(200, 200));
-    QCOMPARE(form.fitSize().width(), 408);
-    QCOMPARE(form.size(), QSize(400, 300));
+    QCOMPARE(viewer.fitSize().width(), 408);
+    QCOMPARE(viewer.size(), QSize(400, 300));
 }
 
 void tst_ViewerWindow::firstShowResetsOptions()
 {
-    m_form->show();
+    m_viewer->show();
     action(QStringLiteral("stayOnTopAction"))->trigger();
-    m_form->findChild<QAction*>(QStringLiteral("transparency70"))->trigger();
-    QVERIFY(m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(qAbs(m_form->windowOpacity() - 78 / 255.0) <= 1 / 255.0);
+    m_viewer->findChild<QAction*>(QStringLiteral("transparency70"))->trigger();
+    QVERIFY(m_viewer->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(qAbs(m_viewer->windowOpacity() - 78 / 255.0) <= 1 / 255.0);
 
     showStill(QSize(400, 300));
-    QVERIFY(!m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!m_viewer->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(!action(QStringLiteral("stayOnTopAction"))->isChecked());
-    QCOMPARE(m_form->windowOpacity(), 1.0);
-    QVERIFY(m_form->findChild<QAction*>(QStringLiteral("transparency0"))->isChecked());
-    QVERIFY(!m_form->findChild<QAction*>(QStringLiteral("transparency70"))->isChecked());
+    QCOMPARE(m_viewer->windowOpacity(), 1.0);
+    QVERIFY(m_viewer->findChild<QAction*>(QStringLiteral("transparency0"))->isChecked());
+    QVERIFY(!m_viewer->findChild<QAction*>(QStringLiteral("transparency70"))->isChecked());
 
     // Without firstShow the options stay as the user chose them.
-    m_form->findChild<QAction*>(QStringLiteral("transparency30"))->trigger();
+    m_viewer->findChild<QAction*>(QStringLiteral("transparency30"))->trigger();
     showStill(QSize(400, 300));
-    QVERIFY(qAbs(m_form->windowOpacity() - 179 / 255.0) <= 1 / 255.0);
+    QVERIFY(qAbs(m_viewer->windowOpacity() - 179 / 255.0) <= 1 / 255.0);
 }
 
 void tst_ViewerWindow::refitOnSourceChange()
 {
     showStill(QSize(400, 300));
     // On a real display the window system's answers to the first show must be in before the drag.
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->resize(QSize(1024, 768) - Allowance);
+    QVERIFY(QTest::qWaitForWindowExposed(m_viewer.get()));
+    m_viewer->resize(QSize(1024, 768) - Allowance);
     m_state.sourceChanged = true;
     m_state.localFile = writePicture(QStringLiteral("BMP"), QSize(100, 200));
-    QVERIFY(m_form->showPicture());
+    QVERIFY(m_viewer->showPicture());
     QCOMPARE(m_state.sourceChanged, false);
     QCOMPARE(outerSize(), QSize(958, 768));
     QCOMPARE(stillPicture()->size(), QSize(950, 741));
     QVERIFY(stillPicture()->hasScaledContents());
-    QCOMPARE(m_form->normalSize().width(), 408.0);
-    QCOMPARE(m_form->normalSize().height(), 327.0);
+    QCOMPARE(m_viewer->normalSize().width(), 408.0);
+    QCOMPARE(m_viewer->normalSize().height(), 327.0);
 }
 
 void tst_ViewerWindow::animationAndStillPicture()
@@ -243,15 +243,15 @@ void tst_ViewerWindow::animationAndStillPicture()
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
 
-    QVERIFY(m_form->showPicture());
+    QVERIFY(m_viewer->showPicture());
     QLabel* animator = animation();
     QVERIFY(animator->isVisible());
     QVERIFY(!stillPicture()->isVisible());
     QVERIFY(stillPicture()->pixmap().isNull());
     QVERIFY(animator->movie());
     QCOMPARE(animator->movie()->state(), QMovie::Running);
-    QCOMPARE(m_form->fitSize().width(), 48);
-    QCOMPARE(m_form->fitSize().height(), 57);
+    QCOMPARE(m_viewer->fitSize().width(), 48);
+    QCOMPARE(m_viewer->fitSize().height(), 57);
     QCOMPARE(animator->size(), QSize(40, 30));
     // The file has no loop count: it would play once, but the viewer keeps it going.
     QSignalSpy frames(animator->movie(), &QMovie::frameChanged);
@@ -260,7 +260,7 @@ void tst_ViewerWindow::animationAndStillPicture()
 
     m_state.imageType = QStringLiteral("BMP");
     m_state.localFile = writePicture(m_state.imageType, QSize(40, 30));
-    QVERIFY(m_form->showPicture());
+    QVERIFY(m_viewer->showPicture());
     QVERIFY(!animator->isVisible());
     QCOMPARE(animator->movie(), nullptr);
     QVERIFY(stillPicture()->isVisible());
@@ -302,10 +302,10 @@ void tst_ViewerWindow::loadFailure()
                                 : PictureLoader::loadStill(m_state.localFile).error;
     QVERIFY(!message.isEmpty());
 
-    QVERIFY(!m_form->showPicture());
-    QCOMPARE(m_form->windowTitle(), sourceLine);
+    QVERIFY(!m_viewer->showPicture());
+    QCOMPARE(m_viewer->windowTitle(), sourceLine);
     QCOMPARE(m_state.firstShow, true);
-    QCOMPARE(m_form->fitSize().width(), 0);
+    QCOMPARE(m_viewer->fitSize().width(), 0);
     QCOMPARE(m_logs->errorLines().size(), 1);
     const QString line = m_logs->errorLines().constFirst();
     const QRegularExpression stamp(QStringLiteral("^\\[[^\\]]+ [^\\]]+\\] "));
@@ -320,21 +320,21 @@ void tst_ViewerWindow::loadFailure()
 
 void tst_ViewerWindow::stayOnTopTwice()
 {
-    m_form->show();
-    m_form->move(30, 40);
-    const QPoint position = m_form->pos();
-    const QSize size = m_form->size();
+    m_viewer->show();
+    m_viewer->move(30, 40);
+    const QPoint position = m_viewer->pos();
+    const QSize size = m_viewer->size();
     action(QStringLiteral("stayOnTopAction"))->trigger();
     QVERIFY(action(QStringLiteral("stayOnTopAction"))->isChecked());
-    QVERIFY(m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(m_form->isVisible());
-    QCOMPARE(m_form->pos(), position);
-    QCOMPARE(m_form->size(), size);
+    QVERIFY(m_viewer->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(m_viewer->isVisible());
+    QCOMPARE(m_viewer->pos(), position);
+    QCOMPARE(m_viewer->size(), size);
     action(QStringLiteral("stayOnTopAction"))->trigger();
     QVERIFY(!action(QStringLiteral("stayOnTopAction"))->isChecked());
-    QVERIFY(!m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(m_form->isVisible());
-    QCOMPARE(m_form->size(), size);
+    QVERIFY(!m_viewer->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(m_viewer->isVisible());
+    QCOMPARE(m_viewer->size(), size);
 }
 
 void tst_ViewerWindow::transparency_data()
@@ -357,17 +357,17 @@ void tst_ViewerWindow::transparency()
 {
     QFETCH(QString, item);
     QFETCH(int, alpha);
-    m_form->show();
+    m_viewer->show();
     // Start from another value, so that every row proves its own change.
-    m_form
+    m_viewer
         ->findChild<QAction*>(item == QLatin1String("transparency50") ? QStringLiteral("transparency10")
                                                                       : QStringLiteral("transparency50"))
         ->trigger();
-    QAction* action = m_form->findChild<QAction*>(item);
+    QAction* action = m_viewer->findChild<QAction*>(item);
     QVERIFY(action);
     action->trigger();
-    QVERIFY2(qAbs(m_form->windowOpacity() - alpha / 255.0) <= 1 / 255.0,
-             qPrintable(QString::number(m_form->windowOpacity() * 255)));
+    QVERIFY2(qAbs(m_viewer->windowOpacity() - alpha / 255.0) <= 1 / 255.0,
+             qPrintable(QString::number(m_viewer->windowOpacity() * 255)));
     QVERIFY(action->isChecked());
     int checked = 0;
     for (QAction* each : menu(QStringLiteral("transparencyMenu"))->actions()) {
@@ -378,41 +378,41 @@ void tst_ViewerWindow::transparency()
 
 void tst_ViewerWindow::closeHidesAndUnticks()
 {
-    QSignalSpy closed(m_form.get(), &ViewerWindow::closedByUser);
-    m_form->show();
-    QPointer<ViewerWindow> form(m_form.get());
-    QVERIFY(m_form->close());
+    QSignalSpy closed(m_viewer.get(), &ViewerWindow::closedByUser);
+    m_viewer->show();
+    QPointer<ViewerWindow> viewer(m_viewer.get());
+    QVERIFY(m_viewer->close());
     QCOMPARE(m_settings.displayInWindow, QStringLiteral("0"));
     QCOMPARE(closed.count(), 1);
-    QVERIFY(!m_form->isVisible());
+    QVERIFY(!m_viewer->isVisible());
     QCoreApplication::processEvents();
-    QVERIFY(!form.isNull());
+    QVERIFY(!viewer.isNull());
 }
 
 void tst_ViewerWindow::imageSize100()
 {
     showStill(QSize(400, 300));
-    m_form->resize(700, 500);
-    m_form->move(50, 60);
+    m_viewer->resize(700, 500);
+    m_viewer->move(50, 60);
     // The minimize command records the current size as the normal size.
-    m_form->systemCommand(ViewerWindow::MinimizeCommand);
+    m_viewer->systemCommand(ViewerWindow::MinimizeCommand);
     action(QStringLiteral("fullSizeAction"))->trigger();
-    QCOMPARE(m_form->pos(), QPoint(0, 0));
-    QCOMPARE(m_form->size(), QSize(400, 300));
+    QCOMPARE(m_viewer->pos(), QPoint(0, 0));
+    QCOMPARE(m_viewer->size(), QSize(400, 300));
     QCOMPARE(outerSize(), QSize(408, 327));
-    QCOMPARE(m_form->normalSize().width(), 408.0);
-    QCOMPARE(m_form->normalSize().height(), 327.0);
+    QCOMPARE(m_viewer->normalSize().width(), 408.0);
+    QCOMPARE(m_viewer->normalSize().height(), 327.0);
     QCOMPARE(stillPicture()->size(), QSize(400, 300));
     QCOMPARE(animation()->size(), QSize(400, 300));
 }
 
 void tst_ViewerWindow::imageSize100BeforeAnyPicture()
 {
-    m_form->show();
-    m_form->move(50, 60);
-    m_form->showAtFullSize();
-    QCOMPARE(m_form->pos(), QPoint(0, 0));
-    QCOMPARE(m_form->size(), QSize(185, 89));
+    m_viewer->show();
+    m_viewer->move(50, 60);
+    m_viewer->showAtFullSize();
+    QCOMPARE(m_viewer->pos(), QPoint(0, 0));
+    QCOMPARE(m_viewer->size(), QSize(185, 89));
 }
 
 void tst_ViewerWindow::sizingDragSnaps_data()
@@ -432,20 +432,20 @@ void tst_ViewerWindow::sizingDragSnaps()
     showStill(QSize(400, 300));
     const QSize imageBefore = stillPicture()->size();
 
-    m_form->systemCommand(ViewerWindow::SizeCommand | 0x0008);
-    QVERIFY(m_form->isUserSizing());
-    m_form->resize(dragged - Allowance);
-    m_form->endUserSizing();
-    QVERIFY(!m_form->isUserSizing());
+    m_viewer->systemCommand(ViewerWindow::SizeCommand | 0x0008);
+    QVERIFY(m_viewer->isUserSizing());
+    m_viewer->resize(dragged - Allowance);
+    m_viewer->endUserSizing();
+    QVERIFY(!m_viewer->isUserSizing());
     QCOMPARE(outerSize(), snapped);
     if (snapped != dragged) {
-        QCOMPARE(m_form->normalSize().width(), qreal(snapped.width()));
-        QCOMPARE(m_form->normalSize().height(), qreal(snapped.height()));
+        QCOMPARE(m_viewer->normalSize().width(), qreal(snapped.width()));
+        QCOMPARE(m_viewer->normalSize().height(), qreal(snapped.height()));
         QCOMPARE(stillPicture()->size(), snapped - Allowance);
         QCOMPARE(animation()->size(), snapped - Allowance);
         QVERIFY(stillPicture()->hasScaledContents());
     } else {
-        QCOMPARE(m_form->normalSize().width(), 408.0);
+        QCOMPARE(m_viewer->normalSize().width(), 408.0);
         QCOMPARE(stillPicture()->size(), imageBefore);
     }
 }
@@ -453,92 +453,92 @@ void tst_ViewerWindow::sizingDragSnaps()
 void tst_ViewerWindow::dragEndingAtNormalSizeChangesNothing()
 {
     showStill(QSize(400, 300));
-    m_form->resize(QSize(508, 500) - Allowance);
+    m_viewer->resize(QSize(508, 500) - Allowance);
     // The minimize command records the current size as the normal size.
-    m_form->systemCommand(ViewerWindow::MinimizeCommand);
-    m_form->systemCommand(ViewerWindow::SizeCommand);
-    m_form->endUserSizing();
+    m_viewer->systemCommand(ViewerWindow::MinimizeCommand);
+    m_viewer->systemCommand(ViewerWindow::SizeCommand);
+    m_viewer->endUserSizing();
     QCOMPARE(outerSize(), QSize(508, 500));
     QCOMPARE(stillPicture()->size(), QSize(400, 300));
 
     // The end of a move without a size command changes nothing either.
-    m_form->endUserSizing();
+    m_viewer->endUserSizing();
     QCOMPARE(outerSize(), QSize(508, 500));
 }
 
 void tst_ViewerWindow::resizeEndDetector()
 {
     showStill(QSize(400, 300));
-    m_form->move(100, 100);
-    QVERIFY(!m_form->isUserSizing());
+    m_viewer->move(100, 100);
+    QVERIFY(!m_viewer->isUserSizing());
     // The user's drag: a resize that the window did not make itself.
-    m_form->resize(QSize(1024, 768) - Allowance);
-    QVERIFY(m_form->isUserSizing());
+    m_viewer->resize(QSize(1024, 768) - Allowance);
+    QVERIFY(m_viewer->isUserSizing());
     QTRY_COMPARE(outerSize(), QSize(958, 768));
-    QVERIFY(!m_form->isUserSizing());
-    QCOMPARE(m_form->normalSize().width(), 958.0);
+    QVERIFY(!m_viewer->isUserSizing());
+    QCOMPARE(m_viewer->normalSize().width(), 958.0);
 }
 
 void tst_ViewerWindow::maximizeAndRestoreCommands()
 {
     showStill(QSize(400, 300));
-    const QRect screen = m_form->screen()->geometry();
+    const QRect screen = m_viewer->screen()->geometry();
     const std::optional<QSize> screenFit = aspectFit(408, 327, screen.width(), screen.height());
     QVERIFY(screenFit);
 
-    m_form->systemCommand(ViewerWindow::MaximizeCommand | 0x0002);
-    QCOMPARE(m_form->restoreSize().width(), 408);
-    QCOMPARE(m_form->restoreSize().height(), 327);
-    QCOMPARE(m_form->normalSize().width(), 408.0);
+    m_viewer->systemCommand(ViewerWindow::MaximizeCommand | 0x0002);
+    QCOMPARE(m_viewer->restoreSize().width(), 408);
+    QCOMPARE(m_viewer->restoreSize().height(), 327);
+    QCOMPARE(m_viewer->normalSize().width(), 408.0);
     QCOMPARE(stillPicture()->size(), *screenFit - Allowance);
     QCOMPARE(animation()->size(), *screenFit - Allowance);
 
     // Minimize records the size; restore from there fits the picture to it.
-    m_form->resize(QSize(608, 427) - Allowance);
-    m_form->systemCommand(ViewerWindow::MinimizeCommand);
-    QCOMPARE(m_form->normalSize().width(), 608.0);
-    QCOMPARE(m_form->normalSize().height(), 427.0);
-    m_form->systemCommand(ViewerWindow::RestoreCommand);
+    m_viewer->resize(QSize(608, 427) - Allowance);
+    m_viewer->systemCommand(ViewerWindow::MinimizeCommand);
+    QCOMPARE(m_viewer->normalSize().width(), 608.0);
+    QCOMPARE(m_viewer->normalSize().height(), 427.0);
+    m_viewer->systemCommand(ViewerWindow::RestoreCommand);
     QCOMPARE(stillPicture()->size(), *aspectFit(408, 327, 608, 427) - Allowance);
 }
 
 void tst_ViewerWindow::maximizeBeforeMeasurement()
 {
-    m_form->show();
-    m_form->systemCommand(ViewerWindow::MaximizeCommand);
-    QCOMPARE(m_form->restoreSize().width(), 185 + Allowance.width());
-    QCOMPARE(m_form->restoreSize().height(), 89 + Allowance.height());
+    m_viewer->show();
+    m_viewer->systemCommand(ViewerWindow::MaximizeCommand);
+    QCOMPARE(m_viewer->restoreSize().width(), 185 + Allowance.width());
+    QCOMPARE(m_viewer->restoreSize().height(), 89 + Allowance.height());
     QCOMPARE(stillPicture()->size(), QSize(185, 89));
-    QCOMPARE(m_form->normalSize().width(), 0.0);
+    QCOMPARE(m_viewer->normalSize().width(), 0.0);
 }
 
 void tst_ViewerWindow::windowStateChangesFeedCommands()
 {
     showStill(QSize(400, 300));
-    const QRect screen = m_form->screen()->geometry();
-    m_form->showMaximized();
-    QTRY_VERIFY(m_form->isMaximized());
-    QCOMPARE(m_form->restoreSize().width(), 408);
-    QCOMPARE(m_form->restoreSize().height(), 327);
+    const QRect screen = m_viewer->screen()->geometry();
+    m_viewer->showMaximized();
+    QTRY_VERIFY(m_viewer->isMaximized());
+    QCOMPARE(m_viewer->restoreSize().width(), 408);
+    QCOMPARE(m_viewer->restoreSize().height(), 327);
     QCOMPARE(stillPicture()->size(), *aspectFit(408, 327, screen.width(), screen.height()) - Allowance);
 
-    m_form->showNormal();
-    QTRY_VERIFY(!m_form->isMaximized());
+    m_viewer->showNormal();
+    QTRY_VERIFY(!m_viewer->isMaximized());
     QCOMPARE(stillPicture()->size(), QSize(400, 300));
-    QVERIFY(!m_form->isUserSizing());
+    QVERIFY(!m_viewer->isUserSizing());
 }
 
 void tst_ViewerWindow::doubleClickAndContextMenu()
 {
     showStill(QSize(400, 300));
-    QSignalSpy snaps(m_form.get(), &ViewerWindow::quickSnapRequested);
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QSignalSpy snaps(m_viewer.get(), &ViewerWindow::quickSnapRequested);
+    QVERIFY(QTest::qWaitForWindowExposed(m_viewer.get()));
     // On the picture: the still-picture control lets the click through to the window.
-    QTest::mouseDClick(m_form->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    QTest::mouseDClick(m_viewer->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
     QTRY_COMPARE(snaps.count(), 1);
 
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), m_form->mapToGlobal(QPoint(10, 10)));
-    QCoreApplication::sendEvent(m_form.get(), &event);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), m_viewer->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(m_viewer.get(), &event);
     QTRY_VERIFY(menu(QStringLiteral("contextMenu"))->isVisible());
     menu(QStringLiteral("contextMenu"))->close();
 }
