@@ -1,34 +1,30 @@
 #include "app/AboutPage.h"
 
 #include "app/HelpLinks.h"
-#include "app/Placement.h"
+#include "app/PageControls.h"
 #include "app/WebLinks.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
-
-using namespace Placement;
+#include <QVBoxLayout>
 
 namespace {
 
-constexpr int PageWidth = 585;
-const QString LinkStyle = QStringLiteral("color: blue; font-weight: bold; text-decoration: underline;");
-
-QLabel* centredLine(QWidget* parent, const QString& objectName, const QString& text, int left, int top,
-                    int width, int height)
+QLabel* centredLine(QWidget* parent, const char* objectName, const QString& text)
 {
-    auto* line = new QLabel(text, parent);
-    place(line, objectName, left, top, width, height);
+    auto* line = namedWidget<QLabel>(parent, objectName, text);
     line->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     return line;
 }
 
-void makeLink(QLabel* label, QObject* clickHandler)
+QLabel* linkLine(QWidget* parent, const char* objectName, const QString& address, QObject* page)
 {
-    label->setStyleSheet(LinkStyle);
-    label->setCursor(Qt::PointingHandCursor);
-    label->installEventFilter(clickHandler);
+    QLabel* line = centredLine(parent, objectName, address);
+    line->setStyleSheet(QStringLiteral("color: blue; font-weight: bold; text-decoration: underline;"));
+    line->setAccessibleName(address);
+    makeLink(line, page);
+    return line;
 }
 
 } // namespace
@@ -36,30 +32,35 @@ void makeLink(QLabel* label, QObject* clickHandler)
 AboutPage::AboutPage(ShellOpen& shell, QWidget* parent) : QWidget(parent), m_shell(shell)
 {
     setObjectName(QStringLiteral("aboutPage"));
-    auto* panel = new QFrame(this);
-    place(panel, QStringLiteral("aboutPanel"), 8, 8, 569, 89);
+    auto* panel = namedWidget<QFrame>(this, "aboutPanel");
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setAutoFillBackground(true);
     panel->setStyleSheet(QStringLiteral("QFrame#aboutPanel { background: white; }"));
 
-    auto* name =
-        centredLine(panel, QStringLiteral("productNameLabel"), QStringLiteral("Tavelin"), 8, 2, 553, 34);
-    name->setStyleSheet(QStringLiteral("color: blue; font-family: Arial; font-size: 29px; font-weight: bold; "
+    QLabel* name = centredLine(panel, "productNameLabel", QStringLiteral("Tavelin"));
+    name->setStyleSheet(QStringLiteral("color: blue; font-family: Arial; font-size: 22pt; font-weight: bold; "
                                        "font-style: italic;"));
-    centredLine(panel, QStringLiteral("copyrightLabel"),
-                QStringLiteral("Copyright \u00a9 2026 the Tavelin contributors"), 8, 36, 553, 16);
-    m_versionLabel = centredLine(panel, QStringLiteral("versionLabel"), QString(), 8, 52, 553, 16);
-    m_makerAddressLabel =
-        centredLine(panel, QStringLiteral("makerAddressLabel"), WebLinks::MakerWebAddress, 8, 68, 553, 16);
-    makeLink(m_makerAddressLabel, this);
+    QLabel* copyright = centredLine(panel, "copyrightLabel",
+                                    QStringLiteral("Copyright \u00a9 2026 the Tavelin contributors"));
+    m_versionLabel = centredLine(panel, "versionLabel", QString());
+    m_makerAddressLabel = linkLine(panel, "makerAddressLabel", WebLinks::MakerWebAddress, this);
+    auto* panelLines = new QVBoxLayout(panel);
+    panelLines->setSpacing(0);
+    for (QLabel* line : {name, copyright, m_versionLabel, m_makerAddressLabel}) {
+        panelLines->addWidget(line);
+    }
 
-    centredLine(this, QStringLiteral("libraryCreditLabel"),
-                QStringLiteral("Portions of this software are Copyright \u00a9 Daniel Stenberg and the many "
-                               "contributors of libcurl."),
-                0, 108, PageWidth, 16);
-    m_libraryAddressLabel = centredLine(this, QStringLiteral("libraryAddressLabel"),
-                                        WebLinks::HttpLibraryWebAddress, 0, 126, PageWidth, 16);
-    makeLink(m_libraryAddressLabel, this);
+    QLabel* libraryCredit = centredLine(
+        this, "libraryCreditLabel",
+        QStringLiteral("Portions of this software are Copyright \u00a9 Daniel Stenberg and the many "
+                       "contributors of libcurl."));
+    m_libraryAddressLabel = linkLine(this, "libraryAddressLabel", WebLinks::HttpLibraryWebAddress, this);
+
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(panel);
+    page->addWidget(libraryCredit);
+    page->addWidget(m_libraryAddressLabel);
+    page->addStretch();
 }
 
 void AboutPage::showVersion(const QString& versionText)
@@ -79,7 +80,7 @@ void AboutPage::libraryAddressClicked()
 
 bool AboutPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
+    if (isLinkActivation(event)) {
         if (watched == m_makerAddressLabel) {
             makerAddressClicked();
             return true;

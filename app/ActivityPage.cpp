@@ -1,21 +1,24 @@
 #include "app/ActivityPage.h"
 
-#include "app/Placement.h"
+#include "app/PageControls.h"
 #include "cycle/Logs.h"
 
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
-
-using namespace Placement;
+#include <QVBoxLayout>
 
 namespace {
 
-QPlainTextEdit* logView(QWidget* parent, const QString& objectName)
+QPlainTextEdit* logView(QGroupBox* group, const char* objectName)
 {
-    auto* view = new QPlainTextEdit(parent);
-    place(view, objectName, 8, 16, 569, 68);
+    auto* view = namedWidget<QPlainTextEdit>(group, objectName);
+    view->setAccessibleName(group->title());
+    // Reading a log needs no tab characters; Tab moves on.
+    view->setTabChangesFocus(true);
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(view);
     view->setReadOnly(true);
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -34,11 +37,13 @@ void dropFirstLine(QPlainTextEdit* view)
 ActivityPage::ActivityPage(Logs& logs, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("activityPage"));
-    m_activityGroup =
-        group(this, QStringLiteral("activityGroup"), QStringLiteral("Activity Log"), 0, 0, 585, 88);
-    m_activityLog = logView(m_activityGroup, QStringLiteral("activityLog"));
-    m_errorGroup = group(this, QStringLiteral("errorGroup"), QStringLiteral("Error Log"), 0, 88, 585, 88);
-    m_errorLog = logView(m_errorGroup, QStringLiteral("errorLog"));
+    m_activityGroup = namedWidget<QGroupBox>(this, "activityGroup", QStringLiteral("Activity Log"));
+    m_activityLog = logView(m_activityGroup, "activityLog");
+    m_errorGroup = namedWidget<QGroupBox>(this, "errorGroup", QStringLiteral("Error Log"));
+    m_errorLog = logView(m_errorGroup, "errorLog");
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(m_activityGroup);
+    page->addWidget(m_errorGroup);
 
     for (const QString& line : logs.activityLines()) {
         m_activityLog->appendPlainText(line);

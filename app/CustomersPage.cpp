@@ -1,37 +1,46 @@
 #include "app/CustomersPage.h"
 
 #include "app/HelpLinks.h"
-#include "app/Placement.h"
+#include "app/PageControls.h"
+#include "app/WebLinks.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-
-using namespace Placement;
+#include <QVBoxLayout>
 
 CustomersPage::CustomersPage(ShellOpen& shell, QWidget* parent) : QWidget(parent), m_shell(shell)
 {
     setObjectName(QStringLiteral("customersPage"));
-    QGroupBox* box = group(this, QStringLiteral("customersGroup"), QString(), 8, 8, 569, 113);
+    auto* box = namedWidget<QGroupBox>(this, "customersGroup");
 
-    m_makerLogo = new QLabel(box);
+    m_makerLogo = namedWidget<QLabel>(box, "makerLogo");
     m_makerLogo->setPixmap(QPixmap(QStringLiteral(":/pictures/logo.gif")));
-    place(m_makerLogo, QStringLiteral("makerLogo"), 12, 16, 158, 82);
-    m_makerLogo->setCursor(Qt::PointingHandCursor);
-    m_makerLogo->installEventFilter(this);
+    m_makerLogo->setAccessibleName(QStringLiteral("Visit ") + WebLinks::MakerWebAddress);
+    makeLink(m_makerLogo, this);
 
-    auto* panel = new QFrame(box);
-    place(panel, QStringLiteral("customersNotePanel"), 180, 16, 377, 81);
+    auto* panel = namedWidget<QFrame>(box, "customersNotePanel");
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setStyleSheet(QStringLiteral("QFrame#customersNotePanel { background: white; }"));
-    auto* note = new QLabel(QStringLiteral("Thank you, our customers, for using Tavelin and for your ideas.\n"
+    auto* note =
+        namedWidget<QLabel>(panel, "customersNoteLabel",
+                            QStringLiteral("Thank you, our customers, for using Tavelin and for your ideas.\n"
                                            "Tavelin is offered to the public free of charge.\n"
-                                           "Please share it with your friends."),
-                            panel);
-    place(note, QStringLiteral("customersNoteLabel"), 2, 2, 373, 77);
+                                           "Please share it with your friends."));
     note->setAlignment(Qt::AlignCenter);
+    auto* noteLayout = new QVBoxLayout(panel);
+    noteLayout->addWidget(note);
+
+    auto* boxLayout = new QHBoxLayout(box);
+    boxLayout->addWidget(m_makerLogo);
+    boxLayout->addWidget(panel, 1);
+
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(box);
+    page->addStretch();
 }
 
 void CustomersPage::logoClicked()
@@ -41,7 +50,7 @@ void CustomersPage::logoClicked()
 
 bool CustomersPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_makerLogo && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_makerLogo && isLinkActivation(event)) {
         logoClicked();
         return true;
     }

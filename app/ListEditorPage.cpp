@@ -1,6 +1,7 @@
 #include "app/ListEditorPage.h"
 
 #include "app/ExceptionGuard.h"
+#include "app/PageControls.h"
 #include "app/SortedCheckList.h"
 #include "config/DefaultCatalog.h"
 #include "config/SourceCatalog.h"
@@ -8,10 +9,12 @@
 
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -37,38 +40,43 @@ ListEditorPage::ListEditorPage(CycleState& state, SortedCheckList& sourceList, c
                                std::function<void()> stopTimer, std::function<void()> startTimerAndRunCycle,
                                QWidget* parent)
     : QWidget(parent), m_state(state), m_sourceList(sourceList), m_dataFolder(dataFolder),
-      m_stopTimer(std::move(stopTimer)), m_startTimerAndRunCycle(std::move(startTimerAndRunCycle)),
-      editorGroup(new QGroupBox(QStringLiteral("Tavelin List Editor"), this)),
-      sourceEditor(new QPlainTextEdit(editorGroup)),
-      loadDefaultsButton(new QPushButton(QStringLiteral("&Load Default Sources"), editorGroup)),
-      loadDefaultsNote(new QLabel(
-          QStringLiteral("(This does not save them just load them, you still need to save.)"), editorGroup)),
-      saveListButton(new QPushButton(QStringLiteral("&Save List"), this)),
-      saveListNote(new QLabel(
-          QStringLiteral("(You must save your settings, for your new changes to take effect.)"), this))
+      m_stopTimer(std::move(stopTimer)), m_startTimerAndRunCycle(std::move(startTimerAndRunCycle))
 {
     setObjectName(QStringLiteral("listEditorPage"));
-    editorGroup->setObjectName(QStringLiteral("editorGroup"));
-    sourceEditor->setObjectName(QStringLiteral("sourceEditor"));
-    loadDefaultsButton->setObjectName(QStringLiteral("loadDefaultsButton"));
-    loadDefaultsNote->setObjectName(QStringLiteral("loadDefaultsNote"));
-    saveListButton->setObjectName(QStringLiteral("saveListButton"));
-    saveListNote->setObjectName(QStringLiteral("saveListNote"));
+    m_editorGroup = namedWidget<QGroupBox>(this, "editorGroup", QStringLiteral("Tavelin List Editor"));
+    m_sourceEditor = namedWidget<QPlainTextEdit>(m_editorGroup, "sourceEditor");
+    m_sourceEditor->setAccessibleName(m_editorGroup->title());
+    m_sourceEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_sourceEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_sourceEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A source line never holds a tab, so Tab can move on to the next control as everywhere else.
+    m_sourceEditor->setTabChangesFocus(true);
+    m_loadDefaultsButton =
+        pageButton(m_editorGroup, "loadDefaultsButton", QStringLiteral("&Load Default Sources"));
+    m_loadDefaultsNote = namedWidget<QLabel>(
+        m_editorGroup, "loadDefaultsNote",
+        QStringLiteral("(This does not save them just load them, you still need to save.)"));
+    m_saveListButton = pageButton(this, "saveListButton", QStringLiteral("&Save List"));
+    m_saveListNote = namedWidget<QLabel>(
+        this, "saveListNote",
+        QStringLiteral("(You must save your settings, for your new changes to take effect.)"));
 
-    editorGroup->setGeometry(0, 0, 585, 137);
-    sourceEditor->setGeometry(8, 16, 569, 89);
-    sourceEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
-    sourceEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    sourceEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    loadDefaultsButton->setGeometry(8, 110, 137, 21);
-    loadDefaultsNote->move(160, 112);
-    loadDefaultsNote->adjustSize();
-    saveListButton->setGeometry(448, 144, 129, 25);
-    saveListNote->move(120, 148);
-    saveListNote->adjustSize();
+    auto* defaults = new QHBoxLayout;
+    defaults->addWidget(m_loadDefaultsButton);
+    defaults->addWidget(m_loadDefaultsNote);
+    defaults->addStretch();
+    auto* editor = new QVBoxLayout(m_editorGroup);
+    editor->addWidget(m_sourceEditor, 1);
+    editor->addLayout(defaults);
 
-    connect(loadDefaultsButton, &QPushButton::clicked, this, &ListEditorPage::loadDefaultSources);
-    connect(saveListButton, &QPushButton::clicked, this, guarded([this] { saveList(); }));
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(m_editorGroup, 1);
+    page->addLayout(buttonRow(m_saveListNote, m_saveListButton));
+
+    setReadingOrder({m_sourceEditor, m_loadDefaultsButton, m_saveListButton});
+
+    connect(m_loadDefaultsButton, &QPushButton::clicked, this, &ListEditorPage::loadDefaultSources);
+    connect(m_saveListButton, &QPushButton::clicked, this, guarded([this] { saveList(); }));
 }
 
 QString ListEditorPage::sourceListPath() const
@@ -83,13 +91,13 @@ QString ListEditorPage::selectionPath() const
 
 void ListEditorPage::fillFromSourceList()
 {
-    sourceEditor->clear();
+    m_sourceEditor->clear();
     m_sourceList.clearEntries();
     const QStringList entries = SourceCatalog::readCatalog(sourceListPath());
     for (const QString& entry : entries) {
         m_sourceList.addEntry(entry);
     }
-    setEditorLines(*sourceEditor, entries);
+    setEditorLines(*m_sourceEditor, entries);
 }
 
 void ListEditorPage::loadCatalog()
@@ -123,13 +131,13 @@ QStringList ListEditorPage::commitTicks()
 
 void ListEditorPage::loadDefaultSources()
 {
-    setEditorLines(*sourceEditor, DefaultCatalog::entries());
+    setEditorLines(*m_sourceEditor, DefaultCatalog::entries());
 }
 
 void ListEditorPage::saveList()
 {
     m_stopTimer();
-    SourceCatalog::writeCatalog(sourceListPath(), editorLines(*sourceEditor));
+    SourceCatalog::writeCatalog(sourceListPath(), editorLines(*m_sourceEditor));
     fillFromSourceList();
     const SourceCatalog::Rebuilt rebuilt =
         SourceCatalog::rebuildTicks(m_sourceList.entries(), m_state.selectedSources);

@@ -62,10 +62,10 @@ private:
     std::function<void()> m_stopTimer;
     std::function<void()> m_startTimerAndRunCycle;
 
-    QGroupBox* editorGroup;
-    QPlainTextEdit* sourceEditor;
-    QPushButton* loadDefaultsButton;
-    QLabel* loadDefaultsNote;
-    QPushButton* saveListButton;
-    QLabel* saveListNote;
+    QGroupBox* m_editorGroup = nullptr;
+    QPlainTextEdit* m_sourceEditor = nullptr;
+    QPushButton* m_loadDefaultsButton = nullptr;
+    QLabel* m_loadDefaultsNote = nullptr;
+    QPushButton* m_saveListButton = nullptr;
+    QLabel* m_saveListNote = nullptr;
 };

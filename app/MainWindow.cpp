@@ -26,16 +26,11 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
-
-namespace {
-
-constexpr int ClientWidth = 595;
-constexpr int ClientHeight = 265;
-constexpr int StatusBarHeight = 20;
-
-} // namespace
+#include <QVBoxLayout>
 
 MainWindow::MainWindow(AppCore& core, Prompts& prompts, CredentialStore& credentials, ShellOpen& shell,
                        QWidget* parent)
@@ -60,17 +55,14 @@ void MainWindow::buildFrame()
     setWindowIcon(QIcon(QStringLiteral(":/icons/tavelin-32.png")));
     setWindowOpacity(0.0);
     setEnabled(false);
-    // The pages are laid out in fixed pixels for an 11-pixel font; a larger desktop font would clip them.
-    QFont font = this->font();
-    font.setPixelSize(11);
-    setFont(font);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(ClientWidth, ClientHeight - StatusBarHeight);
     m_pages = new QTabWidget(client);
     m_pages->setObjectName(QStringLiteral("pages"));
-    m_pages->setGeometry(0, 0, 592, 205);
+    // Every tab shows its whole caption: the window is as wide as the tab bar needs.
+    m_pages->tabBar()->setUsesScrollButtons(false);
+    m_pages->tabBar()->setExpanding(false);
 
     Logs& logs = m_core.logs();
     m_sourceSelector = new SourceSelectorPage(*m_pageContext, m_pages);
@@ -94,17 +86,20 @@ void MainWindow::buildFrame()
 
     m_statusPanel = new QLabel(client);
     m_statusPanel->setObjectName(QStringLiteral("statusPanel"));
-    m_statusPanel->setGeometry(0, 205, 592, 25);
+    m_statusPanel->setAccessibleDescription(QStringLiteral("Status"));
     m_statusPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_statusPanel->setAlignment(Qt::AlignCenter);
     m_statusPanel->setAutoFillBackground(true);
     showStatus(logs.statusText(), logs.statusColour());
     connect(&logs, &Logs::statusChanged, this, &MainWindow::showStatus);
 
+    auto* clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->addWidget(m_pages, 1);
+    clientLayout->addWidget(m_statusPanel);
     setCentralWidget(client);
     m_archiveStatusBar = new QStatusBar(this);
     m_archiveStatusBar->setObjectName(QStringLiteral("archiveStatusBar"));
-    m_archiveStatusBar->setFixedHeight(StatusBarHeight);
     m_archiveStatusBar->setSizeGripEnabled(false);
     setStatusBar(m_archiveStatusBar);
     connect(&logs, &Logs::archiveStatusChanged, m_archiveStatusBar, [this](const QString& text) {
@@ -121,7 +116,7 @@ void MainWindow::buildMenus()
 {
     QMenuBar* mainMenu = menuBar();
     mainMenu->setObjectName(QStringLiteral("mainMenu"));
-    QMenu* helpMenu = mainMenu->addMenu(QStringLiteral("Help"));
+    QMenu* helpMenu = mainMenu->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
     QAction* help = helpMenu->addAction(QStringLiteral("Tavelin &Help"));
     help->setObjectName(QStringLiteral("helpAction"));
@@ -130,7 +125,7 @@ void MainWindow::buildMenus()
     helpMenu->addSeparator();
     QAction* visitWebSite = helpMenu->addAction(QStringLiteral("&Visit ") + WebLinks::MakerWebAddress);
     visitWebSite->setObjectName(QStringLiteral("visitWebSiteAction"));
-    QAction* credits = mainMenu->addAction(QStringLiteral("Credits"));
+    QAction* credits = mainMenu->addAction(QStringLiteral("&Credits"));
     credits->setObjectName(QStringLiteral("creditsAction"));
 
     connect(help, &QAction::triggered, this, [this] { HelpLinks::openHelp(m_shell, m_prompts); });
@@ -172,6 +167,30 @@ void MainWindow::exitProgram()
     raise();
     activateWindow();
     close();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        placeOnScreen();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void MainWindow::placeOnScreen()
+{
+    const QRect workArea = screen()->availableGeometry();
+    // The layouts size the window for the desktop's font. Where that is more than the screen holds,
+    // the window takes the work area and the pages share what there is.
+    if (sizeHint().width() > workArea.width() || sizeHint().height() > workArea.height()) {
+        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+        m_pages->tabBar()->setUsesScrollButtons(true);
+        setMinimumSize(0, 0);
+        setMaximumSize(workArea.size());
+        resize(sizeHint().boundedTo(workArea.size()));
+    }
+    move(workArea.center() - QPoint(width() / 2, height() / 2));
 }
 
 void MainWindow::changeEvent(QEvent* event)

@@ -61,6 +61,7 @@ Q_SIGNALS:
     void closeSequenceFinished();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -69,6 +70,7 @@ private:
     void buildMenus();
     void showStatus(const QString& text, StatusColour colour);
     void hideIntoTray();
+    void placeOnScreen();
     void runCloseSequence();
 
     AppCore& m_core;
@@ -78,6 +80,7 @@ private:
     QList<QPointer<QWidget>> m_windows;
     bool m_closing = false;
     bool m_closed = false;
+    bool m_placed = false;
 
     QTabWidget* m_pages = nullptr;
     SourceSelectorPage* m_sourceSelector = nullptr;

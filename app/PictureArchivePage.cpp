@@ -2,7 +2,7 @@
 
 #include "app/ExceptionGuard.h"
 #include "app/PageContext.h"
-#include "app/Placement.h"
+#include "app/PageControls.h"
 #include "config/Settings.h"
 #include "cycle/Logs.h"
 #include "cycle/RefreshTimer.h"
@@ -12,31 +12,51 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-using namespace Placement;
+#include <QVBoxLayout>
 
 PictureArchivePage::PictureArchivePage(const PageContext& context, QWidget* parent)
     : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("pictureArchivePage"));
-    m_archiveGroup =
-        group(this, QStringLiteral("archiveGroup"), QStringLiteral("Picture Archive Setup"), 0, 8, 585, 129);
-    m_archivePicturesBox = checkBox(m_archiveGroup, QStringLiteral("archivePicturesBox"),
-                                    QStringLiteral("Archive Photos"), 16, 24, 137, 17);
-    m_archiveFolderEdit = new QLineEdit(m_archiveGroup);
-    place(m_archiveFolderEdit, QStringLiteral("archiveFolderEdit"), 16, 48, 369, 21);
+    m_archiveGroup = namedWidget<QGroupBox>(this, "archiveGroup", QStringLiteral("Picture Archive Setup"));
+    m_archivePicturesBox =
+        namedWidget<QCheckBox>(m_archiveGroup, "archivePicturesBox", QStringLiteral("Archive Photos"));
+    m_archiveFolderEdit = namedWidget<QLineEdit>(m_archiveGroup, "archiveFolderEdit");
     m_archiveFolderEdit->setReadOnly(true);
-    m_selectFolderButton = button(m_archiveGroup, QStringLiteral("selectFolderButton"),
-                                  QStringLiteral("&Select Archive Directory"), 392, 48, 129, 25);
-    m_applyArchiveButton = button(m_archiveGroup, QStringLiteral("applyArchiveButton"),
-                                  QStringLiteral("&Apply Picture Archive Settings"), 8, 96, 161, 25);
-    m_archiveNote = label(
-        m_archiveGroup, QStringLiteral("archiveNote"),
-        QStringLiteral("(You must apply your settings, for your new selections to take effect.)"), 184, 100);
-    m_browseFolderButton = button(this, QStringLiteral("browseFolderButton"),
-                                  QStringLiteral("&Browse Picture Archive Directory"), 400, 144, 177, 25);
+    m_archiveFolderEdit->setAccessibleName(QStringLiteral("Archive folder"));
+    m_selectFolderButton =
+        pageButton(m_archiveGroup, "selectFolderButton", QStringLiteral("&Select Archive Directory"));
+    m_applyArchiveButton =
+        pageButton(m_archiveGroup, "applyArchiveButton", QStringLiteral("&Apply Picture Archive Settings"));
+    m_archiveNote = namedWidget<QLabel>(
+        m_archiveGroup, "archiveNote",
+        QStringLiteral("(You must apply your settings, for your new selections to take effect.)"));
+    m_browseFolderButton =
+        pageButton(this, "browseFolderButton", QStringLiteral("&Browse Picture Archive Directory"));
+
+    auto* folder = new QHBoxLayout;
+    folder->addWidget(m_archiveFolderEdit, 1);
+    folder->addWidget(m_selectFolderButton);
+    auto* apply = new QHBoxLayout;
+    apply->addWidget(m_applyArchiveButton);
+    apply->addWidget(m_archiveNote);
+    apply->addStretch();
+    auto* setup = new QVBoxLayout(m_archiveGroup);
+    setup->addWidget(m_archivePicturesBox);
+    setup->addLayout(folder);
+    setup->addLayout(apply);
+
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(m_archiveGroup);
+    page->addStretch();
+    page->addLayout(buttonRow(nullptr, m_browseFolderButton));
+
+    setReadingOrder({m_archivePicturesBox, m_archiveFolderEdit, m_selectFolderButton, m_applyArchiveButton,
+                     m_browseFolderButton});
 
     connect(m_archivePicturesBox, &QCheckBox::toggled, this, &PictureArchivePage::updateArchiveFolderBox);
     connect(m_selectFolderButton, &QPushButton::clicked, this, guarded([this] { selectArchiveFolder(); }));

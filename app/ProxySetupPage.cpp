@@ -2,7 +2,7 @@
 
 #include "app/ExceptionGuard.h"
 #include "app/PageContext.h"
-#include "app/Placement.h"
+#include "app/PageControls.h"
 #include "config/ProxyPassword.h"
 #include "config/Settings.h"
 #include "cycle/Logs.h"
@@ -10,52 +10,65 @@
 #include "platform/Prompts.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-using namespace Placement;
-
-namespace {
-
-QLineEdit* edit(QWidget* parent, const QString& objectName, int left, int top, int width, int height)
-{
-    auto* box = new QLineEdit(parent);
-    place(box, objectName, left, top, width, height);
-    return box;
-}
-
-} // namespace
+#include <QVBoxLayout>
 
 ProxySetupPage::ProxySetupPage(const PageContext& context, QWidget* parent)
     : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("proxySetupPage"));
-    m_proxyGroup = group(this, QStringLiteral("proxyGroup"), QStringLiteral("Proxy Setup"), 0, 8, 585, 129);
+    m_proxyGroup = namedWidget<QGroupBox>(this, "proxyGroup", QStringLiteral("Proxy Setup"));
     m_proxyServerLabel =
-        label(m_proxyGroup, QStringLiteral("proxyServerLabel"), QStringLiteral("Proxy Server"), 8, 20);
-    m_proxyServerEdit = edit(m_proxyGroup, QStringLiteral("proxyServerEdit"), 80, 20, 153, 21);
+        namedWidget<QLabel>(m_proxyGroup, "proxyServerLabel", QStringLiteral("Proxy Server"));
+    m_proxyServerEdit = namedWidget<QLineEdit>(m_proxyGroup, "proxyServerEdit");
     m_proxyServerEdit->setEnabled(false);
-    m_proxyPortLabel = label(m_proxyGroup, QStringLiteral("proxyPortLabel"), QStringLiteral("Port"), 240, 20);
-    m_proxyPortEdit = edit(m_proxyGroup, QStringLiteral("proxyPortEdit"), 264, 19, 73, 21);
-    m_proxyPortEdit->setText(QStringLiteral("80"));
-    m_proxyUserLabel =
-        label(m_proxyGroup, QStringLiteral("proxyUserLabel"), QStringLiteral("User Name"), 8, 48);
-    m_proxyUserEdit = edit(m_proxyGroup, QStringLiteral("proxyUserEdit"), 80, 47, 257, 21);
+    m_proxyPortLabel = namedWidget<QLabel>(m_proxyGroup, "proxyPortLabel", QStringLiteral("Port"));
+    m_proxyPortEdit = namedWidget<QLineEdit>(m_proxyGroup, "proxyPortEdit", QStringLiteral("80"));
+    m_proxyUserLabel = namedWidget<QLabel>(m_proxyGroup, "proxyUserLabel", QStringLiteral("User Name"));
+    m_proxyUserEdit = namedWidget<QLineEdit>(m_proxyGroup, "proxyUserEdit");
     m_proxyUserEdit->setEnabled(false);
     m_proxyPasswordLabel =
-        label(m_proxyGroup, QStringLiteral("proxyPasswordLabel"), QStringLiteral("Password"), 8, 72);
-    m_proxyPasswordEdit = edit(m_proxyGroup, QStringLiteral("proxyPasswordEdit"), 80, 72, 153, 21);
+        namedWidget<QLabel>(m_proxyGroup, "proxyPasswordLabel", QStringLiteral("Password"));
+    m_proxyPasswordEdit = namedWidget<QLineEdit>(m_proxyGroup, "proxyPasswordEdit");
     m_proxyPasswordEdit->setEnabled(false);
     m_proxyPasswordEdit->setEchoMode(QLineEdit::Password);
     m_proxyPasswordEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    m_useProxyBox = checkBox(m_proxyGroup, QStringLiteral("useProxyBox"), QStringLiteral("Use HTTP Proxy"),
-                             360, 16, 113, 17);
-    m_applyProxyButton = button(this, QStringLiteral("applyProxyButton"),
-                                QStringLiteral("&Apply Proxy Settings"), 448, 144, 129, 25);
-    m_applyProxyNote = label(
-        this, QStringLiteral("applyProxyNote"),
-        QStringLiteral("(You must apply your settings, for your new selections to take effect.)"), 112, 148);
+    m_useProxyBox = namedWidget<QCheckBox>(m_proxyGroup, "useProxyBox", QStringLiteral("Use HTTP Proxy"));
+    m_applyProxyButton = pageButton(this, "applyProxyButton", QStringLiteral("&Apply Proxy Settings"));
+    m_applyProxyNote = namedWidget<QLabel>(
+        this, "applyProxyNote",
+        QStringLiteral("(You must apply your settings, for your new selections to take effect.)"));
+    m_proxyServerLabel->setBuddy(m_proxyServerEdit);
+    m_proxyPortLabel->setBuddy(m_proxyPortEdit);
+    m_proxyUserLabel->setBuddy(m_proxyUserEdit);
+    m_proxyPasswordLabel->setBuddy(m_proxyPasswordEdit);
+
+    // Server and port share the first row with the switch at its end; the login sits below the server.
+    auto* fields = new QGridLayout(m_proxyGroup);
+    fields->addWidget(m_proxyServerLabel, 0, 0);
+    fields->addWidget(m_proxyServerEdit, 0, 1);
+    fields->addWidget(m_proxyPortLabel, 0, 2);
+    fields->addWidget(m_proxyPortEdit, 0, 3);
+    fields->addWidget(m_useProxyBox, 0, 5);
+    fields->addWidget(m_proxyUserLabel, 1, 0);
+    fields->addWidget(m_proxyUserEdit, 1, 1, 1, 3);
+    fields->addWidget(m_proxyPasswordLabel, 2, 0);
+    fields->addWidget(m_proxyPasswordEdit, 2, 1);
+    fields->setColumnStretch(1, 2);
+    fields->setColumnStretch(3, 1);
+    fields->setColumnStretch(4, 1);
+
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(m_proxyGroup);
+    page->addStretch();
+    page->addLayout(buttonRow(m_applyProxyNote, m_applyProxyButton));
+
+    setReadingOrder({m_proxyServerEdit, m_proxyPortEdit, m_useProxyBox, m_proxyUserEdit, m_proxyPasswordEdit,
+                     m_applyProxyButton});
 
     connect(m_useProxyBox, &QCheckBox::toggled, this, &ProxySetupPage::updateProxyBoxes);
     connect(m_applyProxyButton, &QPushButton::clicked, this, guarded([this] { applyProxySettings(); }));

@@ -2,30 +2,12 @@
 
 #include <algorithm>
 #include <memory>
-#include <QStyledItemDelegate>
-
-namespace {
-
-// Every row has the same fixed height, whatever the font says.
-class FixedHeightDelegate final : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), SortedCheckList::ItemHeight};
-    }
-};
-
-} // namespace
 
 SortedCheckList::SortedCheckList(QWidget* parent) : QListWidget(parent)
 {
-    setItemDelegate(new FixedHeightDelegate(this));
     setUniformItemSizes(true);
-    // Reachable by mouse, but tabbing through the page passes it by.
-    setFocusPolicy(Qt::ClickFocus);
+    // A keyboard user reaches the list with Tab, moves with the arrow keys and ticks with Space.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void SortedCheckList::addEntry(const QString& entry)

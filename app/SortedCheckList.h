@@ -12,8 +12,6 @@ class SortedCheckList : public QListWidget
 {
     Q_OBJECT
 public:
-    static constexpr int ItemHeight = 13;
-
     explicit SortedCheckList(QWidget* parent = nullptr);
 
     // Sorts the entry in, unticked, after any entries that compare equal to it.

@@ -2,7 +2,7 @@
 
 #include "app/ExceptionGuard.h"
 #include "app/PageContext.h"
-#include "app/Placement.h"
+#include "app/PageControls.h"
 #include "app/SortedCheckList.h"
 #include "config/Settings.h"
 #include "cycle/CycleState.h"
@@ -12,42 +12,77 @@
 #include <algorithm>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-
-using namespace Placement;
+#include <QVBoxLayout>
 
 SourceSelectorPage::SourceSelectorPage(const PageContext& context, QWidget* parent)
     : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("sourceSelectorPage"));
-    m_sourceSetupGroup = group(this, QStringLiteral("sourceSetupGroup"),
-                               QStringLiteral("Tavelin Source Setup"), 0, 8, 585, 161);
-    m_displayOnDesktopBox = checkBox(m_sourceSetupGroup, QStringLiteral("displayOnDesktopBox"),
-                                     QStringLiteral("Display on desktop"), 8, 16, 169, 17);
-    m_fullScreenOnDesktopBox = checkBox(m_sourceSetupGroup, QStringLiteral("fullScreenOnDesktopBox"),
-                                        QStringLiteral("Display full screen on desktop"), 8, 32, 161, 17);
-    m_displayInWindowBox = checkBox(m_sourceSetupGroup, QStringLiteral("displayInWindowBox"),
-                                    QStringLiteral("Display in a window"), 8, 56, 145, 17);
-    m_refreshIntervalLabel = label(m_sourceSetupGroup, QStringLiteral("refreshIntervalLabel"),
-                                   QStringLiteral("Refresh Interval"), 8, 96);
-    m_refreshIntervalBox = new QSpinBox(m_sourceSetupGroup);
-    place(m_refreshIntervalBox, QStringLiteral("refreshIntervalBox"), 8, 111, 77, 22);
+    m_sourceSetupGroup =
+        namedWidget<QGroupBox>(this, "sourceSetupGroup", QStringLiteral("Tavelin Source Setup"));
+    m_displayOnDesktopBox = namedWidget<QCheckBox>(m_sourceSetupGroup, "displayOnDesktopBox",
+                                                   QStringLiteral("Display on desktop"));
+    m_fullScreenOnDesktopBox = namedWidget<QCheckBox>(m_sourceSetupGroup, "fullScreenOnDesktopBox",
+                                                      QStringLiteral("Display full screen on desktop"));
+    m_displayInWindowBox = namedWidget<QCheckBox>(m_sourceSetupGroup, "displayInWindowBox",
+                                                  QStringLiteral("Display in a window"));
+    m_refreshIntervalLabel =
+        namedWidget<QLabel>(m_sourceSetupGroup, "refreshIntervalLabel", QStringLiteral("Refresh Interval"));
+    m_refreshIntervalBox = namedWidget<QSpinBox>(m_sourceSetupGroup, "refreshIntervalBox");
     m_refreshIntervalBox->setRange(1, 3600);
     m_refreshIntervalBox->setSingleStep(1);
     m_refreshIntervalBox->setValue(300);
-    m_refreshRangeLabel = label(m_sourceSetupGroup, QStringLiteral("refreshRangeLabel"),
-                                QStringLiteral("(Seconds 1-3600)"), 89, 112);
-    m_selectedSourcesGroup = group(m_sourceSetupGroup, QStringLiteral("selectedSourcesGroup"),
-                                   QStringLiteral("Select(ed) Tavelin Source(s)"), 184, 8, 393, 113);
-    m_sourceList = new SortedCheckList(m_selectedSourcesGroup);
-    place(m_sourceList, QStringLiteral("sourceList"), 8, 16, 377, 89);
-    m_unselectAllButton = button(m_sourceSetupGroup, QStringLiteral("unselectAllButton"),
-                                 QStringLiteral("&UnSelect All Sources"), 192, 128, 113, 25);
-    m_selectAllButton = button(m_sourceSetupGroup, QStringLiteral("selectAllButton"),
-                               QStringLiteral("&Select All Sources"), 312, 128, 121, 25);
-    m_applySettingsButton = button(this, QStringLiteral("applySettingsButton"),
-                                   QStringLiteral("&Apply Settings"), 440, 136, 129, 25);
+    m_refreshIntervalLabel->setBuddy(m_refreshIntervalBox);
+    m_refreshRangeLabel =
+        namedWidget<QLabel>(m_sourceSetupGroup, "refreshRangeLabel", QStringLiteral("(Seconds 1-3600)"));
+    m_selectedSourcesGroup = namedWidget<QGroupBox>(m_sourceSetupGroup, "selectedSourcesGroup",
+                                                    QStringLiteral("Select(ed) Tavelin Source(s)"));
+    m_sourceList = namedWidget<SortedCheckList>(m_selectedSourcesGroup, "sourceList");
+    m_sourceList->setAccessibleName(m_selectedSourcesGroup->title());
+    m_unselectAllButton =
+        pageButton(m_sourceSetupGroup, "unselectAllButton", QStringLiteral("&UnSelect All Sources"));
+    m_selectAllButton =
+        pageButton(m_sourceSetupGroup, "selectAllButton", QStringLiteral("&Select All Sources"));
+    m_applySettingsButton = pageButton(this, "applySettingsButton", QStringLiteral("&Apply Settings"));
+
+    // What to do with each picture and how often, on the left; the sources and their buttons beside it.
+    auto* choices = new QVBoxLayout;
+    choices->addWidget(m_displayOnDesktopBox);
+    choices->addWidget(m_fullScreenOnDesktopBox);
+    choices->addWidget(m_displayInWindowBox);
+    choices->addSpacing(m_displayInWindowBox->sizeHint().height());
+    choices->addWidget(m_refreshIntervalLabel);
+    auto* interval = new QHBoxLayout;
+    interval->addWidget(m_refreshIntervalBox);
+    interval->addWidget(m_refreshRangeLabel);
+    interval->addStretch();
+    choices->addLayout(interval);
+    choices->addStretch();
+
+    auto* sourceListLayout = new QVBoxLayout(m_selectedSourcesGroup);
+    sourceListLayout->addWidget(m_sourceList);
+    auto* sourceButtons = new QHBoxLayout;
+    sourceButtons->addWidget(m_unselectAllButton);
+    sourceButtons->addWidget(m_selectAllButton);
+    sourceButtons->addStretch();
+    auto* sources = new QVBoxLayout;
+    sources->addWidget(m_selectedSourcesGroup, 1);
+    sources->addLayout(sourceButtons);
+
+    auto* setup = new QHBoxLayout(m_sourceSetupGroup);
+    setup->addLayout(choices);
+    setup->addLayout(sources, 1);
+
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(m_sourceSetupGroup, 1);
+    page->addLayout(buttonRow({}, m_applySettingsButton));
+
+    setReadingOrder({m_displayOnDesktopBox, m_fullScreenOnDesktopBox, m_displayInWindowBox,
+                     m_refreshIntervalBox, m_sourceList, m_unselectAllButton, m_selectAllButton,
+                     m_applySettingsButton});
 
     connect(m_displayOnDesktopBox, &QCheckBox::toggled, this, &SourceSelectorPage::updateFullScreenBox);
     connect(m_selectAllButton, &QPushButton::clicked, this, [this] { m_sourceList->tickAll(true); });

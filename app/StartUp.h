@@ -5,3 +5,7 @@ class TavelinApplication;
 // The program entry: single instance, the windows in their order, the first refresh cycle, and the
 // event loop. Returns the process's exit code.
 int runTavelin(TavelinApplication& application);
+
+// Makes the program's built-in pictures and sounds reachable; the program does it first thing, and
+// tests that show them do it too.
+void initTavelinResources();

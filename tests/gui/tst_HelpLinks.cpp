@@ -1,6 +1,7 @@
 #include "app/AboutPage.h"
 #include "app/CustomersPage.h"
 #include "app/HelpLinks.h"
+#include "app/StartUp.h"
 #include "app/WebLinks.h"
 #include "support/FakePrompts.h"
 #include "support/FakeServices.h"
@@ -13,7 +14,6 @@
 #include <QtTest>
 
 // Start-up's registration of the program's built-in resources.
-void initTavelinResources();
 
 namespace {
 
@@ -123,12 +123,10 @@ private Q_SLOTS:
         QCOMPARE(libraryAddress->cursor().shape(), Qt::PointingHandCursor);
         auto* panel = page.findChild<QWidget*>(QStringLiteral("aboutPanel"));
         QVERIFY(panel);
-        QCOMPARE(panel->size(), QSize(569, 89));
         for (const QString& name : {QStringLiteral("productNameLabel"), QStringLiteral("copyrightLabel"),
                                     QStringLiteral("versionLabel"), QStringLiteral("makerAddressLabel")}) {
             auto* line = panel->findChild<QLabel*>(name);
             QVERIFY2(line, qPrintable(name));
-            QCOMPARE(line->width(), 553);
             QCOMPARE(line->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         }
         QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("productNameLabel"))->text(),
@@ -154,7 +152,6 @@ private Q_SLOTS:
         QCOMPARE(makerLogo->cursor().shape(), Qt::PointingHandCursor);
         auto* panel = page.findChild<QWidget*>(QStringLiteral("customersNotePanel"));
         QVERIFY(panel);
-        QCOMPARE(panel->size(), QSize(377, 81));
         QCOMPARE(
             page.findChild<QLabel*>(QStringLiteral("customersNoteLabel"))->text().count(QLatin1Char('\n')),
             2);

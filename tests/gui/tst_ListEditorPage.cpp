@@ -87,34 +87,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("parentName");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QRect>("place"); // width and height -1: a label that sizes itself
         QTest::newRow("editorGroup") << "editorGroup"
                                      << "listEditorPage"
-                                     << "Tavelin List Editor" << QRect(0, 0, 585, 137);
+                                     << "Tavelin List Editor";
         QTest::newRow("sourceEditor") << "sourceEditor"
                                       << "editorGroup"
-                                      << "" << QRect(8, 16, 569, 89);
+                                      << "";
         QTest::newRow("loadDefaultsButton") << "loadDefaultsButton"
                                             << "editorGroup"
-                                            << "&Load Default Sources" << QRect(8, 110, 137, 21);
+                                            << "&Load Default Sources";
         QTest::newRow("loadDefaultsNote")
             << "loadDefaultsNote"
             << "editorGroup"
-            << "(This does not save them just load them, you still need to save.)" << QRect(160, 112, -1, -1);
+            << "(This does not save them just load them, you still need to save.)";
         QTest::newRow("saveListButton") << "saveListButton"
                                         << "listEditorPage"
-                                        << "&Save List" << QRect(448, 144, 129, 25);
-        QTest::newRow("saveListNote") << "saveListNote"
-                                      << "listEditorPage"
-                                      << "(You must save your settings, for your new changes to take effect.)"
-                                      << QRect(120, 148, -1, -1);
+                                        << "&Save List";
+        QTest::newRow("saveListNote")
+            << "saveListNote"
+            << "listEditorPage"
+            << "(You must save your settings, for your new changes to take effect.)";
     }
     void controls()
     {
         QFETCH(QString, name);
         QFETCH(QString, parentName);
         QFETCH(QString, caption);
-        QFETCH(QRect, place);
         Fixture fixture(folder());
         QCOMPARE(fixture.page.objectName(), QStringLiteral("listEditorPage"));
         auto* control = fixture.page.findChild<QWidget*>(name);
@@ -126,15 +124,34 @@ private Q_SLOTS:
             QCOMPARE(button->text(), caption);
         } else if (auto* label = qobject_cast<QLabel*>(control)) {
             QCOMPARE(label->text(), caption);
-            QVERIFY(label->width() > 0);
         } else {
             QVERIFY(qobject_cast<QPlainTextEdit*>(control));
         }
-        if (place.width() < 0) {
-            QCOMPARE(control->pos(), place.topLeft());
-        } else {
-            QCOMPARE(control->geometry(), place);
-        }
+    }
+
+    // The editor fills the group; its button and note sit below it, side by side; Save List and its
+    // note stand below the group at the right.
+    void arrangement()
+    {
+        Fixture fixture(folder());
+        fixture.page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fixture.page));
+        const auto place = [&fixture](const char* name) {
+            QWidget* control = fixture.page.findChild<QWidget*>(QLatin1String(name));
+            return QRect(control->mapTo(&fixture.page, QPoint(0, 0)), control->size());
+        };
+        const QRect group = place("editorGroup");
+        const QRect editor = place("sourceEditor");
+        const QRect loadButton = place("loadDefaultsButton");
+        const QRect loadNote = place("loadDefaultsNote");
+        const QRect saveButton = place("saveListButton");
+        const QRect saveNote = place("saveListNote");
+        QVERIFY(group.contains(editor) && group.contains(loadButton) && group.contains(loadNote));
+        QVERIFY(loadButton.top() > editor.bottom());
+        QVERIFY(loadNote.left() > loadButton.right());
+        QVERIFY(saveButton.top() > group.bottom());
+        QVERIFY(saveNote.right() < saveButton.left());
+        QVERIFY(saveButton.right() > loadNote.right());
     }
 
     void editorHasBothScrollBarsAndNoWrap()

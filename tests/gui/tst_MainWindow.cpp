@@ -11,8 +11,10 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -71,8 +73,11 @@ private Q_SLOTS:
         MainWindow& mainWindow = fixture.window();
         QCOMPARE(mainWindow.objectName(), QStringLiteral("mainWindow"));
         QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Tavelin "));
-        QCOMPARE(mainWindow.centralWidget()->width(), 595);
-        QCOMPARE(mainWindow.centralWidget()->height() + mainWindow.statusBar()->height(), 265);
+        // The layouts size the window for the desktop's font; the user cannot resize it.
+        QCOMPARE(mainWindow.layout()->sizeConstraint(), QLayout::SetFixedSize);
+        QCOMPARE(mainWindow.menuBar()->actions().size(), 2);
+        QCOMPARE(mainWindow.menuBar()->actions().at(0)->text(), QStringLiteral("&Help"));
+        QCOMPARE(mainWindow.menuBar()->actions().at(1)->text(), QStringLiteral("&Credits"));
         QVERIFY(!(mainWindow.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!mainWindow.isEnabled());
         QCOMPARE(mainWindow.windowOpacity(), 0.0);
@@ -98,8 +103,6 @@ private Q_SLOTS:
         QVERIFY(panel);
         QCOMPARE(panel->text(), QStringLiteral("Note: This program requires Active Desktop."));
         QCOMPARE(panel->palette().color(QPalette::Window), QColor(255, 255, 0));
-        QCOMPARE(panel->size(), QSize(592, 25));
-        QCOMPARE(pages->size(), QSize(592, 205));
     }
 
     void creationFadesInThroughThePacing()

@@ -85,19 +85,36 @@ private Q_SLOTS:
         QCOMPARE(list.tickedCount(), 0);
     }
 
-    void itemsAreThirteenPixelsHigh()
+    void itemsAreAsHighAsTheirText_data()
     {
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("default font") << 0;
+        QTest::newRow("large font") << 20;
+    }
+
+    void itemsAreAsHighAsTheirText()
+    {
+        QFETCH(int, pointSize);
         SortedCheckList list;
-        list.resize(377, 89);
+        if (pointSize > 0) {
+            QFont font = list.font();
+            font.setPointSize(pointSize);
+            list.setFont(font);
+        }
+        list.resize(377, 200);
         list.addEntry(QStringLiteral("B ~u"));
         list.addEntry(QStringLiteral("A ~u"));
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
-        QCOMPARE(list.visualItemRect(list.item(0)).height(), SortedCheckList::ItemHeight);
-        QCOMPARE(list.visualItemRect(list.item(1)).top(), list.visualItemRect(list.item(0)).top() + 13);
+        const QRect first = list.visualItemRect(list.item(0));
+        QVERIFY2(first.height() >= list.fontMetrics().height(),
+                 qPrintable(QStringLiteral("row %1 px for text %2 px")
+                                .arg(first.height())
+                                .arg(list.fontMetrics().height())));
+        QVERIFY(list.visualItemRect(list.item(1)).top() >= first.bottom());
     }
 
-    void notInTheTabOrder()
+    void tabReachesTheListAndSpaceTicks()
     {
         QWidget page;
         auto* layout = new QVBoxLayout(&page);
@@ -108,14 +125,21 @@ private Q_SLOTS:
         layout->addWidget(list);
         layout->addWidget(after);
         list->addEntry(QStringLiteral("A ~u"));
+        list->addEntry(QStringLiteral("B ~u"));
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         page.activateWindow();
         before->setFocus();
         QTRY_VERIFY(before->hasFocus());
+
         QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(list->ticks(), (QList<bool>{false, true}));
+        QTest::keyClick(list, Qt::Key_Tab);
         QTRY_VERIFY(after->hasFocus());
-        QVERIFY(!(list->focusPolicy() & Qt::TabFocus));
     }
 };
 

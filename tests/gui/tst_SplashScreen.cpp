@@ -1,6 +1,7 @@
 #include "app/EffectSoundPlayer.h"
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
+#include "app/StartUp.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingPacing.h"
 
@@ -11,7 +12,6 @@
 #include <QtTest>
 
 // Start-up's registration of the program's built-in resources.
-void initTavelinResources();
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "app/StartUp.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -8,9 +10,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
-
-// Start-up's registration of the program's built-in resources.
-void initTavelinResources();
 
 namespace {
 

@@ -1,0 +1,3 @@
+# Pictures of the main window's pages (scripts/screenshots runs it at more than one scale).
+add_executable(page-screenshots ${CMAKE_CURRENT_LIST_DIR}/PageScreenshots.cpp)
+target_link_libraries(page-screenshots PRIVATE tavelin_app tavelin_testsupport)
