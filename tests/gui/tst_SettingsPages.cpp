@@ -7,6 +7,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/RecordingPacing.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,6 +48,44 @@ class tst_SettingsPages : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A keyboard user ticks one source and applies: Tab to the list, arrows, Space, Tab on to Apply
+    // Settings, Enter.
+    void applySettingsFromTheKeyboard()
+    {
+        StartedWindow window;
+        window.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.window()));
+        window.window().activateWindow();
+        auto* list = window.find<SortedCheckList>(QStringLiteral("sourceList"));
+        list->tickAll(false);
+        auto* first = window.find<QCheckBox>(QStringLiteral("displayOnDesktopBox"));
+        first->setChecked(true);
+        first->setFocus();
+        QTRY_VERIFY(first->hasFocus());
+
+        for (int step = 0; step < 10 && !list->hasFocus(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(list->tickedCount(), 1);
+        const QString ticked = list->entries().at(list->currentRow());
+        QVERIFY(list->isTicked(list->currentRow()));
+
+        auto* apply = window.find<QPushButton>(QStringLiteral("applySettingsButton"));
+        for (int step = 0; step < 10 && !apply->hasFocus(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY(apply->hasFocus());
+        QTest::keyClick(apply, Qt::Key_Return);
+
+        QCOMPARE(window.read(QStringLiteral("Tavelin.sel")), (ticked + QStringLiteral(",;}\r\n")).toUtf8());
+        QCOMPARE(window.core().state().selectedSources, QStringList{ticked});
+    }
+
     void applySettingsStoresThePageAndRestartsTheRotation()
     {
         StartedWindow window;
