@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -32,6 +33,19 @@ void dropFirstLine(QPlainTextEdit* view)
     cursor.removeSelectedText();
 }
 
+// Appending leaves the cursor at the end of the new line, and the view scrolls there whenever it is
+// shown; a long line would then hide the time stamps that open every line. The cursor goes to the
+// start of the last line instead.
+void appendLine(QPlainTextEdit* view, const QString& text)
+{
+    view->appendPlainText(text);
+    QTextCursor cursor = view->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    view->setTextCursor(cursor);
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
+}
+
 } // namespace
 
 ActivityPage::ActivityPage(Logs& logs, QWidget* parent) : QWidget(parent)
@@ -46,17 +60,18 @@ ActivityPage::ActivityPage(Logs& logs, QWidget* parent) : QWidget(parent)
     page->addWidget(m_errorGroup);
 
     for (const QString& line : logs.activityLines()) {
-        m_activityLog->appendPlainText(line);
+        appendLine(m_activityLog, line);
     }
     for (const QString& line : logs.errorLines()) {
-        m_errorLog->appendPlainText(line);
+        appendLine(m_errorLog, line);
     }
-    connect(&logs, &Logs::activityLineAdded, m_activityLog, &QPlainTextEdit::appendPlainText);
+    connect(&logs, &Logs::activityLineAdded, m_activityLog,
+            [this](const QString& text) { appendLine(m_activityLog, text); });
     connect(&logs, &Logs::activityLogCleared, m_activityLog, &QPlainTextEdit::clear);
     connect(&logs, &Logs::errorLineAdded, m_errorLog, [this](const QString& text, bool firstLineDropped) {
         if (firstLineDropped) {
             dropFirstLine(m_errorLog);
         }
-        m_errorLog->appendPlainText(text);
+        appendLine(m_errorLog, text);
     });
 }

@@ -7,12 +7,15 @@
 
 void DialogPrompts::message(const QString& text)
 {
-    QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(), text);
+    // A plain box: the text alone and an OK button, under the program's name.
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tavelin"), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
 }
 
 bool DialogPrompts::confirm(const QString& question)
 {
-    return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationName(), question,
+    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Tavelin"), question,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 

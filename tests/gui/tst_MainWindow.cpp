@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -297,6 +298,27 @@ private Q_SLOTS:
         auto* errorLog = mainWindow.findChild<QPlainTextEdit*>(QStringLiteral("errorLog"));
         QVERIFY(errorLog);
         QCOMPARE(errorLog->toPlainText(), line);
+    }
+
+    // A line wider than the log must not leave the view scrolled to its end: the time stamps that
+    // open the lines stay in sight.
+    void logsShowTheStartOfLongLines()
+    {
+        MainWindowFixture fixture;
+        fixture.create();
+        MainWindow& mainWindow = fixture.window();
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        // The lines arrive while another page is in front, as they do while the user works.
+        const QString longLine = QStringLiteral("[12:00:00 01/01/2026] ") + QString(400, QLatin1Char('x'));
+        fixture.core().logs().addErrorLine(longLine);
+        fixture.core().logs().addActivityLine(longLine);
+        fixture.find<QTabWidget>(QStringLiteral("pages"))->setCurrentIndex(4);
+        for (const char* name : {"errorLog", "activityLog"}) {
+            auto* log = fixture.find<QPlainTextEdit>(QLatin1String(name));
+            QTRY_VERIFY(log->horizontalScrollBar()->maximum() > 0);
+            QCOMPARE(log->horizontalScrollBar()->value(), 0);
+        }
     }
 
     void errorLogWidgetKeepsTheCap()
