@@ -12,6 +12,11 @@ WallpaperStep::WallpaperStep(DesktopServiceFactory& desktop, CycleState& state, 
 
 bool WallpaperStep::setDesktopWallpaper()
 {
+    // Where no wallpaper service is reachable, the viewer and the archive must still work: the
+    // desktop is reached only when the picture is to go there.
+    if (!isSwitchedOn(m_settings.displayOnDesktop)) {
+        return true;
+    }
     std::unique_ptr<DesktopService> service;
     try {
         service = m_desktop.create();
@@ -21,13 +26,11 @@ bool WallpaperStep::setDesktopWallpaper()
         options.style =
             isSwitchedOn(m_settings.fullScreenOnDesktop) ? WallpaperStyle::Stretch : WallpaperStyle::Center;
 
-        if (isSwitchedOn(m_settings.displayOnDesktop)) {
-            service->setWallpaper(m_state.localFile);
-            service->setWallpaperOptions(options);
-            service->applyChanges(ApplyFlags::All);
-            service.reset();
-            Pacing::processPendingEvents();
-        }
+        service->setWallpaper(m_state.localFile);
+        service->setWallpaperOptions(options);
+        service->applyChanges(ApplyFlags::All);
+        service.reset();
+        Pacing::processPendingEvents();
     } catch (const std::exception& error) {
         m_logs.addErrorLine(timeStamp() + QString::fromUtf8(error.what()) + QLatin1Char('[') +
                             m_state.resultText + QStringLiteral("] Error setting desktop image."));

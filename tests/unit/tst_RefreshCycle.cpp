@@ -442,7 +442,7 @@ private Q_SLOTS:
         rig.cycle.runCycle();
 
         QCOMPARE(rig.downloader.requests.size(), 1);
-        QCOMPARE(rig.desktop.calls, QStringList({"create", "release"}));
+        QCOMPARE(rig.desktop.calls, QStringList());
         QVERIFY(rig.viewer.shownFiles.isEmpty());
         QVERIFY(rig.archivedFiles().isEmpty());
         QCOMPARE(rig.logs.archiveStatus(), QString());
@@ -516,7 +516,7 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.useArchive();
-        rig.settings.displayOnDesktop = QStringLiteral("0");
+        rig.settings.displayOnDesktop = QStringLiteral("1");
         rig.settings.displayInWindow = QStringLiteral("1");
         rig.desktop.unavailable = QStringLiteral("No desktop");
         rig.logs.setArchiveStatus(QStringLiteral("earlier"));
@@ -534,6 +534,24 @@ private Q_SLOTS:
         QVERIFY(rig.viewer.shownFiles.isEmpty());
         QVERIFY(rig.archivedFiles().isEmpty());
         QCOMPARE(rig.logs.archiveStatus(), QStringLiteral("earlier"));
+        rig.verifyIdleWithTimerOn();
+    }
+
+    // Viewer and archive only, on a desktop without a wallpaper service: the cycle never asks for one.
+    void viewerAndArchiveWithoutWallpaperService()
+    {
+        Rig rig;
+        rig.useArchive();
+        rig.settings.displayOnDesktop = QStringLiteral("0");
+        rig.settings.displayInWindow = QStringLiteral("1");
+        rig.desktop.unavailable = QStringLiteral("no wallpaper service for this desktop");
+
+        rig.cycle.runCycle();
+
+        QCOMPARE(rig.logs.errorLines(), QStringList());
+        QCOMPARE(rig.viewer.shownFiles.size(), 1);
+        QCOMPARE(rig.archivedFiles().size(), 1);
+        QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar US"));
         rig.verifyIdleWithTimerOn();
     }
 

@@ -53,17 +53,24 @@ private Q_SLOTS:
         QVERIFY(logs.errorLines().isEmpty());
     }
 
-    void reachesDesktopEvenWhenNotWanted_data()
+    void leavesTheDesktopAloneWhenNotWanted_data()
     {
         QTest::addColumn<QString>("displayOnDesktop");
-        QTest::newRow("off") << "0";
-        QTest::newRow("empty") << "";
+        QTest::addColumn<QString>("unavailable");
+        QTest::newRow("off") << "0"
+                             << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("off, no wallpaper service") << "0"
+                                                   << "no wallpaper service for this desktop";
     }
 
-    void reachesDesktopEvenWhenNotWanted()
+    void leavesTheDesktopAloneWhenNotWanted()
     {
         QFETCH(QString, displayOnDesktop);
+        QFETCH(QString, unavailable);
         FakeDesktopFactory desktop;
+        desktop.unavailable = unavailable;
         CycleState state;
         Settings settings;
         settings.displayOnDesktop = displayOnDesktop;
@@ -71,7 +78,8 @@ private Q_SLOTS:
         WallpaperStep step(desktop, state, settings, logs);
 
         QVERIFY(step.setDesktopWallpaper());
-        QCOMPARE(desktop.calls, QStringList({"create", "release"}));
+        QCOMPARE(desktop.calls, QStringList());
+        QCOMPARE(logs.errorLines(), QStringList());
     }
 
     void failureIsReported_data()
