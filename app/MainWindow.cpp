@@ -32,17 +32,16 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-MainWindow::MainWindow(AppCore& core, Prompts& prompts, CredentialStore& credentials, ShellOpen& shell,
-                       QWidget* parent)
+MainWindow::MainWindow(AppCore& core, Prompts& prompts, ShellOpen& shell, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       m_core(core), m_prompts(prompts), m_shell(shell)
 {
     setObjectName(QStringLiteral("mainWindow"));
-    m_pageContext =
-        std::make_unique<PageContext>(core.settings(), core.state(), core.logs(), core.refreshTimer(),
-                                      prompts, credentials, shell, [&core] { core.startTimerAndRunCycle(); });
+    m_pageContext = std::make_unique<PageContext>(core.settings(), core.state(), core.logs(),
+                                                  core.refreshTimer(), prompts, core.proxyPassword(), shell,
+                                                  [&core] { core.startTimerAndRunCycle(); });
     buildFrame();
     buildMenus();
 }

@@ -10,7 +10,6 @@
 class AboutPage;
 class ActivityPage;
 class AppCore;
-class CredentialStore;
 class CustomersPage;
 class ListEditorPage;
 class PictureArchivePage;
@@ -31,8 +30,7 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    MainWindow(AppCore& core, Prompts& prompts, CredentialStore& credentials, ShellOpen& shell,
-               QWidget* parent = nullptr);
+    MainWindow(AppCore& core, Prompts& prompts, ShellOpen& shell, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Start-up: what the window shows once the settings file has been read, the catalog with its

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "config/ProxyPassword.h"
 #include "config/Settings.h"
 
 #include <functional>
 #include <QString>
 
-class CredentialStore;
 class Logs;
 class Prompts;
 class RefreshTimer;
@@ -22,7 +22,7 @@ struct PageContext
     Logs& logs;
     RefreshTimer& timer;
     Prompts& prompts;
-    CredentialStore& credentials;
+    ProxyPassword::Keeper& proxyPassword;
     ShellOpen& shell;
     // Starts the timer and runs one refresh cycle at once.
     std::function<void()> startTimerAndRunCycle;

@@ -21,8 +21,7 @@ Program::Program(ProgramServices services) : m_services(std::move(services))
                                                     .sound = m_services.sound,
                                                     .makeDownloader = m_services.makeDownloader,
                                                     .dataFolder = m_services.dataFolder});
-    m_mainWindow = std::make_unique<MainWindow>(*m_core, *m_services.prompts, *m_services.credentials,
-                                                *m_services.shell);
+    m_mainWindow = std::make_unique<MainWindow>(*m_core, *m_services.prompts, *m_services.shell);
     m_tray = std::make_unique<TrayIcon>(QIcon(QStringLiteral(":/icons/tavelin-32.png")));
 
     MainWindow* window = m_mainWindow.get();

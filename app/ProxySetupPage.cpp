@@ -82,7 +82,7 @@ void ProxySetupPage::storeBoxes(const QString& useProxy)
     // The password goes to the credential store only; when the store cannot take it, it lives in
     // memory for this run and the error log says so.
     const ProxyPassword::PasswordSave saved =
-        ProxyPassword::saveProxyPassword(m_context.credentials, m_proxyPasswordEdit->text().trimmed());
+        m_context.proxyPassword.keep(isSwitchedOn(useProxy), m_proxyPasswordEdit->text().trimmed());
     if (!saved.ok()) {
         m_context.logs.addErrorLine(timeStamp() + saved.error);
     }

@@ -11,6 +11,7 @@ PasswordLoad loadProxyPassword(CredentialStore& store, const QByteArray& legacyV
     switch (result.status) {
     case CredentialStore::Status::Found:
         load.password = result.password;
+        load.fromStore = true;
         return load;
     case CredentialStore::Status::Unavailable:
         load.error =
@@ -32,6 +33,35 @@ PasswordSave saveProxyPassword(CredentialStore& store, const QString& password)
     return {QStringLiteral(
                 "Proxy password could not be saved in the credential store; it is kept for this run only: ") +
             written.error};
+}
+
+PasswordLoad Keeper::load(bool proxyUsed, const QByteArray& legacyValue)
+{
+    if (!proxyUsed) {
+        return {};
+    }
+    const PasswordLoad load = loadProxyPassword(m_store, legacyValue);
+    m_storeHoldsEntry = load.fromStore;
+    return load;
+}
+
+PasswordSave Keeper::keep(bool proxyUsed, const QString& password)
+{
+    if (proxyUsed && !password.isEmpty()) {
+        const PasswordSave saved = saveProxyPassword(m_store, password);
+        m_storeHoldsEntry = m_storeHoldsEntry || saved.ok();
+        return saved;
+    }
+    if (!m_storeHoldsEntry) {
+        return {};
+    }
+    const CredentialStore::WriteResult removed = m_store.removePassword();
+    if (!removed.ok()) {
+        return {QStringLiteral("Proxy password could not be removed from the credential store: ") +
+                removed.error};
+    }
+    m_storeHoldsEntry = false;
+    return {};
 }
 
 } // namespace ProxyPassword

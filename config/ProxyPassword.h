@@ -13,7 +13,8 @@ namespace ProxyPassword {
 struct PasswordLoad
 {
     QString password;
-    QString error; // a line for the error log, empty when all went well
+    bool fromStore = false; // the store held the program's entry
+    QString error;          // a line for the error log, empty when all went well
 
     bool ok() const { return error.isEmpty(); }
 };
@@ -33,5 +34,25 @@ PasswordLoad loadProxyPassword(CredentialStore& store, const QByteArray& legacyV
 // Puts the password (already as it goes into the in-memory settings) into the store. When the
 // store refuses, the password lives in memory for this run only, and the error says so.
 PasswordSave saveProxyPassword(CredentialStore& store, const QString& password);
+
+// Keeps the proxy password in the store for the program's run. The store is touched only when there
+// is something to read (the proxy is used), to keep (a password for a used proxy) or to remove (an
+// entry this run knows of): every touch of a store that does not exist yet may make the desktop ask
+// the user to create one.
+class Keeper
+{
+public:
+    explicit Keeper(CredentialStore& store) : m_store(store) {}
+
+    // Start-up. A proxy that is not used needs no password: nothing is read.
+    PasswordLoad load(bool proxyUsed, const QByteArray& legacyValue);
+    // Apply Proxy Settings. The password (as it goes into the in-memory settings) is stored when the
+    // proxy is used and the password is not empty; otherwise an entry this run knows of is removed.
+    PasswordSave keep(bool proxyUsed, const QString& password);
+
+private:
+    CredentialStore& m_store;
+    bool m_storeHoldsEntry = false;
+};
 
 } // namespace ProxyPassword

@@ -12,7 +12,8 @@
 #include "platform/DocumentsFolder.h"
 
 AppCore::AppCore(CoreServices services, QObject* parent)
-    : QObject(parent), m_services(std::move(services)), m_refreshTimer(new RefreshTimer(this))
+    : QObject(parent), m_services(std::move(services)), m_proxyPassword(*m_services.credentials),
+      m_refreshTimer(new RefreshTimer(this))
 {
     m_refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
     m_downloader = m_services.makeDownloader(m_logs);
@@ -34,8 +35,8 @@ void AppCore::readSettingsFile()
 {
     const IniFile file(settingsFilePath());
     m_settings = SettingsFile::readSettings(file);
-    const ProxyPassword::PasswordLoad password = ProxyPassword::loadProxyPassword(
-        *m_services.credentials, SettingsFile::readLegacyProxyPassword(file));
+    const ProxyPassword::PasswordLoad password =
+        m_proxyPassword.load(isSwitchedOn(m_settings.useProxy), SettingsFile::readLegacyProxyPassword(file));
     m_settings.proxyPassword = password.password;
     if (!password.ok()) {
         m_logs.addErrorLine(timeStamp() + password.error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/ProxyPassword.h"
 #include "config/Settings.h"
 #include "cycle/CycleState.h"
 #include "cycle/Logs.h"
@@ -45,11 +46,12 @@ public:
     CycleState& state() { return m_state; }
     Logs& logs() { return m_logs; }
     RefreshTimer& refreshTimer() { return *m_refreshTimer; }
+    ProxyPassword::Keeper& proxyPassword() { return m_proxyPassword; }
 
     // Start-up: the folder of the settings, catalog and picture files.
     void locateDataFolder();
-    // Start-up: the settings file and the proxy password. Throws std::runtime_error when the
-    // refresh interval is not a whole number.
+    // Start-up: the settings file, and the proxy password when the proxy is used. Throws std::runtime_error
+    // when the refresh interval is not a whole number.
     void readSettingsFile();
     // Start-up: a proxy that is not in use leaves nothing of its settings in memory.
     void forgetUnusedProxySettings();
@@ -85,6 +87,7 @@ private:
     CycleState m_state;
     Logs m_logs;
     ViewerSlot m_viewerSlot;
+    ProxyPassword::Keeper m_proxyPassword;
     RefreshTimer* m_refreshTimer = nullptr;
     std::unique_ptr<Downloader> m_downloader;
     std::unique_ptr<WallpaperStep> m_wallpaper;

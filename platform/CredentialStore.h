@@ -36,4 +36,6 @@ public:
 
     virtual ReadResult readPassword() = 0;
     virtual WriteResult writePassword(const QString& password) = 0;
+    // Removes the entry; an entry that is not there counts as removed.
+    virtual WriteResult removePassword() = 0;
 };

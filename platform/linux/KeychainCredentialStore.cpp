@@ -88,3 +88,15 @@ CredentialStore::WriteResult KeychainCredentialStore::writePassword(const QStrin
         return {};
     return {describe(outcome, m_timeLimit)};
 }
+
+CredentialStore::WriteResult KeychainCredentialStore::removePassword()
+{
+    auto* job = new QKeychain::DeletePasswordJob(serviceName); // deletes itself when finished
+    job->setInsecureFallback(false);
+    job->setKey(entryKey);
+    const JobOutcome outcome = runJob(job, m_timeLimit);
+    if (outcome.finished &&
+        (outcome.error == QKeychain::NoError || outcome.error == QKeychain::EntryNotFound))
+        return {};
+    return {describe(outcome, m_timeLimit)};
+}

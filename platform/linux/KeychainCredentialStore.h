@@ -18,6 +18,7 @@ public:
 
     ReadResult readPassword() override;
     WriteResult writePassword(const QString& password) override;
+    WriteResult removePassword() override;
 
 private:
     std::chrono::milliseconds m_timeLimit;

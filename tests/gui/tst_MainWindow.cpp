@@ -248,24 +248,39 @@ private Q_SLOTS:
         QCOMPARE(fixture.core().settings().proxyServer, inMemoryServer);
         QCOMPARE(fixture.core().settings().proxyPassword, inMemoryPassword);
         // The boxes show what is stored, whether the proxy is used or not; the password stays masked.
-        QCOMPARE(passwordEdit->text(), QStringLiteral("secret"));
+        // The store is read only for a proxy in use.
+        QCOMPARE(passwordEdit->text(), ticked ? QStringLiteral("secret") : QString());
+        QCOMPARE(fixture.credentials.reads, ticked ? 1 : 0);
         QCOMPARE(passwordEdit->echoMode(), QLineEdit::Password);
         QFile settingsFile(fixture.dataFolder() + QStringLiteral("Tavelin.ini"));
         QVERIFY(settingsFile.open(QIODevice::ReadOnly));
         QVERIFY(!settingsFile.readAll().contains("secret"));
     }
 
+    void unreachableCredentialStoreIsLoggedNotFatal_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("errorLines");
+        QTest::newRow("proxy used") << QByteArray("[Tavelin]\r\ndisplayondesktop=1\r\nUseproxy=1\r\n") << 1;
+        QTest::newRow("proxy off: the store is not asked")
+            << QByteArray("[Tavelin]\r\ndisplayondesktop=1\r\n") << 0;
+    }
+
     void unreachableCredentialStoreIsLoggedNotFatal()
     {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, errorLines);
         MainWindowFixture fixture;
-        fixture.write(QStringLiteral("Tavelin.ini"), "[Tavelin]\r\ndisplayondesktop=1\r\n");
+        fixture.write(QStringLiteral("Tavelin.ini"), ini);
         fixture.credentials.available = false;
         fixture.create();
         RecordingPacing pacing;
         fixture.program->runCreationSequence();
         QVERIFY(fixture.core().refreshTimer().isEnabled());
-        QCOMPARE(fixture.core().logs().errorLines().size(), 1);
-        QVERIFY(fixture.core().logs().errorLines().first().contains(QStringLiteral("credential store")));
+        QCOMPARE(fixture.core().logs().errorLines().size(), errorLines);
+        for (const QString& line : fixture.core().logs().errorLines()) {
+            QVERIFY(line.contains(QStringLiteral("credential store")));
+        }
     }
 
     void badRefreshStopsCreationAtThatStep()

@@ -161,22 +161,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("iniAfter");
         QTest::addColumn<QString>("inMemoryServer");
         QTest::addColumn<QString>("inMemoryPassword");
+        QTest::addColumn<QString>("storedPassword");
 
         QTest::newRow("proxy used, texts as typed, memory trimmed")
             << true << QStringLiteral(" proxy.local ")
             << QStringLiteral("[Tavelin]\r\nUseproxy=1\r\nProxyserver= proxy.local "
                               "\r\nProxyuser=walter\r\nProxyport=8080\r\n")
-            << QStringLiteral("proxy.local") << QStringLiteral("pass word");
+            << QStringLiteral("proxy.local") << QStringLiteral("pass word") << QStringLiteral("pass word");
         QTest::newRow("server of blanks is accepted, memory empty")
             << true << QStringLiteral("   ")
             << QStringLiteral(
                    "[Tavelin]\r\nUseproxy=1\r\nProxyserver=   \r\nProxyuser=walter\r\nProxyport=8080\r\n")
-            << QString() << QStringLiteral("pass word");
+            << QString() << QStringLiteral("pass word") << QStringLiteral("pass word");
         QTest::newRow("proxy off stores the texts, blanks memory")
             << false << QStringLiteral("proxy.local")
             << QStringLiteral("[Tavelin]\r\nUseproxy=0\r\nProxyserver=proxy.local\r\nProxyuser="
                               "walter\r\nProxyport=8080\r\n")
-            << QString() << QString();
+            << QString() << QString() << QString();
     }
 
     void applyProxySettings()
@@ -186,6 +187,7 @@ private Q_SLOTS:
         QFETCH(QString, iniAfter);
         QFETCH(QString, inMemoryServer);
         QFETCH(QString, inMemoryPassword);
+        QFETCH(QString, storedPassword);
 
         StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n");
         window.find<QCheckBox>(QStringLiteral("useProxyBox"))->setChecked(useProxy);
@@ -200,7 +202,10 @@ private Q_SLOTS:
         QCOMPARE(window.iniText(), QStringLiteral("[Tavelin]\r\ndisplayondesktop=1\r\n") +
                                        iniAfter.mid(QStringLiteral("[Tavelin]\r\n").size()));
         QVERIFY(!window.iniText().contains(QStringLiteral("pass")));
-        QCOMPARE(window.credentials.password, QStringLiteral("pass word"));
+        QCOMPARE(window.credentials.password, storedPassword);
+        // A proxy that is not used has nothing to keep: the store is not touched, so a desktop without
+        // a keyring is never asked to create one.
+        QCOMPARE(window.credentials.writes, useProxy ? 1 : 0);
         QCOMPARE(window.core().settings().proxyServer, inMemoryServer);
         QCOMPARE(window.core().settings().proxyPassword, inMemoryPassword);
         QCOMPARE(window.core().settings().useProxy, useProxy ? QStringLiteral("1") : QStringLiteral("0"));

@@ -12,6 +12,7 @@ class MemoryCredentialStore final : public CredentialStore
 public:
     ReadResult readPassword() override
     {
+        ++reads;
         if (!available) {
             return {Status::Unavailable, QString(), QStringLiteral("no store")};
         }
@@ -20,8 +21,19 @@ public:
         }
         return {Status::Found, password, QString()};
     }
+    WriteResult removePassword() override
+    {
+        ++removals;
+        if (!available) {
+            return {QStringLiteral("no store")};
+        }
+        password.clear();
+        hasPassword = false;
+        return {};
+    }
     WriteResult writePassword(const QString& newPassword) override
     {
+        ++writes;
         if (!available) {
             return {QStringLiteral("no store")};
         }
@@ -30,6 +42,9 @@ public:
         return {};
     }
 
+    int reads = 0;
+    int writes = 0;
+    int removals = 0;
     bool available = true;
     bool hasPassword = false;
     QString password;

@@ -9,16 +9,27 @@ namespace {
 class ScriptedStore final : public CredentialStore
 {
 public:
-    ReadResult readPassword() override { return answer; }
+    ReadResult readPassword() override
+    {
+        ++reads;
+        return answer;
+    }
     WriteResult writePassword(const QString& password) override
     {
         written.append(password);
+        return {writeError};
+    }
+    WriteResult removePassword() override
+    {
+        ++removals;
         return {writeError};
     }
 
     ReadResult answer;
     QString writeError;
     QStringList written;
+    int reads = 0;
+    int removals = 0;
 };
 
 } // namespace
@@ -32,6 +43,8 @@ private Q_SLOTS:
     void load();
     void save_data();
     void save();
+    void keeperTouchesTheStoreOnlyWhenNeeded_data();
+    void keeperTouchesTheStoreOnlyWhenNeeded();
 };
 
 void tst_ProxyPassword::load_data()
@@ -113,6 +126,55 @@ void tst_ProxyPassword::save()
     QCOMPARE(saved.ok(), expected.isEmpty());
     QVERIFY(!saved.error.contains(QStringLiteral("s3cret")));
     QCOMPARE(store.written, QStringList{QStringLiteral("s3cret")});
+}
+
+// Start-up with or without a used proxy, then one Apply Proxy Settings: what the store is asked.
+void tst_ProxyPassword::keeperTouchesTheStoreOnlyWhenNeeded_data()
+{
+    QTest::addColumn<bool>("usedAtStart");
+    QTest::addColumn<CredentialStore::Status>("atStart");
+    QTest::addColumn<bool>("usedOnApply");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("reads");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<int>("removals");
+
+    const auto found = CredentialStore::Status::Found;
+    const auto notFound = CredentialStore::Status::NotFound;
+    QTest::newRow("off, stays off") << false << found << false << "" << 0 << QStringList() << 0;
+    QTest::newRow("off, stays off with a typed password")
+        << false << found << false << "pw" << 0 << QStringList() << 0;
+    QTest::newRow("off, turned on") << false << notFound << true << "pw" << 0 << QStringList{"pw"} << 0;
+    QTest::newRow("on with an entry, turned off")
+        << true << found << false << "pw" << 1 << QStringList() << 1;
+    QTest::newRow("on with an entry, password emptied")
+        << true << found << true << "" << 1 << QStringList() << 1;
+    QTest::newRow("on without an entry, turned off")
+        << true << notFound << false << "" << 1 << QStringList() << 0;
+    QTest::newRow("on, new password") << true << found << true << "new" << 1 << QStringList{"new"} << 0;
+}
+
+void tst_ProxyPassword::keeperTouchesTheStoreOnlyWhenNeeded()
+{
+    QFETCH(bool, usedAtStart);
+    QFETCH(CredentialStore::Status, atStart);
+    QFETCH(bool, usedOnApply);
+    QFETCH(QString, password);
+    QFETCH(int, reads);
+    QFETCH(QStringList, written);
+    QFETCH(int, removals);
+
+    ScriptedStore store;
+    store.answer.status = atStart;
+    store.answer.password = QStringLiteral("stored");
+    ProxyPassword::Keeper keeper(store);
+
+    keeper.load(usedAtStart, QByteArray());
+    QVERIFY(keeper.keep(usedOnApply, password).ok());
+
+    QCOMPARE(store.reads, reads);
+    QCOMPARE(store.written, written);
+    QCOMPARE(store.removals, removals);
 }
 
 QTEST_GUILESS_MAIN(tst_ProxyPassword)
