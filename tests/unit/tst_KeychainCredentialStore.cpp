@@ -25,6 +25,7 @@ private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
     void overwrite();
+    void removeLeavesNoEntry();
     void entryNamedForTheProgram();
 
 private:
@@ -166,6 +167,18 @@ void tst_KeychainCredentialStore::overwrite()
     QCOMPARE(store.writePassword(QStringLiteral("first")).error, QString());
     QCOMPARE(store.writePassword(QStringLiteral("second")).error, QString());
     QCOMPARE(KeychainCredentialStore().readPassword().password, QStringLiteral("second"));
+}
+
+void tst_KeychainCredentialStore::removeLeavesNoEntry()
+{
+    if (const QString missing = keyringMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    KeychainCredentialStore store;
+    QCOMPARE(store.writePassword(QStringLiteral("gone soon")).error, QString());
+    QCOMPARE(store.removePassword().error, QString());
+    QCOMPARE(KeychainCredentialStore().readPassword().status, CredentialStore::Status::NotFound);
+    // Removing what is not there is no failure.
+    QCOMPARE(store.removePassword().error, QString());
 }
 
 void tst_KeychainCredentialStore::entryNamedForTheProgram()
