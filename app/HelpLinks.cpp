@@ -26,6 +26,13 @@ void openDocument(ShellOpen& shell, Prompts& prompts, const QString& bareName)
 
 void openHelp(ShellOpen& shell, Prompts& prompts)
 {
+    // Most Linux desktops have nothing that shows compiled help; the same pages lie beside it as HTML,
+    // which every desktop opens in the browser.
+    const QFileInfo pages(QStringLiteral("help/index.htm"));
+    if (pages.isFile() && !shell.hasApplicationFor(QStringLiteral("application/vnd.ms-htmlhelp"))) {
+        shell.open(pages.absoluteFilePath());
+        return;
+    }
     openDocument(shell, prompts, QStringLiteral("TavelinHelp.chm"));
 }
 

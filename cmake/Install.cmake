@@ -6,6 +6,20 @@ set(TAVELIN_DOCUMENTS_DIR ${PROJECT_BINARY_DIR}/docs)
 configure_file(${PROJECT_SOURCE_DIR}/docs/Tavelin_License.htm ${TAVELIN_DOCUMENTS_DIR}/Tavelin_License.htm COPYONLY)
 set(TAVELIN_INSTALLED_DOCUMENTS ${TAVELIN_DOCUMENTS_DIR}/Tavelin_License.htm)
 
+# The help's pages go beside the compiled help as they are: where the desktop has no viewer for
+# compiled help, the program opens them in the browser.
+file(GLOB help_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/help/*)
+set(help_copies)
+set(help_pages)
+foreach(source IN LISTS help_sources)
+    get_filename_component(name ${source} NAME)
+    configure_file(${source} ${TAVELIN_DOCUMENTS_DIR}/help/${name} COPYONLY)
+    list(APPEND help_copies ${TAVELIN_DOCUMENTS_DIR}/help/${name})
+    if(name MATCHES "\\.(htm|css)$")
+        list(APPEND help_pages ${TAVELIN_DOCUMENTS_DIR}/help/${name})
+    endif()
+endforeach()
+
 # The help compiler is needed only where the help is built; a build without it still runs and
 # installs everything else.
 if(TAVELIN_BUILD_HELP)
@@ -15,14 +29,6 @@ if(TAVELIN_BUILD_HELP)
     endif()
 endif()
 if(TAVELIN_BUILD_HELP AND TAVELIN_CHMCMD)
-    file(GLOB help_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/help/*)
-    set(help_copies)
-    foreach(source IN LISTS help_sources)
-        get_filename_component(name ${source} NAME)
-        configure_file(${source} ${TAVELIN_DOCUMENTS_DIR}/help/${name} COPYONLY)
-        list(APPEND help_copies ${TAVELIN_DOCUMENTS_DIR}/help/${name})
-    endforeach()
-
     add_custom_command(
         OUTPUT ${TAVELIN_DOCUMENTS_DIR}/TavelinHelp.chm
         COMMAND ${TAVELIN_CHMCMD} --verbosity 0 TavelinHelp.hhp
@@ -37,6 +43,7 @@ endif()
 
 set(TAVELIN_DOCUMENTS_DESTINATION ${CMAKE_INSTALL_DATADIR}/tavelin)
 install(FILES ${TAVELIN_INSTALLED_DOCUMENTS} DESTINATION ${TAVELIN_DOCUMENTS_DESTINATION})
+install(FILES ${help_pages} DESTINATION ${TAVELIN_DOCUMENTS_DESTINATION}/help)
 
 foreach(size 16 22 32 48 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/tavelin-${size}.png

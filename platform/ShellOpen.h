@@ -9,10 +9,13 @@ public:
     virtual ~ShellOpen() = default;
     // target: a local path or an address with a scheme. False when nothing could open it.
     virtual bool open(const QString& target) = 0;
+    // Whether the desktop names an application for files of this type.
+    virtual bool hasApplicationFor(const QString& mimeType) = 0;
 };
 
 class DesktopShellOpen final : public ShellOpen
 {
 public:
     bool open(const QString& target) override;
+    bool hasApplicationFor(const QString& mimeType) override;
 };

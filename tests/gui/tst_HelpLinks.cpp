@@ -13,8 +13,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// Start-up's registration of the program's built-in resources.
-
 namespace {
 
 using DocumentHandler = std::function<void(ShellOpen&, Prompts&)>;
@@ -93,6 +91,56 @@ private Q_SLOTS:
         QVERIFY(prompts.messages.isEmpty());
         QCOMPARE(shell.opened,
                  QStringList{QDir(started.path()).canonicalPath() + QLatin1Char('/') + document});
+    }
+
+    // The compiled help where the desktop can show it, else its pages in the browser.
+    void helpOpensWhatTheDesktopCanShow_data()
+    {
+        QTest::addColumn<bool>("helpViewer");
+        QTest::addColumn<bool>("compiledHelp");
+        QTest::addColumn<bool>("htmlPages");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("viewer for compiled help") << true << true << true << "TavelinHelp.chm"
+                                                  << "";
+        QTest::newRow("no viewer: the pages") << false << true << true << "help/index.htm"
+                                              << "";
+        QTest::newRow("no viewer, only the pages") << false << false << true << "help/index.htm"
+                                                   << "";
+        QTest::newRow("no viewer, no pages") << false << true << false << "TavelinHelp.chm"
+                                             << "";
+        QTest::newRow("nothing there") << false << false << false << ""
+                                       << "Could not find TavelinHelp.chm";
+    }
+
+    void helpOpensWhatTheDesktopCanShow()
+    {
+        QFETCH(bool, helpViewer);
+        QFETCH(bool, compiledHelp);
+        QFETCH(bool, htmlPages);
+        QFETCH(QString, opened);
+        QFETCH(QString, message);
+        QTemporaryDir started;
+        if (compiledHelp) {
+            createFile(started.filePath(QStringLiteral("TavelinHelp.chm")));
+        }
+        if (htmlPages) {
+            QVERIFY(QDir(started.path()).mkdir(QStringLiteral("help")));
+            createFile(started.filePath(QStringLiteral("help/index.htm")));
+        }
+        CurrentDirectory current(started.path());
+        RecordingShellOpen shell;
+        if (!helpViewer) {
+            shell.registeredTypes.clear();
+        }
+        FakePrompts prompts;
+
+        HelpLinks::openHelp(shell, prompts);
+
+        const QString expected =
+            opened.isEmpty() ? QString() : QDir(started.path()).canonicalPath() + QLatin1Char('/') + opened;
+        QCOMPARE(shell.opened, expected.isEmpty() ? QStringList() : QStringList{expected});
+        QCOMPARE(prompts.messages, message.isEmpty() ? QStringList() : QStringList{message});
     }
 
     void folderOfTheDocumentsNameIsNotADocument()

@@ -58,6 +58,9 @@ public:
         opened.append(target);
         return true;
     }
+    bool hasApplicationFor(const QString& mimeType) override { return registeredTypes.contains(mimeType); }
+    // Compiled help has a viewer unless a test says otherwise.
+    QStringList registeredTypes{QStringLiteral("application/vnd.ms-htmlhelp")};
     QStringList opened;
 };
 

@@ -177,6 +177,10 @@ private Q_SLOTS:
         QVERIFY(startFolder.path().startsWith(prefix.path()));
         QVERIFY(startFolder.exists(QStringLiteral("TavelinHelp.chm")));
         QVERIFY(startFolder.exists(QStringLiteral("Tavelin_License.htm")));
+        // The help's pages, for desktops without a viewer of compiled help.
+        for (const char* page : {"help/index.htm", "help/proxy.htm", "help/style.css"}) {
+            QVERIFY2(startFolder.exists(QLatin1String(page)), page);
+        }
         QCOMPARE(contents(startFolder.filePath(QStringLiteral("TavelinHelp.chm"))),
                  contents(QStringLiteral(TAVELIN_BINARY_DIR "/docs/TavelinHelp.chm")));
     }
