@@ -140,7 +140,7 @@ void tst_ViewerWindow::designedState()
     auto* menu = viewer.findChild<QMenu*>(QStringLiteral("contextMenu"));
     QVERIFY(menu);
     const QList<QAction*> items = menu->actions();
-    QCOMPARE(items.size(), 3);
+    QCOMPARE(items.size(), 5);
     QCOMPARE(items[0]->objectName(), QStringLiteral("stayOnTopAction"));
     QCOMPARE(items[0]->text(), QStringLiteral("Stay On Top"));
     QVERIFY(items[0]->isCheckable());
@@ -149,6 +149,9 @@ void tst_ViewerWindow::designedState()
     QCOMPARE(items[1]->text(), QStringLiteral("Image Size 100%"));
     QCOMPARE(items[2]->text(), QStringLiteral("Transparency"));
     QCOMPARE(items[2]->menu()->objectName(), QStringLiteral("transparencyMenu"));
+    QVERIFY(items[3]->isSeparator());
+    QCOMPARE(items[4]->objectName(), QStringLiteral("viewerTimeLapseAction"));
+    QCOMPARE(items[4]->text(), QStringLiteral("Time-lapse\u2026"));
 
     const QStringList names = {"transparency0",  "transparency10", "transparency20", "transparency30",
                                "transparency40", "transparency50", "transparency60", "transparency70",
