@@ -126,11 +126,14 @@ void MainWindow::buildMenus()
     visitWebSite->setObjectName(QStringLiteral("visitWebSiteAction"));
     QAction* credits = mainMenu->addAction(QStringLiteral("&Credits"));
     credits->setObjectName(QStringLiteral("creditsAction"));
+    QAction* timeLapse = mainMenu->addAction(QStringLiteral("&Time-lapse\u2026"));
+    timeLapse->setObjectName(QStringLiteral("timeLapseAction"));
 
     connect(help, &QAction::triggered, this, [this] { HelpLinks::openHelp(m_shell, m_prompts); });
     connect(licence, &QAction::triggered, this, [this] { HelpLinks::openLicence(m_shell, m_prompts); });
     connect(visitWebSite, &QAction::triggered, this, [this] { HelpLinks::openMakerWebSite(m_shell); });
     connect(credits, &QAction::triggered, this, &MainWindow::creditsRequested);
+    connect(timeLapse, &QAction::triggered, this, &MainWindow::timeLapseRequested);
 }
 
 void MainWindow::registerWindows(const QList<QWidget*>& windows)

@@ -55,6 +55,7 @@ public:
 
 Q_SIGNALS:
     void creditsRequested();
+    void timeLapseRequested();
     // The close sequence has faded the window out; the program ends next.
     void closeSequenceFinished();
 

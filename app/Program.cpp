@@ -8,6 +8,7 @@
 #include "platform/Pacing.h"
 #include "platform/Prompts.h"
 #include "platform/Version.h"
+#include "viewer/TimeLapseWindow.h"
 #include "viewer/ViewerWindow.h"
 
 #include <exception>
@@ -35,6 +36,8 @@ Program::Program(ProgramServices services) : m_services(std::move(services))
     // The menu closes when the user clicks elsewhere only when the program's window is the active one.
     QObject::connect(m_tray.get(), &TrayIcon::menuOpening, window, [window] { window->activateWindow(); });
     QObject::connect(window, &MainWindow::closeSequenceFinished, m_tray.get(), &TrayIcon::hide);
+    QObject::connect(m_tray.get(), &TrayIcon::timeLapseRequested, window, [this] { openTimeLapse(); });
+    QObject::connect(window, &MainWindow::timeLapseRequested, window, [this] { openTimeLapse(); });
 }
 
 Program::~Program() = default;
@@ -102,4 +105,14 @@ void Program::attachViewer(ViewerWindow& viewer)
     QObject::connect(&viewer, &ViewerWindow::quickSnapRequested, m_core.get(), &AppCore::quickSnap);
     QObject::connect(&viewer, &ViewerWindow::closedByUser, m_mainWindow.get(),
                      &MainWindow::untickDisplayInWindow);
+    QObject::connect(&viewer, &ViewerWindow::timeLapseRequested, m_mainWindow.get(),
+                     [this] { openTimeLapse(); });
+}
+
+void Program::openTimeLapse()
+{
+    if (!m_timeLapse) {
+        m_timeLapse = std::make_unique<TimeLapseWindow>(m_core->logs(), *m_services.prompts);
+    }
+    m_timeLapse->openFolder(m_core->settings().archivePath);
 }

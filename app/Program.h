@@ -13,6 +13,7 @@ class MainWindow;
 class Prompts;
 class ShellOpen;
 class SoundPlayer;
+class TimeLapseWindow;
 class TrayIcon;
 class ViewerWindow;
 
@@ -57,6 +58,8 @@ public:
     AppCore& core() { return *m_core; }
     MainWindow& mainWindow() { return *m_mainWindow; }
     TrayIcon& tray() { return *m_tray; }
+    // Made on first use; null until then.
+    TimeLapseWindow* timeLapseWindow() { return m_timeLapse.get(); }
 
     void runCreationSequence();
     // The viewer window is created after the main window: from then on the cycle shows pictures in
@@ -65,9 +68,12 @@ public:
 
 private:
     void runPhase(CreationPhase phase);
+    // The time-lapse window on the archive folder of the settings.
+    void openTimeLapse();
 
     ProgramServices m_services;
     std::unique_ptr<AppCore> m_core;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<TrayIcon> m_tray;
+    std::unique_ptr<TimeLapseWindow> m_timeLapse;
 };

@@ -35,12 +35,16 @@ TrayIcon::TrayIcon(const QIcon& icon, QObject* parent)
     QAction* exit = menuItem(*m_menu, QStringLiteral("exitAction"), QStringLiteral("&Exit"));
     m_menu->addSeparator();
     QAction* quickSnap = menuItem(*m_menu, QStringLiteral("quickSnapAction"), QStringLiteral("&Quick Snap"));
+    m_menu->addSeparator();
+    QAction* timeLapse =
+        menuItem(*m_menu, QStringLiteral("trayTimeLapseAction"), QStringLiteral("Time-&lapse\u2026"));
 
     connect(show, &QAction::triggered, this, &TrayIcon::showRequested);
     connect(sendToTray, &QAction::triggered, this, &TrayIcon::sendToTrayRequested);
     connect(visitWebSite, &QAction::triggered, this, &TrayIcon::visitWebSiteRequested);
     connect(exit, &QAction::triggered, this, &TrayIcon::exitRequested);
     connect(quickSnap, &QAction::triggered, this, &TrayIcon::quickSnapRequested);
+    connect(timeLapse, &QAction::triggered, this, &TrayIcon::timeLapseRequested);
     connect(m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::iconActivated);
 }
 

@@ -30,6 +30,7 @@ Q_SIGNALS:
     void sendToTrayRequested();
     void visitWebSiteRequested();
     void exitRequested();
+    void timeLapseRequested();
     // Emitted just before the menu pops up, so the program's window can come forward first and the
     // menu closes when the user clicks elsewhere.
     void menuOpening();

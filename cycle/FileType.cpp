@@ -1,21 +1,24 @@
 #include "cycle/FileType.h"
 
+#include <QStringList>
+
 namespace {
 
-// Four separators, then the six candidates at positions 5, 9, 13, 17, 21 and 25 (counting from 1).
-const QString typeList = QStringLiteral(",,,,GIF,JPG,BMP,PNG,TIF,PCX");
+// WEBP comes last, so an address that names any of the older types still gives the type it always
+// gave.
+const QStringList typeList = {QStringLiteral("GIF"), QStringLiteral("JPG"), QStringLiteral("BMP"),
+                              QStringLiteral("PNG"), QStringLiteral("TIF"), QStringLiteral("PCX"),
+                              QStringLiteral("WEBP")};
 
 } // namespace
 
 QString scanFileType(const QString& address, const std::function<void()>& betweenCandidates)
 {
     const QString upper = address.toUpper();
-    const int candidates = typeList.size() / 4;
-    for (int k = 1; k <= candidates; ++k) {
+    for (const QString& candidate : typeList) {
         if (betweenCandidates) {
             betweenCandidates();
         }
-        const QString candidate = typeList.mid(4 * k, 3);
         if (upper.contains(QLatin1Char('.') + candidate)) {
             return candidate;
         }

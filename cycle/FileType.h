@@ -3,8 +3,9 @@
 #include <functional>
 #include <QString>
 
-// The picture's file type as the address shows it: the first of GIF, JPG, BMP, PNG, TIF, PCX (in
-// this order) whose "." + letters occurs anywhere in the upper-cased address. Empty when none does.
+// The picture's file type as the address shows it: the first of GIF, JPG, BMP, PNG, TIF, PCX, WEBP
+// (in this order) whose "." + letters occurs anywhere in the upper-cased address. Empty when none
+// does.
 // betweenCandidates, when given, runs before each candidate is tried (the UI thread uses it to let
 // pending events run).
 QString scanFileType(const QString& address, const std::function<void()>& betweenCandidates = {});

@@ -29,3 +29,14 @@ std::optional<QString> DialogPrompts::chooseFolder(const QString& title)
     }
     return folder;
 }
+
+std::optional<QString> DialogPrompts::chooseSaveFile(const QString& title, const QString& suggestedPath,
+                                                     const QString& filter)
+{
+    const QString file =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggestedPath, filter);
+    if (file.isEmpty()) {
+        return std::nullopt;
+    }
+    return file;
+}

@@ -18,6 +18,11 @@ public:
 
     // The system's folder dialog; empty when the user cancels.
     virtual std::optional<QString> chooseFolder(const QString& title) = 0;
+
+    // The system's save dialog, opened on suggestedPath and showing the files that match filter
+    // ("Animated WebP (*.webp)"); empty when the user cancels.
+    virtual std::optional<QString> chooseSaveFile(const QString& title, const QString& suggestedPath,
+                                                  const QString& filter) = 0;
 };
 
 // The real dialogs.
@@ -27,4 +32,6 @@ public:
     void message(const QString& text) override;
     bool confirm(const QString& question) override;
     std::optional<QString> chooseFolder(const QString& title) override;
+    std::optional<QString> chooseSaveFile(const QString& title, const QString& suggestedPath,
+                                          const QString& filter) override;
 };

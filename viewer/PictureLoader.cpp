@@ -24,7 +24,7 @@ bool knownExtension(const QString& extension)
     return extensions.contains(extension);
 }
 
-LoadedPicture readWithQt(const QString& path)
+LoadedPicture readWithQt(const QString& path, QSize bound = QSize())
 {
     PictureLimits::limitImageReaders();
     QFile file(path);
@@ -36,6 +36,9 @@ LoadedPicture readWithQt(const QString& path)
     if (PictureLimits::exceedsSide(declared)) {
         return failure(
             QStringLiteral("Picture is too large (%1 x %2)").arg(declared.width()).arg(declared.height()));
+    }
+    if (bound.isValid() && (declared.width() > bound.width() || declared.height() > bound.height())) {
+        reader.setScaledSize(declared.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     }
     QImage image = reader.read();
     if (image.isNull()) {
@@ -50,14 +53,24 @@ namespace PictureLoader {
 
 LoadedPicture loadStill(const QString& path)
 {
+    return loadStillWithin(path, QSize());
+}
+
+LoadedPicture loadStillWithin(const QString& path, QSize bound)
+{
     const QString extension = QFileInfo(path).suffix().toUpper();
     if (!knownExtension(extension)) {
         return failure(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
     }
-    if (extension == QLatin1String("PCX")) {
-        return PcxReader::readFile(path);
+    if (extension != QLatin1String("PCX")) {
+        return readWithQt(path, bound);
     }
-    return readWithQt(path);
+    LoadedPicture picture = PcxReader::readFile(path);
+    const QSize size = picture.image.size();
+    if (picture.ok() && bound.isValid() && (size.width() > bound.width() || size.height() > bound.height())) {
+        picture.image = picture.image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return picture;
 }
 
 LoadedPicture loadFirstFrame(const QString& path)

@@ -2,6 +2,7 @@
 
 #include "viewer/LoadedPicture.h"
 
+#include <QSize>
 #include <QString>
 
 // Loads the local picture files that the refresh cycle writes (wallpaper.<type>). The file name's
@@ -11,6 +12,11 @@
 namespace PictureLoader {
 
 LoadedPicture loadStill(const QString& path);
+
+// As loadStill, but a picture larger than bound comes out scaled down to fit inside it with its
+// proportions. Qt's readers decode straight to that size where the format allows (JPEG does), so a
+// large picture never takes its full size in memory.
+LoadedPicture loadStillWithin(const QString& path, QSize bound);
 
 // Checks that an animation file opens and that its first frame decodes within the limits, and returns
 // that frame, so the animation player is only given files it can show.

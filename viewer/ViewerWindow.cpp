@@ -100,6 +100,10 @@ ViewerWindow::ViewerWindow(CycleState& state, Settings& settings, Logs& logs)
     }
     m_transparencyItems[0]->setChecked(true);
     setWindowOpacity(1.0);
+    m_contextMenu->addSeparator();
+    QAction* timeLapseAction = m_contextMenu->addAction(QStringLiteral("Time-lapse\u2026"));
+    timeLapseAction->setObjectName(QStringLiteral("viewerTimeLapseAction"));
+    connect(timeLapseAction, &QAction::triggered, this, &ViewerWindow::timeLapseRequested);
 
     m_sizingEndTimer.setSingleShot(true);
     m_sizingEndTimer.setInterval(SizingEndDelay);
@@ -129,7 +133,9 @@ bool ViewerWindow::showPicture()
         show();
     }
     setWindowTitle(m_state.sourceLine);
-    const bool animated = m_state.imageType == QLatin1String("GIF");
+    // An animated WebP (such as a saved time-lapse) plays like a GIF; a still one is a movie of one frame.
+    const bool animated =
+        m_state.imageType == QLatin1String("GIF") || m_state.imageType == QLatin1String("WEBP");
     QLabel* shownPicture = animated ? m_animation : m_stillPicture;
     if (m_state.firstShow) {
         resetOptions();

@@ -74,6 +74,8 @@ Q_SIGNALS:
     void quickSnapRequested();
     // The user (or the program) closed the window; "Display in a window" is to be unticked.
     void closedByUser();
+    // The context menu's "Time-lapse…".
+    void timeLapseRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

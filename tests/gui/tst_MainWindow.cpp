@@ -8,6 +8,7 @@
 #include "cycle/RefreshTimer.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingPacing.h"
+#include "viewer/TimeLapseWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -76,9 +77,10 @@ private Q_SLOTS:
         QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Tavelin "));
         // The layouts size the window for the desktop's font; the user cannot resize it.
         QCOMPARE(mainWindow.layout()->sizeConstraint(), QLayout::SetFixedSize);
-        QCOMPARE(mainWindow.menuBar()->actions().size(), 2);
+        QCOMPARE(mainWindow.menuBar()->actions().size(), 3);
         QCOMPARE(mainWindow.menuBar()->actions().at(0)->text(), QStringLiteral("&Help"));
         QCOMPARE(mainWindow.menuBar()->actions().at(1)->text(), QStringLiteral("&Credits"));
+        QCOMPARE(mainWindow.menuBar()->actions().at(2)->text(), QStringLiteral("&Time-lapse\u2026"));
         QVERIFY(!(mainWindow.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!mainWindow.isEnabled());
         QCOMPARE(mainWindow.windowOpacity(), 0.0);
@@ -426,13 +428,47 @@ private Q_SLOTS:
             items.append(action->isSeparator() ? QStringLiteral("-")
                                                : action->objectName() + QLatin1Char('=') + action->text());
         }
-        QCOMPARE(items, QStringList({QStringLiteral("showAction=&Show Tavelin"), QStringLiteral("-"),
-                                     QStringLiteral("sendToTrayAction=Send Tavelin to &Task Tray"),
-                                     QStringLiteral("-"),
-                                     QStringLiteral("trayVisitWebSiteAction=&Visit http://www.tavelin.org"),
-                                     QStringLiteral("-"), QStringLiteral("exitAction=&Exit"),
-                                     QStringLiteral("-"), QStringLiteral("quickSnapAction=&Quick Snap")}));
+        QCOMPARE(
+            items,
+            QStringList({QStringLiteral("showAction=&Show Tavelin"), QStringLiteral("-"),
+                         QStringLiteral("sendToTrayAction=Send Tavelin to &Task Tray"), QStringLiteral("-"),
+                         QStringLiteral("trayVisitWebSiteAction=&Visit http://www.tavelin.org"),
+                         QStringLiteral("-"), QStringLiteral("exitAction=&Exit"), QStringLiteral("-"),
+                         QStringLiteral("quickSnapAction=&Quick Snap"), QStringLiteral("-"),
+                         QStringLiteral("trayTimeLapseAction=Time-&lapse\u2026")}));
         QCOMPARE(fixture.program->tray().icon().toolTip(), QStringLiteral("Tavelin"));
+    }
+
+    void timeLapseOpensOnTheArchiveFolder_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("tray menu") << "trayTimeLapseAction";
+        QTest::newRow("main menu") << "timeLapseAction";
+    }
+
+    void timeLapseOpensOnTheArchiveFolder()
+    {
+        QFETCH(QString, action);
+        MainWindowFixture fixture;
+        fixture.create();
+        fixture.program->runCreationSequence();
+        QTemporaryDir archive;
+        fixture.core().settings().archivePath = archive.path() + QLatin1Char('/');
+        QFile picture(archive.filePath(QStringLiteral("Radar US 2024-03-10-12-00-00.JPG")));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.close();
+        QVERIFY(!fixture.program->timeLapseWindow());
+
+        auto* item = action.startsWith(QLatin1String("tray"))
+                         ? fixture.program->tray().menu().findChild<QAction*>(action)
+                         : fixture.window().findChild<QAction*>(action);
+        QVERIFY(item);
+        item->trigger();
+
+        TimeLapseWindow* window = fixture.program->timeLapseWindow();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->selection().size(), 1);
+        window->close();
     }
 
     void trayClicks()

@@ -1,5 +1,6 @@
 #include "viewer/AspectFit.h"
 #include "viewer/PictureLoader.h"
+#include "viewer/TimeLapseExporter.h"
 #include "viewer/ViewerWindow.h"
 
 #include <memory>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void firstShowResetsOptions();
     void refitOnSourceChange();
     void animationAndStillPicture();
+    void animatedWebPPlays();
     void loadFailure_data();
     void loadFailure();
     void stayOnTopTwice();
@@ -140,7 +142,7 @@ void tst_ViewerWindow::designedState()
     auto* menu = viewer.findChild<QMenu*>(QStringLiteral("contextMenu"));
     QVERIFY(menu);
     const QList<QAction*> items = menu->actions();
-    QCOMPARE(items.size(), 3);
+    QCOMPARE(items.size(), 5);
     QCOMPARE(items[0]->objectName(), QStringLiteral("stayOnTopAction"));
     QCOMPARE(items[0]->text(), QStringLiteral("Stay On Top"));
     QVERIFY(items[0]->isCheckable());
@@ -149,6 +151,9 @@ void tst_ViewerWindow::designedState()
     QCOMPARE(items[1]->text(), QStringLiteral("Image Size 100%"));
     QCOMPARE(items[2]->text(), QStringLiteral("Transparency"));
     QCOMPARE(items[2]->menu()->objectName(), QStringLiteral("transparencyMenu"));
+    QVERIFY(items[3]->isSeparator());
+    QCOMPARE(items[4]->objectName(), QStringLiteral("viewerTimeLapseAction"));
+    QCOMPARE(items[4]->text(), QStringLiteral("Time-lapse\u2026"));
 
     const QStringList names = {"transparency0",  "transparency10", "transparency20", "transparency30",
                                "transparency40", "transparency50", "transparency60", "transparency70",
@@ -265,6 +270,30 @@ void tst_ViewerWindow::animationAndStillPicture()
     QCOMPARE(animator->movie(), nullptr);
     QVERIFY(stillPicture()->isVisible());
     QCOMPARE(stillPicture()->pixmap().size(), QSize(40, 30));
+}
+
+void tst_ViewerWindow::animatedWebPPlays()
+{
+    QTemporaryDir frames;
+    QStringList pictures;
+    for (const QColor colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+        QImage frame(40, 30, QImage::Format_RGB32);
+        frame.fill(colour);
+        pictures.append(frames.filePath(colour.name().mid(1) + QStringLiteral(".PNG")));
+        QVERIFY(frame.save(pictures.constLast()));
+    }
+    m_state.imageType = QStringLiteral("WEBP");
+    m_state.localFile = localFileFor(m_state.dataFolder, m_state.imageType);
+    TimeLapseExporter::write(pictures, m_state.localFile, ExportOptions{.framesPerSecond = 20});
+
+    QVERIFY(m_viewer->showPicture());
+    QLabel* animator = animation();
+    QVERIFY(animator->isVisible());
+    QVERIFY(animator->movie());
+    QCOMPARE(animator->movie()->frameCount(), 2);
+    QCOMPARE(animator->size(), QSize(40, 30));
+    QSignalSpy frameChanges(animator->movie(), &QMovie::frameChanged);
+    QTRY_VERIFY(frameChanges.count() >= 3);
 }
 
 void tst_ViewerWindow::loadFailure_data()

@@ -20,10 +20,17 @@ public:
         folderTitles.append(title);
         return folderAnswer;
     }
+    std::optional<QString> chooseSaveFile(const QString& title, const QString&, const QString&) override
+    {
+        saveTitles.append(title);
+        return saveAnswer;
+    }
 
     QStringList messages;
     QStringList questions;
     QStringList folderTitles;
+    QStringList saveTitles;
     bool confirmAnswer = false;
     std::optional<QString> folderAnswer;
+    std::optional<QString> saveAnswer;
 };

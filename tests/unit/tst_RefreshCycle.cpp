@@ -142,6 +142,10 @@ private Q_SLOTS:
                              << "PCX" << true;
         QTest::newRow("script") << "http://127.0.0.1/cam.php?id=3"
                                 << "ERR" << false;
+        QTest::newRow("webp") << "http://127.0.0.1/loop.webp"
+                              << "WEBP" << true;
+        QTest::newRow("jpg before webp") << "http://127.0.0.1/loop.webp?poster=a.jpg"
+                                         << "JPG" << true;
     }
 
     void fileTypeScan()

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "viewer/ArchiveIndex.h"
+#include "viewer/TimeLapseExporter.h"
+
+#include <atomic>
+#include <memory>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <thread>
+
+class Logs;
+class Prompts;
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QTreeWidget;
+
+// Decodes replay frames at display size on its own thread. Requests arrive queued and in order; one
+// that the replay has moved away from by the time its turn comes is dropped undecoded, so dragging
+// the slider across a long series never leaves a backlog behind.
+class FrameDecoder : public QObject
+{
+    Q_OBJECT
+public:
+    // Frames the replay keeps ahead of the current one; one behind is kept for a step back.
+    static constexpr int FramesAhead = 4;
+
+    void decode(quint64 generation, int index, const QString& path, QSize bound);
+    // Written by the window, read here before each decode.
+    void follow(quint64 generation, int position, int count, bool looping);
+    static bool isNear(int index, int position, int count, bool looping);
+
+Q_SIGNALS:
+    void decoded(quint64 generation, int index, const QImage& image, const QString& error);
+
+private:
+    std::atomic<quint64> m_generation = 0;
+    std::atomic<int> m_position = 0;
+    std::atomic<int> m_count = 0;
+    std::atomic<bool> m_looping = false;
+};
+
+// Shows a picture with its proportions, centred on black, at any size of the widget.
+class PictureArea : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PictureArea(QWidget* parent = nullptr);
+    void setImage(const QImage& image);
+    const QImage& image() const { return m_image; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_image;
+};
+
+// The time-lapse window: replays the pictures of one title of the archive folder in the order of the
+// time stamps in their names, and saves them as an animated WebP. Like the viewer it has no parent and
+// closing it only hides it; replay pauses then, so a hidden window costs nothing.
+class TimeLapseWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    TimeLapseWindow(Logs& logs, Prompts& prompts);
+    ~TimeLapseWindow() override;
+
+    // Lists the folder's titles again and brings the window forward.
+    void openFolder(const QString& folder);
+
+    bool isPlaying() const { return m_playTimer.isActive(); }
+    int position() const { return m_position; }
+    const QList<ArchivePicture>& selection() const { return m_selection; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildControls();
+    void rescan();
+    void selectRange();
+    void setPosition(int position);
+    void requestFramesAround();
+    void frameDecoded(quint64 generation, int index, const QImage& image, const QString& error);
+    void showCurrentFrame();
+    void togglePlaying();
+    void setPlaying(bool playing);
+    void playNextFrame();
+    void step(int direction);
+    void saveAnimation();
+    void exportProgressed(int done, int total);
+    void exportFinished(const ExportOutcome& outcome, const QString& error, const QString& target);
+    QString currentTitle() const;
+    QSize displayBound() const;
+
+    struct Slot
+    {
+        QImage image;
+        bool failed = false;
+    };
+
+    Logs& m_logs;
+    Prompts& m_prompts;
+    QString m_folder;
+    ArchiveIndex m_index;
+    QList<ArchivePicture> m_selection;
+    int m_position = -1;
+    quint64 m_generation = 0;
+    QHash<int, Slot> m_frames;
+    QSet<int> m_requested;
+    QSet<QString> m_reportedFailures;
+    QTimer m_playTimer;
+
+    QTreeWidget* m_titleList = nullptr;
+    QComboBox* m_range = nullptr;
+    QDateTimeEdit* m_from = nullptr;
+    QDateTimeEdit* m_to = nullptr;
+    PictureArea* m_picture = nullptr;
+    QLabel* m_moment = nullptr;
+    QSlider* m_slider = nullptr;
+    QPushButton* m_back = nullptr;
+    QPushButton* m_play = nullptr;
+    QPushButton* m_forward = nullptr;
+    QSpinBox* m_speed = nullptr;
+    QCheckBox* m_loop = nullptr;
+    QPushButton* m_save = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QLabel* m_status = nullptr;
+
+    FrameDecoder m_decoder;
+    QThread m_decoderThread;
+    std::jthread m_export;
+};
