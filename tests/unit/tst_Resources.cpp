@@ -139,6 +139,9 @@ private Q_SLOTS:
 
     void helpFileIsCompiledHtmlHelp()
     {
+#ifndef TAVELIN_COMPILED_HELP
+        QSKIP("built without the help compiler (TAVELIN_BUILD_HELP off or chmcmd missing)");
+#endif
         const QByteArray help = contents(QStringLiteral(TAVELIN_BINARY_DIR "/docs/TavelinHelp.chm"));
         QVERIFY(help.startsWith("ITSF"));
         QVERIFY(help.contains("/index.htm"));
@@ -175,14 +178,16 @@ private Q_SLOTS:
                  root.filePath(QStringLiteral("bin/tavelin")));
         const QDir startFolder(desktop.value(QStringLiteral("Path")).toString());
         QVERIFY(startFolder.path().startsWith(prefix.path()));
-        QVERIFY(startFolder.exists(QStringLiteral("TavelinHelp.chm")));
         QVERIFY(startFolder.exists(QStringLiteral("Tavelin_License.htm")));
         // The help's pages, for desktops without a viewer of compiled help.
         for (const char* page : {"help/index.htm", "help/proxy.htm", "help/style.css"}) {
             QVERIFY2(startFolder.exists(QLatin1String(page)), page);
         }
+#ifdef TAVELIN_COMPILED_HELP
+        QVERIFY(startFolder.exists(QStringLiteral("TavelinHelp.chm")));
         QCOMPARE(contents(startFolder.filePath(QStringLiteral("TavelinHelp.chm"))),
                  contents(QStringLiteral(TAVELIN_BINARY_DIR "/docs/TavelinHelp.chm")));
+#endif
     }
 };
 
