@@ -38,16 +38,16 @@ constexpr int StatusBarHeight = 20;
 } // namespace
 
 MainWindow::MainWindow(AppCore& core, Prompts& prompts, CredentialStore& credentials, ShellOpen& shell,
-                       QWidget* parent)
+                       Autostart& autostart, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       m_core(core), m_prompts(prompts), m_shell(shell)
 {
     setObjectName(QStringLiteral("mainWindow"));
-    m_pageContext =
-        std::make_unique<PageContext>(core.settings(), core.state(), core.logs(), core.refreshTimer(),
-                                      prompts, credentials, shell, [&core] { core.startTimerAndRunCycle(); });
+    m_pageContext = std::make_unique<PageContext>(core.settings(), core.state(), core.logs(),
+                                                  core.refreshTimer(), prompts, credentials, shell, autostart,
+                                                  [&core] { core.startTimerAndRunCycle(); });
     buildFrame();
     buildMenus();
 }
@@ -160,10 +160,20 @@ void MainWindow::sendToTray()
     showMinimized();
 }
 
+void MainWindow::startMinimized()
+{
+    if (!m_trayIconShown || !m_trayIconShown()) {
+        showMinimized();
+    }
+}
+
 void MainWindow::hideIntoTray()
 {
-    // The tray icon is the way back: no task-bar entry while minimised.
-    hide();
+    // The tray icon is the way back: no task-bar entry while minimised. Without one the task bar is
+    // the only way back, and a hidden window would be lost.
+    if (m_trayIconShown && m_trayIconShown()) {
+        hide();
+    }
 }
 
 void MainWindow::exitProgram()

@@ -22,7 +22,7 @@ Program::Program(ProgramServices services) : m_services(std::move(services))
                                                     .makeDownloader = m_services.makeDownloader,
                                                     .dataFolder = m_services.dataFolder});
     m_mainWindow = std::make_unique<MainWindow>(*m_core, *m_services.prompts, *m_services.credentials,
-                                                *m_services.shell);
+                                                *m_services.shell, *m_services.autostart);
     m_tray = std::make_unique<TrayIcon>(QIcon(QStringLiteral(":/icons/tavelin-32.png")));
 
     MainWindow* window = m_mainWindow.get();
@@ -36,12 +36,14 @@ Program::Program(ProgramServices services) : m_services(std::move(services))
     // The menu closes when the user clicks elsewhere only when the program's window is the active one.
     QObject::connect(m_tray.get(), &TrayIcon::menuOpening, window, [window] { window->activateWindow(); });
     QObject::connect(window, &MainWindow::closeSequenceFinished, m_tray.get(), &TrayIcon::hide);
+    window->setTrayIconShown([tray = m_tray.get()] { return tray->icon().isVisible(); });
 }
 
 Program::~Program() = default;
 
-void Program::runCreationSequence()
+void Program::runCreationSequence(WindowStart windowStart)
 {
+    m_windowStart = windowStart;
     CreationPhase phase = CreationPhase::ShowVersion;
     try {
         for (const CreationPhase next :
@@ -78,7 +80,11 @@ void Program::runPhase(CreationPhase phase)
         m_tray->showIfAvailable();
         break;
     case CreationPhase::FadeIn:
-        m_mainWindow->fadeIn();
+        if (m_windowStart == WindowStart::Minimized) {
+            m_mainWindow->setWindowOpacity(1.0);
+        } else {
+            m_mainWindow->fadeIn();
+        }
         break;
     case CreationPhase::LocateDataFolder:
         m_core->locateDataFolder();

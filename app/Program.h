@@ -5,6 +5,7 @@
 #include <QString>
 
 class AppCore;
+class Autostart;
 class CredentialStore;
 class DesktopServiceFactory;
 class Downloader;
@@ -24,6 +25,7 @@ struct ProgramServices
     CredentialStore* credentials = nullptr;
     DesktopServiceFactory* desktop = nullptr;
     ShellOpen* shell = nullptr;
+    Autostart* autostart = nullptr;
     SoundPlayer* sound = nullptr;
     std::function<std::unique_ptr<Downloader>(Logs&)> makeDownloader;
     // The folder of the program's files; the system's documents folder when empty.
@@ -49,6 +51,14 @@ public:
         DecideTimer,
     };
 
+    // How the main window comes up: faded in, or straight into the tray (or the task bar) with no
+    // fade to wait for.
+    enum class WindowStart
+    {
+        Shown,
+        Minimized,
+    };
+
     explicit Program(ProgramServices services);
     ~Program();
     Program(const Program&) = delete;
@@ -58,7 +68,7 @@ public:
     MainWindow& mainWindow() { return *m_mainWindow; }
     TrayIcon& tray() { return *m_tray; }
 
-    void runCreationSequence();
+    void runCreationSequence(WindowStart windowStart = WindowStart::Shown);
     // The viewer window is created after the main window: from then on the cycle shows pictures in
     // it, a double-click on it takes a Quick Snap and closing it unticks "Display in a window".
     void attachViewer(ViewerWindow& viewer);
@@ -67,6 +77,7 @@ private:
     void runPhase(CreationPhase phase);
 
     ProgramServices m_services;
+    WindowStart m_windowStart = WindowStart::Shown;
     std::unique_ptr<AppCore> m_core;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<TrayIcon> m_tray;

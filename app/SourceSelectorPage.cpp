@@ -6,11 +6,15 @@
 #include "app/SortedCheckList.h"
 #include "config/Settings.h"
 #include "cycle/CycleState.h"
+#include "cycle/Logs.h"
 #include "cycle/RefreshTimer.h"
+#include "platform/Autostart.h"
 #include "platform/Prompts.h"
 
 #include <algorithm>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -48,6 +52,8 @@ SourceSelectorPage::SourceSelectorPage(const PageContext& context, QWidget* pare
                                QStringLiteral("&Select All Sources"), 312, 128, 121, 25);
     m_applySettingsButton = button(this, QStringLiteral("applySettingsButton"),
                                    QStringLiteral("&Apply Settings"), 440, 136, 129, 25);
+    m_startAtLoginBox = checkBox(m_sourceSetupGroup, QStringLiteral("startAtLoginBox"),
+                                 QStringLiteral("Start Tavelin when I log in"), 8, 138, 169, 17);
 
     connect(m_displayOnDesktopBox, &QCheckBox::toggled, this, &SourceSelectorPage::updateFullScreenBox);
     connect(m_selectAllButton, &QPushButton::clicked, this, [this] { m_sourceList->tickAll(true); });
@@ -59,6 +65,8 @@ void SourceSelectorPage::applySourceSettings()
 {
     Settings& settings = m_context.settings;
     m_context.timer.setEnabled(false);
+    // The login start does not depend on the sources, so it is applied even when none is ticked.
+    applyStartAtLogin();
     if (m_sourceList->tickedCount() == 0) {
         m_context.prompts.message(QStringLiteral("No source was selected!"));
         m_context.startTimerAndRunCycle();
@@ -85,6 +93,28 @@ void SourceSelectorPage::applySourceSettings()
     m_context.state.nextIndex = 0;
     m_context.state.selectedSources = ticked;
     m_context.startTimerAndRunCycle();
+}
+
+void SourceSelectorPage::applyStartAtLogin()
+{
+    Autostart& autostart = m_context.autostart;
+    // The started program looks for its help and licence in its working folder, as this one does.
+    const Autostart::Result result =
+        m_startAtLoginBox->isChecked()
+            ? autostart.enable(QCoreApplication::applicationFilePath(), QDir::currentPath())
+            : autostart.disable();
+    if (!result.ok()) {
+        m_context.logs.addErrorLine(timeStamp() + result.error);
+        m_startAtLoginBox->setChecked(autostart.isEnabled());
+    }
+}
+
+void SourceSelectorPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The entry is the user's as much as the program's: it may have been removed or switched off by
+    // hand since the page last showed.
+    m_startAtLoginBox->setChecked(m_context.autostart.isEnabled());
 }
 
 void SourceSelectorPage::updateFullScreenBox()
