@@ -163,7 +163,10 @@ void MainWindow::sendToTray()
 void MainWindow::startMinimized()
 {
     if (!m_trayIconShown || !m_trayIconShown()) {
-        showMinimized();
+        // Qt maps a window that was never shown in the normal state, whatever state it was given: it
+        // is minimised once mapped, as the minimise button would.
+        show();
+        setWindowState(windowState() | Qt::WindowMinimized);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 class TavelinApplication;
+struct StartOptions;
 
 // The program entry: single instance, the windows in their order, the first refresh cycle, and the
 // event loop. Returns the process's exit code.
-int runTavelin(TavelinApplication& application);
+int runTavelin(TavelinApplication& application, const StartOptions& options);
