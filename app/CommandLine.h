@@ -29,9 +29,6 @@ public:
     int printAnswer() const;
 
     StartOptions options() const { return m_options; }
-    int exitStatus() const { return m_exitStatus; }
-    QString standardOutput() const { return m_standardOutput; }
-    QString standardError() const { return m_standardError; }
 
 private:
     StartOptions m_options;
