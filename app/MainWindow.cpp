@@ -32,7 +32,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-MainWindow::MainWindow(AppCore& core, Prompts& prompts, ShellOpen& shell, QWidget* parent)
+MainWindow::MainWindow(AppCore& core, Prompts& prompts, ShellOpen& shell, Autostart& autostart,
+                       QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
@@ -41,7 +42,7 @@ MainWindow::MainWindow(AppCore& core, Prompts& prompts, ShellOpen& shell, QWidge
     setObjectName(QStringLiteral("mainWindow"));
     m_pageContext = std::make_unique<PageContext>(core.settings(), core.state(), core.logs(),
                                                   core.refreshTimer(), prompts, core.proxyPassword(), shell,
-                                                  [&core] { core.startTimerAndRunCycle(); });
+                                                  autostart, [&core] { core.startTimerAndRunCycle(); });
     buildFrame();
     buildMenus();
 }
@@ -157,10 +158,23 @@ void MainWindow::sendToTray()
     showMinimized();
 }
 
+void MainWindow::startMinimized()
+{
+    if (!m_trayIconShown || !m_trayIconShown()) {
+        // Qt maps a window that was never shown in the normal state, whatever state it was given: it
+        // is minimised once mapped, as the minimise button would.
+        show();
+        setWindowState(windowState() | Qt::WindowMinimized);
+    }
+}
+
 void MainWindow::hideIntoTray()
 {
-    // The tray icon is the way back: no task-bar entry while minimised.
-    hide();
+    // The tray icon is the way back: no task-bar entry while minimised. Without one the task bar is
+    // the only way back, and a hidden window would be lost.
+    if (m_trayIconShown && m_trayIconShown()) {
+        hide();
+    }
 }
 
 void MainWindow::exitProgram()

@@ -2,6 +2,7 @@
 
 #include "cycle/Logs.h"
 
+#include <functional>
 #include <memory>
 #include <QList>
 #include <QMainWindow>
@@ -10,6 +11,7 @@
 class AboutPage;
 class ActivityPage;
 class AppCore;
+class Autostart;
 class CustomersPage;
 class ListEditorPage;
 class PictureArchivePage;
@@ -25,12 +27,13 @@ struct PageContext;
 
 // The main window: the settings pages, the logs, the status panel and the Help and Credits menus.
 // It shows the program's core and hands the user's choices to it; it owns none of the program's
-// state. Minimising it sends it to the tray.
+// state. Minimising it sends it to the tray while the tray icon is shown.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    MainWindow(AppCore& core, Prompts& prompts, ShellOpen& shell, QWidget* parent = nullptr);
+    MainWindow(AppCore& core, Prompts& prompts, ShellOpen& shell, Autostart& autostart,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Start-up: what the window shows once the settings file has been read, the catalog with its
@@ -48,6 +51,12 @@ public:
     void registerWindows(const QList<QWidget*>& windows);
     // The close sequence has run: the program is to end, also where no event loop runs yet.
     bool hasClosed() const { return m_closed; }
+
+    // Minimising hides the window only while this answers that the tray icon is shown, as the icon
+    // is then the way back; otherwise the minimised window keeps its task-bar entry.
+    void setTrayIconShown(std::function<bool()> trayIconShown) { m_trayIconShown = std::move(trayIconShown); }
+    // The quiet start: the window stays hidden behind a shown tray icon, otherwise it shows minimised.
+    void startMinimized();
 
     void showFromTray();
     void sendToTray();
@@ -76,6 +85,7 @@ private:
     Prompts& m_prompts;
     ShellOpen& m_shell;
     std::unique_ptr<PageContext> m_pageContext;
+    std::function<bool()> m_trayIconShown;
     QList<QPointer<QWidget>> m_windows;
     bool m_closing = false;
     bool m_closed = false;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <QString>
 
+class Autostart;
 class Logs;
 class Prompts;
 class RefreshTimer;
@@ -14,7 +15,7 @@ struct CycleState;
 struct Settings;
 
 // What the settings pages' apply buttons reach: the in-memory settings and the cycle state, the
-// settings file, the refresh timer and cycle, and the dialogs. Owned by the main window.
+// settings file, the refresh timer and cycle, the dialogs and the login start. Owned by the main window.
 struct PageContext
 {
     Settings& settings;
@@ -24,6 +25,7 @@ struct PageContext
     Prompts& prompts;
     ProxyPassword::Keeper& proxyPassword;
     ShellOpen& shell;
+    Autostart& autostart;
     // Starts the timer and runs one refresh cycle at once.
     std::function<void()> startTimerAndRunCycle;
 

@@ -22,7 +22,8 @@ Program::Program(ProgramServices services) : m_services(std::move(services))
                                                     .sound = m_services.sound,
                                                     .makeDownloader = m_services.makeDownloader,
                                                     .dataFolder = m_services.dataFolder});
-    m_mainWindow = std::make_unique<MainWindow>(*m_core, *m_services.prompts, *m_services.shell);
+    m_mainWindow =
+        std::make_unique<MainWindow>(*m_core, *m_services.prompts, *m_services.shell, *m_services.autostart);
     m_tray = std::make_unique<TrayIcon>(QIcon(QStringLiteral(":/icons/tavelin-32.png")));
 
     MainWindow* window = m_mainWindow.get();
@@ -38,12 +39,14 @@ Program::Program(ProgramServices services) : m_services(std::move(services))
     QObject::connect(window, &MainWindow::closeSequenceFinished, m_tray.get(), &TrayIcon::hide);
     QObject::connect(m_tray.get(), &TrayIcon::timeLapseRequested, window, [this] { openTimeLapse(); });
     QObject::connect(window, &MainWindow::timeLapseRequested, window, [this] { openTimeLapse(); });
+    window->setTrayIconShown([tray = m_tray.get()] { return tray->icon().isVisible(); });
 }
 
 Program::~Program() = default;
 
-void Program::runCreationSequence()
+void Program::runCreationSequence(WindowStart windowStart)
 {
+    m_windowStart = windowStart;
     CreationPhase phase = CreationPhase::ShowVersion;
     try {
         for (const CreationPhase next :
@@ -80,7 +83,11 @@ void Program::runPhase(CreationPhase phase)
         m_tray->showIfAvailable();
         break;
     case CreationPhase::FadeIn:
-        m_mainWindow->fadeIn();
+        if (m_windowStart == WindowStart::Minimized) {
+            m_mainWindow->setWindowOpacity(1.0);
+        } else {
+            m_mainWindow->fadeIn();
+        }
         break;
     case CreationPhase::LocateDataFolder:
         m_core->locateDataFolder();

@@ -5,6 +5,7 @@
 #include <QString>
 
 class AppCore;
+class Autostart;
 class CredentialStore;
 class DesktopServiceFactory;
 class Downloader;
@@ -25,6 +26,7 @@ struct ProgramServices
     CredentialStore* credentials = nullptr;
     DesktopServiceFactory* desktop = nullptr;
     ShellOpen* shell = nullptr;
+    Autostart* autostart = nullptr;
     SoundPlayer* sound = nullptr;
     std::function<std::unique_ptr<Downloader>(Logs&)> makeDownloader;
     // The folder of the program's files; the system's documents folder when empty.
@@ -50,6 +52,14 @@ public:
         DecideTimer,
     };
 
+    // How the main window comes up: faded in, or straight into the tray (or the task bar) with no
+    // fade to wait for.
+    enum class WindowStart
+    {
+        Shown,
+        Minimized,
+    };
+
     explicit Program(ProgramServices services);
     ~Program();
     Program(const Program&) = delete;
@@ -61,7 +71,7 @@ public:
     // Made on first use; null until then.
     TimeLapseWindow* timeLapseWindow() { return m_timeLapse.get(); }
 
-    void runCreationSequence();
+    void runCreationSequence(WindowStart windowStart = WindowStart::Shown);
     // The viewer window is created after the main window: from then on the cycle shows pictures in
     // it, a double-click on it takes a Quick Snap and closing it unticks "Display in a window".
     void attachViewer(ViewerWindow& viewer);
@@ -72,6 +82,7 @@ private:
     void openTimeLapse();
 
     ProgramServices m_services;
+    WindowStart m_windowStart = WindowStart::Shown;
     std::unique_ptr<AppCore> m_core;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<TrayIcon> m_tray;

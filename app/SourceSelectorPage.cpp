@@ -6,11 +6,15 @@
 #include "app/SortedCheckList.h"
 #include "config/Settings.h"
 #include "cycle/CycleState.h"
+#include "cycle/Logs.h"
 #include "cycle/RefreshTimer.h"
+#include "platform/Autostart.h"
 #include "platform/Prompts.h"
 
 #include <algorithm>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -47,6 +51,8 @@ SourceSelectorPage::SourceSelectorPage(const PageContext& context, QWidget* pare
     m_selectAllButton =
         pageButton(m_sourceSetupGroup, "selectAllButton", QStringLiteral("&Select All Sources"));
     m_applySettingsButton = pageButton(this, "applySettingsButton", QStringLiteral("&Apply Settings"));
+    m_startAtLoginBox = namedWidget<QCheckBox>(m_sourceSetupGroup, "startAtLoginBox",
+                                               QStringLiteral("Start Tavelin when I log in"));
 
     // What to do with each picture and how often, on the left; the sources and their buttons beside it.
     auto* choices = new QVBoxLayout;
@@ -60,6 +66,8 @@ SourceSelectorPage::SourceSelectorPage(const PageContext& context, QWidget* pare
     interval->addWidget(m_refreshRangeLabel);
     interval->addStretch();
     choices->addLayout(interval);
+    choices->addSpacing(m_displayInWindowBox->sizeHint().height());
+    choices->addWidget(m_startAtLoginBox);
     choices->addStretch();
 
     auto* sourceListLayout = new QVBoxLayout(m_selectedSourcesGroup);
@@ -81,8 +89,8 @@ SourceSelectorPage::SourceSelectorPage(const PageContext& context, QWidget* pare
     page->addLayout(buttonRow({}, m_applySettingsButton));
 
     setReadingOrder({m_displayOnDesktopBox, m_fullScreenOnDesktopBox, m_displayInWindowBox,
-                     m_refreshIntervalBox, m_sourceList, m_unselectAllButton, m_selectAllButton,
-                     m_applySettingsButton});
+                     m_refreshIntervalBox, m_startAtLoginBox, m_sourceList, m_unselectAllButton,
+                     m_selectAllButton, m_applySettingsButton});
 
     connect(m_displayOnDesktopBox, &QCheckBox::toggled, this, &SourceSelectorPage::updateFullScreenBox);
     connect(m_selectAllButton, &QPushButton::clicked, this, [this] { m_sourceList->tickAll(true); });
@@ -94,6 +102,8 @@ void SourceSelectorPage::applySourceSettings()
 {
     Settings& settings = m_context.settings;
     m_context.timer.setEnabled(false);
+    // The login start does not depend on the sources, so it is applied even when none is ticked.
+    applyStartAtLogin();
     if (m_sourceList->tickedCount() == 0) {
         m_context.prompts.message(QStringLiteral("No source was selected!"));
         m_context.startTimerAndRunCycle();
@@ -120,6 +130,28 @@ void SourceSelectorPage::applySourceSettings()
     m_context.state.nextIndex = 0;
     m_context.state.selectedSources = ticked;
     m_context.startTimerAndRunCycle();
+}
+
+void SourceSelectorPage::applyStartAtLogin()
+{
+    Autostart& autostart = m_context.autostart;
+    // The started program looks for its help and licence in its working folder, as this one does.
+    const Autostart::Result result =
+        m_startAtLoginBox->isChecked()
+            ? autostart.enable(QCoreApplication::applicationFilePath(), QDir::currentPath())
+            : autostart.disable();
+    if (!result.ok()) {
+        m_context.logs.addErrorLine(timeStamp() + result.error);
+        m_startAtLoginBox->setChecked(autostart.isEnabled());
+    }
+}
+
+void SourceSelectorPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The entry is the user's as much as the program's: it may have been removed or switched off by
+    // hand since the page last showed.
+    m_startAtLoginBox->setChecked(m_context.autostart.isEnabled());
 }
 
 void SourceSelectorPage::updateFullScreenBox()

@@ -13,8 +13,8 @@ class SortedCheckList;
 struct PageContext;
 struct Settings;
 
-// The "Tavelin Source Selector" page: what happens to each picture, the refresh interval and the
-// ticks of the source catalog.
+// The "Tavelin Source Selector" page: what happens to each picture, the refresh interval, the ticks
+// of the source catalog and whether the program starts at login.
 class SourceSelectorPage : public QWidget
 {
     Q_OBJECT
@@ -43,7 +43,12 @@ public:
     // Apply Settings.
     void applySourceSettings();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Writes or removes the login start entry; a failure goes to the error log and Apply goes on.
+    void applyStartAtLogin();
     // "Display on desktop" enables "Display full screen on desktop"; unticking keeps its tick.
     void updateFullScreenBox();
 
@@ -62,4 +67,5 @@ private:
     QPushButton* m_unselectAllButton = nullptr;
     QPushButton* m_selectAllButton = nullptr;
     QPushButton* m_applySettingsButton = nullptr;
+    QCheckBox* m_startAtLoginBox = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include "app/CommandLine.h"
 #include "app/CreditsWindow.h"
 #include "app/EffectSoundPlayer.h"
 #include "app/MainWindow.h"
@@ -8,6 +9,7 @@
 #include "app/TavelinApplication.h"
 #include "cycle/AppCore.h"
 #include "cycle/ThreadDownloader.h"
+#include "platform/Autostart.h"
 #include "platform/linux/KeychainCredentialStore.h"
 #include "platform/Prompts.h"
 #include "platform/ShellOpen.h"
@@ -22,7 +24,7 @@ void initTavelinResources()
     Q_INIT_RESOURCE(resources);
 }
 
-int runTavelin(TavelinApplication& application)
+int runTavelin(TavelinApplication& application, const StartOptions& options)
 {
     initTavelinResources();
     DialogPrompts prompts;
@@ -38,10 +40,12 @@ int runTavelin(TavelinApplication& application)
 
     EffectSoundPlayer sound;
     SplashScreen splash([&sound] { sound.playEagle(); });
-    splash.show();
-    splash.repaint();
-    splash.activateWindow();
-    splash.runSequence();
+    if (options.showSplash) {
+        splash.show();
+        splash.repaint();
+        splash.activateWindow();
+        splash.runSequence();
+    }
 
     application.setApplicationName(QStringLiteral("Tavelin"));
     application.setWindowIcon(QIcon(QStringLiteral(":/icons/tavelin-32.png")));
@@ -51,18 +55,26 @@ int runTavelin(TavelinApplication& application)
     KeychainCredentialStore credentials;
     const std::unique_ptr<DesktopServiceFactory> desktop = createSystemDesktopFactory();
     DesktopShellOpen shell;
+    const std::unique_ptr<Autostart> autostart = createSystemAutostart();
 
     Program program(
         ProgramServices{.prompts = &prompts,
                         .credentials = &credentials,
                         .desktop = desktop.get(),
                         .shell = &shell,
+                        .autostart = autostart.get(),
                         .sound = &sound,
                         .makeDownloader = [](Logs& logs) { return std::make_unique<ThreadDownloader>(logs); },
                         .dataFolder = QString()});
     MainWindow& mainWindow = program.mainWindow();
-    splash.setMainWindow(&mainWindow);
-    program.runCreationSequence();
+    if (options.showSplash) {
+        splash.setMainWindow(&mainWindow);
+    } else if (!options.startMinimized) {
+        // Without the splash's hand-over the window shows at once and fades in while it comes up.
+        mainWindow.show();
+    }
+    program.runCreationSequence(options.startMinimized ? Program::WindowStart::Minimized
+                                                       : Program::WindowStart::Shown);
 
     ViewerWindow viewer(program.core().state(), program.core().settings(), program.core().logs());
     program.attachViewer(viewer);
@@ -71,6 +83,9 @@ int runTavelin(TavelinApplication& application)
     mainWindow.registerWindows({&splash, &mainWindow, &viewer, &credits});
 
     mainWindow.setEnabled(true);
+    if (options.startMinimized) {
+        mainWindow.startMinimized();
+    }
     program.core().runCycle();
     // The window can be closed while the first cycle waits for its download, before the event loop
     // runs: a quit then has no loop to end, so the program ends here.
@@ -79,7 +94,7 @@ int runTavelin(TavelinApplication& application)
     }
 
     // The splash's hand-over normally showed it already, during the fade-in of the main window.
-    if (!mainWindow.isVisible()) {
+    if (!options.startMinimized && !mainWindow.isVisible()) {
         mainWindow.show();
     }
     return application.exec();

@@ -1,6 +1,6 @@
-# The help file and the licence page, and the install of the program with its documents, desktop menu
-# entry and icons. The program opens its documents by bare name from the current directory, so the
-# menu entry starts it in the folder that holds them.
+# The help file, the licence page and the manual page, and the install of the program with its
+# documents, manual page, desktop menu entry and icons. The program opens its documents by bare name
+# from the current directory, so the menu entry starts it in the folder that holds them.
 
 set(TAVELIN_DOCUMENTS_DIR ${PROJECT_BINARY_DIR}/docs)
 configure_file(${PROJECT_SOURCE_DIR}/docs/Tavelin_License.htm ${TAVELIN_DOCUMENTS_DIR}/Tavelin_License.htm COPYONLY)
@@ -61,3 +61,7 @@ install(CODE "
     message(STATUS \"Installing: \${entry}\")
     file(WRITE \"\${entry}\" \"\${content}\")
 ")
+
+# The manual page carries the program's version.
+configure_file(${PROJECT_SOURCE_DIR}/docs/tavelin.1 ${TAVELIN_DOCUMENTS_DIR}/tavelin.1 @ONLY)
+install(FILES ${TAVELIN_DOCUMENTS_DIR}/tavelin.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

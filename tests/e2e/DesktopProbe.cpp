@@ -34,7 +34,8 @@ void DesktopProbe::DisplayCloser::operator()(_XDisplay* display) const
     XCloseDisplay(display);
 }
 
-DesktopProbe::DesktopProbe() : m_display(XOpenDisplay(nullptr))
+DesktopProbe::DesktopProbe(const QString& displayName)
+    : m_display(XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.toLocal8Bit().constData()))
 {
     XSetErrorHandler(ignoreErrors);
 }
@@ -169,6 +170,18 @@ bool DesktopProbe::isViewable(WindowId window) const
            attributes.map_state == IsViewable;
 }
 
+bool DesktopProbe::isMinimized(WindowId window) const
+{
+    const QList<WindowId> state = windowProperty(window, "WM_STATE");
+    return !state.isEmpty() && state.first() == IconicState;
+}
+
+double DesktopProbe::opacity(WindowId window) const
+{
+    const QList<WindowId> opacity = windowProperty(window, "_NET_WM_WINDOW_OPACITY");
+    return opacity.isEmpty() ? 1.0 : static_cast<double>(opacity.first()) / 0xffffffffUL;
+}
+
 QRect DesktopProbe::geometry(WindowId window) const
 {
     Display* display = m_display.get();
@@ -227,6 +240,22 @@ void DesktopProbe::requestClose(WindowId window) const
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+void DesktopProbe::activate(WindowId window) const
+{
+    Display* display = m_display.get();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    // Source 2: a pager or task bar, which the window manager obeys without focus-stealing checks.
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
     XFlush(display);
 }
 

@@ -20,8 +20,8 @@ class DesktopProbe
 public:
     using WindowId = unsigned long;
 
-    // Opens the display named by DISPLAY; isOpen() tells whether that worked.
-    DesktopProbe();
+    // Opens the named display, or the one named by DISPLAY; isOpen() tells whether that worked.
+    explicit DesktopProbe(const QString& displayName = QString());
     ~DesktopProbe();
 
     bool isOpen() const { return m_display != nullptr; }
@@ -43,6 +43,10 @@ public:
     QList<WindowId> viewableWindowsOfProcess(qint64 pid) const;
 
     bool isViewable(WindowId window) const;
+    // The window manager holds the window minimised (WM_STATE IconicState).
+    bool isMinimized(WindowId window) const;
+    // The window's opacity as the window manager reads it (_NET_WM_WINDOW_OPACITY), 1.0 when unset.
+    double opacity(WindowId window) const;
     // The window's own area (without the frame the window manager adds), in screen coordinates.
     QRect geometry(WindowId window) const;
     // _NET_WM_NAME, or WM_NAME when that is missing.
@@ -57,6 +61,8 @@ public:
     std::optional<WindowId> waitForNamedWindow(qint64 pid, const QString& name, int limit,
                                                const QList<WindowId>& except = {}) const;
 
+    // Asks the window manager to activate the window, as a click on its task-bar entry does.
+    void activate(WindowId window) const;
     // Sends WM_DELETE_WINDOW, as the window manager does for the close button or Alt+F4.
     void requestClose(WindowId window) const;
 

@@ -21,7 +21,7 @@ void ProgramUnderTest::writeDocument(const QString& name, const QByteArray& byte
     }
 }
 
-QProcess& ProgramUnderTest::start()
+QProcess& ProgramUnderTest::start(const QStringList& arguments, const QString& display)
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -31,8 +31,12 @@ QProcess& ProgramUnderTest::start()
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.path() + QStringLiteral("/.cache"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path() + QStringLiteral("/.local/share"));
     environment.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), documents());
+    if (!display.isEmpty()) {
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    }
     process->setProcessEnvironment(environment);
     process->setProgram(QStringLiteral(TAVELIN_BINARY));
+    process->setArguments(arguments);
     process->start();
     process->waitForStarted();
     m_processes.push_back(std::move(process));

@@ -19,8 +19,9 @@ public:
     // Writes a file into the documents folder (the program's data folder).
     void writeDocument(const QString& name, const QByteArray& bytes) const;
 
-    // Starts one more process of the program; they all share this home folder.
-    QProcess& start();
+    // Starts one more process of the program; they all share this home folder. display: an X display
+    // other than the test's own.
+    QProcess& start(const QStringList& arguments = {}, const QString& display = QString());
     QProcess& process(int index) { return *m_processes.at(index); }
 
     // Windows (X11 ids) that the process with this PID has mapped, found with xdotool.

@@ -1,8 +1,13 @@
 #include "config/DefaultCatalog.h"
 #include "e2e/DesktopProbe.h"
 #include "e2e/ProgramUnderTest.h"
+#include "e2e/VirtualDesktop.h"
+#include "support/TestHttpServer.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QtTest>
 #include <signal.h>
 
@@ -40,6 +45,62 @@ bool answerMessageBox(QProcess& process)
     return process.waitForFinished(500);
 }
 
+QByteArray jpegPicture()
+{
+    QImage image(QSize(64, 48), QImage::Format_RGB32);
+    image.fill(QColor(30, 160, 90));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 95);
+    return buffer.data();
+}
+
+// One source, one cycle at start and no other during the test, its picture kept as wallpaper.JPG.
+void writeOneSource(const ProgramUnderTest& program, const QString& address)
+{
+    const QByteArray line = "Echo ~ " + address.toUtf8();
+    program.writeDocument(QStringLiteral("Tavelin.src"), line + "\r\n");
+    program.writeDocument(QStringLiteral("Tavelin.sel"), line + ",;}\r\n");
+    program.writeDocument(QStringLiteral("Tavelin.ini"),
+                          "[Tavelin]\r\nrefresh=3600\r\ndisplayondesktop=1\r\n");
+}
+
+// What a start showed until the first picture arrived (and the main window or the tray icon did).
+struct StartSeen
+{
+    bool pictureArrived = false;
+    bool splash = false;
+    std::optional<DesktopProbe::WindowId> mainWindow;
+    std::optional<DesktopProbe::WindowId> trayIcon;
+};
+
+StartSeen watchStart(const DesktopProbe& probe, const QProcess& process, const QString& wallpaperFile,
+                     const QByteArray& picture, bool waitForMainWindow)
+{
+    StartSeen seen;
+    QDeadlineTimer deadline(StartLimit);
+    while (!(seen.pictureArrived && seen.trayIcon && (seen.mainWindow || !waitForMainWindow)) &&
+           !deadline.hasExpired() && process.state() == QProcess::Running) {
+        for (const DesktopProbe::WindowId window : probe.viewableWindowsOfProcess(process.processId())) {
+            const QString name = probe.name(window);
+            seen.splash = seen.splash || name == QLatin1String("Intro....");
+            if (name == QLatin1String("Tavelin ")) {
+                seen.mainWindow = window;
+            }
+        }
+        for (const DesktopProbe::WindowId window : probe.windowsOfClassInstance(QStringLiteral("tavelin"))) {
+            const QSize size = probe.geometry(window).size();
+            if (probe.isViewable(window) && size.width() <= 32 && size.height() <= 32) {
+                seen.trayIcon = window;
+            }
+        }
+        QFile wallpaper(wallpaperFile);
+        seen.pictureArrived = wallpaper.open(QIODevice::ReadOnly) && wallpaper.readAll() == picture;
+        QTest::qWait(50);
+    }
+    return seen;
+}
+
 } // namespace
 
 class tst_ProgramRun : public QObject
@@ -57,6 +118,106 @@ private Q_SLOTS:
         m_probe = std::make_unique<DesktopProbe>();
         QVERIFY2(m_probe->isOpen(), "the X display opens");
         QTRY_VERIFY2_WITH_TIMEOUT(m_probe->windowManagerRunning(), "a window manager runs", StepLimit);
+    }
+
+    void startOptionsOnADesktopWithATray_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("splashShows");
+        QTest::addColumn<bool>("mainWindowShows");
+
+        QTest::newRow("no options") << QStringList() << true << true;
+        QTest::newRow("--no-splash") << QStringList{QStringLiteral("--no-splash")} << false << true;
+        QTest::newRow("--minimized") << QStringList{QStringLiteral("--minimized")} << false << false;
+        QTest::newRow("--minimized --no-splash")
+            << QStringList{QStringLiteral("--minimized"), QStringLiteral("--no-splash")} << false << false;
+    }
+
+    void startOptionsOnADesktopWithATray()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, splashShows);
+        QFETCH(bool, mainWindowShows);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_probe->trayHostRunning(), "a tray host runs", StepLimit);
+        TestHttpServer server;
+        QVERIFY(server.isListening());
+        const QByteArray picture = jpegPicture();
+        server.setAnswer("/e.jpg", TestHttpServer::ok(picture));
+        ProgramUnderTest program;
+        writeOneSource(program, server.url(QStringLiteral("/e.jpg")));
+        QProcess& tavelin = program.start(arguments);
+
+        const StartSeen seen =
+            watchStart(*m_probe, tavelin, program.documents() + QStringLiteral("wallpaper.JPG"), picture,
+                       mainWindowShows);
+        QVERIFY2(seen.pictureArrived, "the first cycle brings the served picture");
+        QVERIFY2(seen.trayIcon, "the tray icon is embedded in the tray host");
+        QCOMPARE(seen.splash, splashShows);
+        QCOMPARE(seen.mainWindow.has_value(), mainWindowShows);
+
+        if (!mainWindowShows) {
+            QList<DesktopProbe::WindowId> onScreen = m_probe->viewableWindowsOfProcess(tavelin.processId());
+            onScreen.removeAll(*seen.trayIcon);
+            QVERIFY2(onScreen.isEmpty(), "nothing but the tray icon");
+            // The tray menu's "&Show Tavelin" brings the window, faded in fully.
+            const QString icon = QString::number(*seen.trayIcon);
+            QVERIFY(ProgramUnderTest::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), icon,
+                                               QStringLiteral("11"), QStringLiteral("11"),
+                                               QStringLiteral("click"), QStringLiteral("3")}));
+            QTRY_VERIFY2_WITH_TIMEOUT(m_probe->viewableWindowsOfProcess(tavelin.processId()).size() > 1,
+                                      "the tray menu shows", StepLimit);
+            QVERIFY(ProgramUnderTest::xdotool({QStringLiteral("key"), QStringLiteral("s")}));
+            const std::optional<DesktopProbe::WindowId> shown = waitForMainWindow(*m_probe, tavelin);
+            QVERIFY2(shown, "the tray menu shows the main window");
+            QCOMPARE(m_probe->opacity(*shown), 1.0);
+        }
+        QCOMPARE(tavelin.state(), QProcess::Running);
+        tavelin.terminate();
+        QVERIFY(tavelin.waitForFinished(15000));
+    }
+
+    void minimizedStartWithoutATrayStaysInTheTaskBar()
+    {
+        VirtualDesktop desktop;
+        QVERIFY2(!desktop.displayName().isEmpty(), "a second X server starts");
+        const DesktopProbe probe(desktop.displayName());
+        QVERIFY(probe.isOpen());
+        QTRY_VERIFY2_WITH_TIMEOUT(probe.windowManagerRunning(), "its window manager runs", StepLimit);
+        QVERIFY(!probe.trayHostRunning());
+        TestHttpServer server;
+        const QByteArray picture = jpegPicture();
+        server.setAnswer("/f.jpg", TestHttpServer::ok(picture));
+        ProgramUnderTest program;
+        writeOneSource(program, server.url(QStringLiteral("/f.jpg")));
+        QProcess& tavelin = program.start({QStringLiteral("--minimized")}, desktop.displayName());
+        const qint64 pid = tavelin.processId();
+
+        bool splashSeen = false;
+        const std::optional<DesktopProbe::WindowId> mainWindow = DesktopProbe::waitForWindow(
+            [&] {
+                for (const DesktopProbe::WindowId window : probe.viewableWindowsOfProcess(pid)) {
+                    splashSeen = splashSeen || probe.name(window) == QLatin1String("Intro....");
+                }
+                return probe.windowsOfProcess(pid);
+            },
+            [&](DesktopProbe::WindowId window) {
+                return probe.name(window) == QLatin1String("Tavelin ") && probe.isMinimized(window) &&
+                       probe.managedWindows().contains(window);
+            },
+            StartLimit);
+        QVERIFY2(mainWindow, "the main window is minimised with a task-bar entry");
+        QTRY_VERIFY2_WITH_TIMEOUT(fileBytes(program.documents() + QStringLiteral("wallpaper.JPG")) == picture,
+                                  "the first cycle brings the served picture", StartLimit);
+        QVERIFY2(!splashSeen, "no splash");
+        QVERIFY2(probe.isMinimized(*mainWindow) && probe.managedWindows().contains(*mainWindow),
+                 "the window stays minimised, not hidden");
+
+        // The task bar's way back: the window manager restores it.
+        probe.activate(*mainWindow);
+        QTRY_VERIFY_WITH_TIMEOUT(probe.isViewable(*mainWindow), StepLimit);
+        QCOMPARE(probe.opacity(*mainWindow), 1.0);
+        tavelin.terminate();
+        QVERIFY(tavelin.waitForFinished(15000));
     }
 
     void firstStartWritesTheDefaultCatalogAndNothingElse()

@@ -503,11 +503,67 @@ private Q_SLOTS:
         MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
         fixture.program->runCreationSequence();
+        // Offscreen has no tray: the icon is shown by hand, as a tray host would show it.
+        fixture.program->tray().icon().show();
         mainWindow.setEnabled(true);
         mainWindow.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
         trayAction(fixture, QStringLiteral("sendToTrayAction"))->trigger();
         QTRY_VERIFY(!mainWindow.isVisible());
+        trayAction(fixture, QStringLiteral("showAction"))->trigger();
+        QTRY_VERIFY(mainWindow.isVisible());
+        QVERIFY(!(mainWindow.windowState() & Qt::WindowMinimized));
+    }
+
+    void minimisedWithoutTrayIconStaysInTheTaskBar()
+    {
+        MainWindowFixture fixture;
+        fixture.create();
+        MainWindow& mainWindow = fixture.window();
+        RecordingPacing pacing;
+        fixture.program->runCreationSequence();
+        QVERIFY(!fixture.program->tray().icon().isVisible());
+        mainWindow.setEnabled(true);
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        mainWindow.showMinimized();
+        QTRY_VERIFY(mainWindow.windowState() & Qt::WindowMinimized);
+        // The hide would come queued after the state change.
+        QCoreApplication::processEvents();
+        QVERIFY2(mainWindow.isVisible(), "without a tray icon the minimised window is the only way back");
+    }
+
+    void minimizedStart_data()
+    {
+        QTest::addColumn<bool>("trayIconShown");
+        QTest::newRow("tray") << true;
+        QTest::newRow("no tray") << false;
+    }
+
+    void minimizedStart()
+    {
+        QFETCH(bool, trayIconShown);
+        MainWindowFixture fixture;
+        fixture.create();
+        MainWindow& mainWindow = fixture.window();
+        RecordingPacing pacing;
+        fixture.program->runCreationSequence(Program::WindowStart::Minimized);
+        if (trayIconShown) {
+            fixture.program->tray().icon().show();
+        }
+        QVERIFY2(pacing.pauses.isEmpty(), "no fade to wait for");
+        QCOMPARE(mainWindow.windowOpacity(), 1.0);
+        mainWindow.setEnabled(true);
+
+        mainWindow.startMinimized();
+        QCoreApplication::processEvents();
+        if (trayIconShown) {
+            QVERIFY2(!mainWindow.isVisible(), "the tray icon is the way in");
+        } else {
+            QVERIFY(mainWindow.isVisible());
+            QVERIFY(mainWindow.windowState() & Qt::WindowMinimized);
+        }
+
         trayAction(fixture, QStringLiteral("showAction"))->trigger();
         QTRY_VERIFY(mainWindow.isVisible());
         QVERIFY(!(mainWindow.windowState() & Qt::WindowMinimized));

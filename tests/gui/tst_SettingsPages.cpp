@@ -4,6 +4,7 @@
 #include "app/SourceSelectorPage.h"
 #include "app/TavelinApplication.h"
 #include "cycle/RefreshTimer.h"
+#include "platform/linux/XdgAutostart.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingPacing.h"
 
@@ -14,6 +15,8 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -23,10 +26,13 @@ struct StartedWindow : MainWindowFixture
 {
     RecordingPacing pacing;
 
-    explicit StartedWindow(const QByteArray& ini = QByteArray())
+    explicit StartedWindow(const QByteArray& ini = QByteArray(), Autostart* realLoginStart = nullptr)
     {
         if (!ini.isEmpty()) {
             write(QStringLiteral("Tavelin.ini"), ini);
+        }
+        if (realLoginStart) {
+            loginStart = realLoginStart;
         }
         create();
         downloader->onStart = [this](const DownloadRequest&) {
@@ -40,6 +46,41 @@ struct StartedWindow : MainWindowFixture
     QString iniText() const { return QString::fromUtf8(read(QStringLiteral("Tavelin.ini"))); }
     qsizetype cyclesRun() const { return downloader->requests.size(); }
 };
+
+// Points XDG_CONFIG_HOME at a temporary folder for the life of the object.
+class TemporaryConfigHome
+{
+public:
+    TemporaryConfigHome() : m_saved(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.path()));
+    }
+    ~TemporaryConfigHome() { qputenv("XDG_CONFIG_HOME", m_saved); }
+    TemporaryConfigHome(const TemporaryConfigHome&) = delete;
+    TemporaryConfigHome& operator=(const TemporaryConfigHome&) = delete;
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_saved;
+};
+
+int validatorStatus(const QString& path)
+{
+    QProcess validator;
+    validator.setProcessChannelMode(QProcess::ForwardedChannels);
+    validator.start(QStringLiteral("desktop-file-validate"), {path});
+    return validator.waitForFinished(30000) && validator.exitStatus() == QProcess::NormalExit
+               ? validator.exitCode()
+               : -1;
+}
+
+// The page opens again as a user opens it: another page first, then this one.
+void reopenSourceSelector(const StartedWindow& window)
+{
+    auto* pages = window.find<QTabWidget>(QStringLiteral("pages"));
+    pages->setCurrentIndex(1);
+    pages->setCurrentIndex(0);
+}
 
 } // namespace
 
@@ -351,6 +392,77 @@ private Q_SLOTS:
         box->setText(archive.path() + QLatin1Char('/'));
         window.click(QStringLiteral("browseFolderButton"));
         QCOMPARE(window.shell.opened, QStringList{archive.path() + QLatin1Char('/')});
+    }
+
+    void startAtLoginWritesAndRemovesTheDesktopEntry()
+    {
+        const TemporaryConfigHome configHome;
+        XdgAutostart autostart;
+        StartedWindow window(QByteArray(), &autostart);
+        window.window().show();
+        auto* box = window.find<QCheckBox>(QStringLiteral("startAtLoginBox"));
+        QVERIFY(box->isVisible());
+        QVERIFY(!box->isChecked());
+        const QString entry = XdgAutostart::entryPath();
+
+        box->setChecked(true);
+        window.click(QStringLiteral("applySettingsButton"));
+        QVERIFY(QFile::exists(entry));
+        QCOMPARE(validatorStatus(entry), 0);
+        QFile written(entry);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().contains((QStringLiteral("\nExec=\"") +
+                                            QCoreApplication::applicationFilePath() +
+                                            QStringLiteral("\" --minimized\n"))
+                                               .toUtf8()));
+        reopenSourceSelector(window);
+        QVERIFY(box->isChecked());
+
+        box->setChecked(false);
+        window.click(QStringLiteral("applySettingsButton"));
+        QVERIFY(!QFile::exists(entry));
+
+        box->setChecked(true);
+        window.click(QStringLiteral("applySettingsButton"));
+        QVERIFY(QFile::remove(entry));
+        reopenSourceSelector(window);
+        QVERIFY2(!box->isChecked(), "an entry removed by hand shows unticked");
+        QCOMPARE(window.core().logs().errorLines(), QStringList());
+    }
+
+    void refusedLoginStartIsLoggedAndApplyGoesOn()
+    {
+        StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n");
+        window.autostart.failure = QStringLiteral("Unable to write the login start entry here: no room");
+        window.window().show();
+        auto* box = window.find<QCheckBox>(QStringLiteral("startAtLoginBox"));
+        box->setChecked(true);
+        window.find<QSpinBox>(QStringLiteral("refreshIntervalBox"))->setValue(90);
+
+        window.click(QStringLiteral("applySettingsButton"));
+
+        QCOMPARE(window.core().logs().errorLines().size(), 1);
+        QVERIFY(window.core().logs().errorLines().first().startsWith(QLatin1Char('[')));
+        QVERIFY(window.core().logs().errorLines().first().endsWith(window.autostart.failure));
+        QVERIFY2(!box->isChecked(), "the box shows the entry's real state");
+        QVERIFY(window.iniText().contains(QStringLiteral("refresh=90\r\n")));
+        QVERIFY(window.core().refreshTimer().isEnabled());
+        QCOMPARE(window.cyclesRun(), 1);
+    }
+
+    void startAtLoginIsAppliedAlsoWithNoSourceTicked()
+    {
+        StartedWindow window;
+        window.window().show();
+        window.find<SortedCheckList>(QStringLiteral("sourceList"))->tickAll(false);
+        window.find<QCheckBox>(QStringLiteral("startAtLoginBox"))->setChecked(true);
+
+        window.click(QStringLiteral("applySettingsButton"));
+
+        QCOMPARE(window.prompts.messages, QStringList{QStringLiteral("No source was selected!")});
+        QVERIFY(window.autostart.enabled);
+        QCOMPARE(window.autostart.programPath, QCoreApplication::applicationFilePath());
+        QCOMPARE(window.autostart.workingFolder, QDir::currentPath());
     }
 
     void refusedSettingsWriteStopsTheHandler()

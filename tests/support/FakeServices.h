@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cycle/OutputSteps.h"
+#include "platform/Autostart.h"
 #include "platform/CredentialStore.h"
 #include "platform/ShellOpen.h"
 
@@ -69,4 +70,34 @@ class CountingSound final : public SoundPlayer
 public:
     void playCamera() override { ++cameraPlays; }
     int cameraPlays = 0;
+};
+
+// A login start held in memory; a non-empty `failure` makes every change fail with it.
+class MemoryAutostart final : public Autostart
+{
+public:
+    bool isEnabled() const override { return enabled; }
+    Result enable(const QString& path, const QString& folder) override
+    {
+        if (!failure.isEmpty()) {
+            return {failure};
+        }
+        enabled = true;
+        programPath = path;
+        workingFolder = folder;
+        return {};
+    }
+    Result disable() override
+    {
+        if (!failure.isEmpty()) {
+            return {failure};
+        }
+        enabled = false;
+        return {};
+    }
+
+    bool enabled = false;
+    QString programPath;
+    QString workingFolder;
+    QString failure;
 };

@@ -24,6 +24,9 @@ struct MainWindowFixture
     FakeDesktopFactory desktop;
     RecordingShellOpen shell;
     CountingSound sound;
+    MemoryAutostart autostart;
+    // The login start the program is given; a test of the real entry points it elsewhere before create().
+    Autostart* loginStart = &autostart;
     FakeDownloader* downloader = nullptr;
     std::unique_ptr<Program> program;
 
@@ -49,6 +52,7 @@ struct MainWindowFixture
         services.credentials = &credentials;
         services.desktop = &desktop;
         services.shell = &shell;
+        services.autostart = loginStart;
         services.sound = &sound;
         services.dataFolder = folder.path();
         services.makeDownloader = [this](Logs&) {

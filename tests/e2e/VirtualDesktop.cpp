@@ -1,0 +1,45 @@
+#include "e2e/VirtualDesktop.h"
+
+#include <QProcessEnvironment>
+
+VirtualDesktop::VirtualDesktop()
+{
+    // Xvfb picks a free display number itself and writes it to standard output.
+    m_server.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp")});
+    if (!m_server.waitForStarted()) {
+        return;
+    }
+    while (!m_server.canReadLine() && m_server.waitForReadyRead(30000)) {
+    }
+    const QString number = QString::fromLatin1(m_server.readLine()).trimmed();
+    if (number.isEmpty()) {
+        return;
+    }
+    m_displayName = QLatin1Char(':') + number;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_displayName);
+    m_windowManager.setProcessEnvironment(environment);
+    m_windowManager.start(QStringLiteral("openbox"), QStringList());
+    m_windowManager.waitForStarted();
+}
+
+VirtualDesktop::~VirtualDesktop()
+{
+    end(m_windowManager);
+    end(m_server);
+}
+
+void VirtualDesktop::end(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning) {
+        return;
+    }
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
