@@ -86,7 +86,10 @@ void AppCore::startTimerAndRunCycle()
 
 void AppCore::quickSnap()
 {
-    m_archive->quickSnap();
+    const PictureArchive::Copy copy = m_archive->quickSnap();
+    if (!copy.ok()) {
+        m_logs.addErrorLine(timeStamp() + copy.error);
+    }
 }
 
 void AppCore::stopForClose()
