@@ -21,7 +21,7 @@ void ProgramUnderTest::writeDocument(const QString& name, const QByteArray& byte
     }
 }
 
-QProcess& ProgramUnderTest::start()
+QProcess& ProgramUnderTest::start(std::function<void()> childSetUp)
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -33,6 +33,9 @@ QProcess& ProgramUnderTest::start()
     environment.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), documents());
     process->setProcessEnvironment(environment);
     process->setProgram(QStringLiteral(TAVELIN_BINARY));
+    if (childSetUp) {
+        process->setChildProcessModifier(childSetUp);
+    }
     process->start();
     process->waitForStarted();
     m_processes.push_back(std::move(process));

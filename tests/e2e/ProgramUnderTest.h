@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <QProcess>
 #include <QString>
@@ -19,8 +20,9 @@ public:
     // Writes a file into the documents folder (the program's data folder).
     void writeDocument(const QString& name, const QByteArray& bytes) const;
 
-    // Starts one more process of the program; they all share this home folder.
-    QProcess& start();
+    // Starts one more process of the program; they all share this home folder. The set-up runs in
+    // the new process just before the program takes it over (to set a resource limit, say).
+    QProcess& start(std::function<void()> childSetUp = {});
     QProcess& process(int index) { return *m_processes.at(index); }
 
     // Windows (X11 ids) that the process with this PID has mapped, found with xdotool.
