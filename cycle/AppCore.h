@@ -46,7 +46,8 @@ public:
     Logs& logs() { return m_logs; }
     RefreshTimer& refreshTimer() { return *m_refreshTimer; }
 
-    // Start-up: the folder of the settings, catalog and picture files.
+    // Start-up: the folder of the settings, catalog and picture files, rid of the temporary files
+    // that an earlier run killed during a save left there.
     void locateDataFolder();
     // Start-up: the settings file and the proxy password. Throws std::runtime_error when the
     // refresh interval is not a whole number.

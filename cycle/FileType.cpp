@@ -23,6 +23,11 @@ QString scanFileType(const QString& address, const std::function<void()>& betwee
     return QString();
 }
 
+QStringList fileTypes()
+{
+    return typeList.split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
 QString sanitiseTitle(const QString& description)
 {
     static const QString unsafe = QStringLiteral("/\\:*?\"<>|~");
