@@ -86,9 +86,7 @@ void ListEditorPage::fillFromSourceList()
     sourceEditor->clear();
     m_sourceList.clearEntries();
     const QStringList entries = SourceCatalog::readCatalog(sourceListPath());
-    for (const QString& entry : entries) {
-        m_sourceList.addEntry(entry);
-    }
+    m_sourceList.setEntries(entries);
     setEditorLines(*sourceEditor, entries);
 }
 
