@@ -94,9 +94,7 @@ void ListEditorPage::fillFromSourceList()
     m_sourceEditor->clear();
     m_sourceList.clearEntries();
     const QStringList entries = SourceCatalog::readCatalog(sourceListPath());
-    for (const QString& entry : entries) {
-        m_sourceList.addEntry(entry);
-    }
+    m_sourceList.setEntries(entries);
     setEditorLines(*m_sourceEditor, entries);
 }
 

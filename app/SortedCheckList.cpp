@@ -2,9 +2,48 @@
 
 #include <algorithm>
 #include <memory>
+#include <QStyledItemDelegate>
+#include <vector>
+
+namespace {
+
+bool sortsBefore(const QString& left, const QString& right)
+{
+    return QString::compare(left, right, Qt::CaseInsensitive) < 0;
+}
+
+std::unique_ptr<QListWidgetItem> uncheckedItem(const QString& entry)
+{
+    auto item = std::make_unique<QListWidgetItem>(entry);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    return item;
+}
+
+// No row shows more characters than this; the text layout that elides a row costs time in
+// proportion to the whole text, which froze the window for an entry of megabytes.
+constexpr qsizetype shownCharacters = 1000;
+
+class ShortenedRowsDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->text.size() > shownCharacters) {
+            option->text.truncate(shownCharacters);
+        }
+    }
+};
+
+} // namespace
 
 SortedCheckList::SortedCheckList(QWidget* parent) : QListWidget(parent)
 {
+    setItemDelegate(new ShortenedRowsDelegate(this));
     setUniformItemSizes(true);
     // A keyboard user reaches the list with Tab, moves with the arrow keys and ticks with Space.
     setFocusPolicy(Qt::StrongFocus);
@@ -12,15 +51,40 @@ SortedCheckList::SortedCheckList(QWidget* parent) : QListWidget(parent)
 
 void SortedCheckList::addEntry(const QString& entry)
 {
-    const QStringList current = entries();
-    const auto position = std::upper_bound(current.cbegin(), current.cend(), entry,
-                                           [](const QString& left, const QString& right) {
-                                               return QString::compare(left, right, Qt::CaseInsensitive) < 0;
-                                           });
-    auto item = std::make_unique<QListWidgetItem>(entry);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
-    insertItem(static_cast<int>(position - current.cbegin()), item.release());
+    // The first row whose entry sorts after the new one, found without copying the list.
+    int low = 0;
+    int high = count();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (sortsBefore(entry, item(middle)->text())) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    insertItem(low, uncheckedItem(entry).release());
+}
+
+void SortedCheckList::setEntries(const QStringList& entries)
+{
+    // Comparing without regard to case folds both texts on every comparison; folded once up front,
+    // the sort compares plain text and gives the same order.
+    struct Keyed
+    {
+        QString key;
+        qsizetype index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(static_cast<size_t>(entries.size()));
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        keyed.push_back({entries.at(index).toCaseFolded(), index});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& left, const Keyed& right) { return left.key < right.key; });
+    clear();
+    for (const Keyed& entry : keyed) {
+        addItem(uncheckedItem(entries.at(entry.index)).release());
+    }
 }
 
 void SortedCheckList::clearEntries()

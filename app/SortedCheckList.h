@@ -16,6 +16,9 @@ public:
 
     // Sorts the entry in, unticked, after any entries that compare equal to it.
     void addEntry(const QString& entry);
+    // Replaces every item with the entries, unticked, in the order that adding them one by one in
+    // the given order would give; sorts once, so a catalog of any size loads at once.
+    void setEntries(const QStringList& entries);
     void clearEntries();
 
     QStringList entries() const; // list order

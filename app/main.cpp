@@ -2,8 +2,13 @@
 #include "app/StartUp.h"
 #include "app/TavelinApplication.h"
 
+#include <csignal>
+
 int main(int argc, char* argv[])
 {
+    // A file size limit below a picture would otherwise kill the program at the write: ignored,
+    // the write fails with "File too large" and the download reports it as it reports a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     const CommandLine commandLine = CommandLine::read(argc, argv);
     if (commandLine.endsHere()) {
         return commandLine.printAnswer();

@@ -1,5 +1,8 @@
 #include "config/SafeFileWrite.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <stdexcept>
 
@@ -20,4 +23,24 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, const Wri
     }
     if (!file.commit())
         throw refuse(file.errorString());
+}
+
+QStringList removeInterruptedWrites(const QString& folder, const QStringList& fileNames)
+{
+    QStringList escaped;
+    for (const QString& name : fileNames) {
+        escaped.append(QRegularExpression::escape(name));
+    }
+    // QSaveFile names its temporary file after the target, with six random letters.
+    const QRegularExpression leftover(
+        QStringLiteral("^(%1)\\.[A-Za-z]{6}$").arg(escaped.join(QLatin1Char('|'))));
+    QStringList removed;
+    const QDir directory(folder);
+    const QStringList candidates = directory.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : candidates) {
+        if (leftover.match(name).hasMatch() && QFile::remove(directory.filePath(name))) {
+            removed.append(name);
+        }
+    }
+    return removed;
 }

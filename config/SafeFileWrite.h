@@ -3,6 +3,7 @@
 #include <functional>
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The error text of a refused write, built from the system's reason.
 using WriteFailureText = std::function<QString(const QString& reason)>;
@@ -12,3 +13,10 @@ using WriteFailureText = std::function<QString(const QString& reason)>;
 // file, never a torn one, and a refused write leaves no temporary file behind. Throws
 // std::runtime_error(failureText(reason)) when the system refuses the write.
 void writeFileAtomically(const QString& path, const QByteArray& bytes, const WriteFailureText& failureText);
+
+// Removes the temporary files that a program killed during an atomic write (this one's or any other
+// QSaveFile's) leaves in the folder beside one of the named files: exactly the file's name, a dot and
+// six letters. Nothing else is touched, not a name with other characters or another count of them,
+// nor a folder or a link. Only safe while no write to those files can be running. Returns the names
+// of the removed files.
+QStringList removeInterruptedWrites(const QString& folder, const QStringList& fileNames);

@@ -3,6 +3,7 @@
 #include "config/DefaultCatalog.h"
 #include "config/SafeFileWrite.h"
 
+#include <algorithm>
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -31,9 +32,14 @@ bool isTrimmable(QChar character)
     return character.isSpace() || character.category() == QChar::Other_Control;
 }
 
-QString decodeLine(const QByteArray& bytes)
+QString decodeLine(QStringDecoder& decoder, QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Plain ASCII reads the same in both encodings, and most catalogs hold nothing else.
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
+        return QString::fromLatin1(bytes);
+    }
+    decoder.resetState();
     QString text = decoder(bytes);
     if (decoder.hasError()) {
         return QString::fromLatin1(bytes);
@@ -42,35 +48,35 @@ QString decodeLine(const QByteArray& bytes)
 }
 
 // The file's lines, split at CR LF, LF or a lone CR. A byte order mark is a marker of the encoding,
-// not part of the first entry, so it is not handed on.
+// not part of the first entry, so it is not handed on. Each line is decoded straight from the
+// file's bytes, so a file costs its bytes and its text once, however long its lines are.
 QStringList readLines(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw ioError("reading", path, file.errorString());
     }
-    QByteArray data = file.readAll();
+    const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         throw ioError("reading", path, file.errorString());
     }
-    if (data.startsWith(byteOrderMark)) {
-        data.remove(0, byteOrderMark.size());
-    }
+    const qsizetype textStart = data.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
+    QStringDecoder decoder(QStringDecoder::Utf8);
     QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype position = 0; position < data.size(); ++position) {
+    qsizetype start = textStart;
+    for (qsizetype position = textStart; position < data.size(); ++position) {
         const char byte = data.at(position);
         if (byte != '\r' && byte != '\n') {
             continue;
         }
-        lines.append(decodeLine(data.mid(start, position - start)));
+        lines.append(decodeLine(decoder, QByteArrayView(data).sliced(start, position - start)));
         if (byte == '\r' && position + 1 < data.size() && data.at(position + 1) == '\n') {
             ++position;
         }
         start = position + 1;
     }
     if (start < data.size()) {
-        lines.append(decodeLine(data.mid(start)));
+        lines.append(decodeLine(decoder, QByteArrayView(data).sliced(start)));
     }
     return lines;
 }

@@ -22,6 +22,10 @@
 // cannot be created, written or read throws std::runtime_error ("I/O error writing <path>: why").
 namespace SourceCatalog {
 
+// The names of the source list file and the selection file in the data folder.
+inline const QString CatalogFileName = QStringLiteral("Tavelin.src");
+inline const QString SelectionFileName = QStringLiteral("Tavelin.sel");
+
 // What separates (and ends) the entries of a selection line.
 inline const QString SelectionSeparator = QStringLiteral(",;}");
 

@@ -2,14 +2,34 @@
 
 #include "config/IniFile.h"
 #include "config/ProxyPassword.h"
+#include "config/SafeFileWrite.h"
 #include "config/SettingsFile.h"
+#include "config/SourceCatalog.h"
 #include "cycle/Downloader.h"
+#include "cycle/FileType.h"
 #include "cycle/PictureArchive.h"
 #include "cycle/RefreshCycle.h"
 #include "cycle/RefreshTimer.h"
 #include "cycle/StatusTexts.h"
 #include "cycle/WallpaperStep.h"
 #include "platform/DocumentsFolder.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Every file the program writes in its data folder through a temporary file beside it.
+QStringList filesWrittenInPlace(const QString& dataFolder)
+{
+    QStringList names{SettingsFile::fileName, SourceCatalog::CatalogFileName,
+                      SourceCatalog::SelectionFileName};
+    for (const QString& type : fileTypes() + QStringList{QStringLiteral("ERR")}) {
+        names.append(QFileInfo(localFileFor(dataFolder, type)).fileName());
+    }
+    return names;
+}
+
+} // namespace
 
 AppCore::AppCore(CoreServices services, QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_proxyPassword(*m_services.credentials),
@@ -29,6 +49,8 @@ void AppCore::locateDataFolder()
 {
     m_state.dataFolder =
         m_services.dataFolder.isEmpty() ? systemDataFolder() : documentsDataFolder(m_services.dataFolder, {});
+    // A kill during a save leaves its temporary file behind; no save runs before this point.
+    removeInterruptedWrites(m_state.dataFolder, filesWrittenInPlace(m_state.dataFolder));
 }
 
 void AppCore::readSettingsFile()
@@ -87,7 +109,10 @@ void AppCore::startTimerAndRunCycle()
 
 void AppCore::quickSnap()
 {
-    m_archive->quickSnap();
+    const PictureArchive::Copy copy = m_archive->quickSnap();
+    if (!copy.ok()) {
+        m_logs.addErrorLine(timeStamp() + copy.error);
+    }
 }
 
 void AppCore::stopForClose()

@@ -48,7 +48,8 @@ public:
     RefreshTimer& refreshTimer() { return *m_refreshTimer; }
     ProxyPassword::Keeper& proxyPassword() { return m_proxyPassword; }
 
-    // Start-up: the folder of the settings, catalog and picture files.
+    // Start-up: the folder of the settings, catalog and picture files, rid of the temporary files
+    // that an earlier run killed during a save left there.
     void locateDataFolder();
     // Start-up: the settings file, and the proxy password when the proxy is used. Throws std::runtime_error
     // when the refresh interval is not a whole number.

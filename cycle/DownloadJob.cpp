@@ -6,7 +6,7 @@
 #include "cycle/Logs.h"
 #include "cycle/StatusTexts.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QUrl>
 #include <stdexcept>
 
@@ -119,8 +119,11 @@ void DownloadJob::run()
         return;
     }
 
-    QFile file(m_result.localFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The picture comes into a temporary file beside the local file and replaces it only once it
+    // is complete, so the picture the desktop and the viewer show is never swapped for a torn one.
+    // Unbuffered, so that a write cut short by a full disk fails at once with the system's reason.
+    QSaveFile file(m_result.localFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         m_result.resultText = client->responseText();
         send(MessageKind::ErrorLine, timeStamp() + file.errorString() + QLatin1Char('[') +
                                          m_result.resultText +
@@ -134,20 +137,21 @@ void DownloadJob::run()
     try {
         client->get(m_result.sourceUrl, file);
     } catch (const std::exception& failure) {
-        m_result.resultText = client->responseText();
-        send(MessageKind::ErrorLine, timeStamp() + messageOf(failure) + QLatin1Char('[') +
-                                         m_result.resultText + QStringLiteral("]  Error requesting image."));
-        send(MessageKind::Status, StatusTexts::errorRequestingImage + title, StatusColour::Red);
-        file.close();
-        send(MessageKind::ActivityLine, QStringLiteral("Response-Text: ") + m_result.resultText);
+        file.cancelWriting();
+        failRequest(messageOf(failure), *client);
         client.reset();
         finish(DownloadOutcome::Failed);
         return;
     }
 
+    if (!file.commit()) {
+        failRequest(file.errorString(), *client);
+        client.reset();
+        finish(DownloadOutcome::Failed);
+        return;
+    }
     m_result.resultText = client->responseText();
     send(MessageKind::ActivityLine, QStringLiteral("Response-Text: ") + m_result.resultText);
-    file.close();
     client.reset();
     finish(DownloadOutcome::Finished);
 }

@@ -26,6 +26,11 @@ QString scanFileType(const QString& address, const std::function<void()>& betwee
     return QString();
 }
 
+QStringList fileTypes()
+{
+    return typeList;
+}
+
 QString sanitiseTitle(const QString& description)
 {
     static const QString unsafe = QStringLiteral("/\\:*?\"<>|~");

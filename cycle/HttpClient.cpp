@@ -3,7 +3,8 @@
 #include "platform/Version.h"
 
 #include <curl/curl.h>
-#include <QFile>
+#include <QElapsedTimer>
+#include <QFileDevice>
 #include <QUrl>
 
 namespace {
@@ -32,6 +33,21 @@ QString withoutLineEnd(const char* data, size_t length)
         --length;
     }
     return QString::fromUtf8(data, static_cast<qsizetype>(length));
+}
+
+// A write cut short (the disk filled up part way) counts what it wrote and sets no error; writing
+// the rest then fails with the system's reason, which the device's error text reports.
+bool writeWhole(QIODevice& device, const char* data, qint64 length)
+{
+    while (length > 0) {
+        const qint64 written = device.write(data, length);
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        length -= written;
+    }
+    return true;
 }
 
 } // namespace
@@ -127,7 +143,7 @@ qint64 HttpClient::get(const QString& address)
     return m_bodyBytes;
 }
 
-void HttpClient::get(const QString& address, QFile& file)
+void HttpClient::get(const QString& address, QFileDevice& file)
 {
     m_target = &file;
     try {
@@ -155,6 +171,8 @@ void HttpClient::perform(const QString& address)
     m_responseText.clear();
     m_location.clear();
     m_bodyBytes = 0;
+    m_receivedBytes = 0;
+    m_headerComplete = false;
     m_bodyFailure.clear();
     m_errorBuffer[0] = '\0';
 
@@ -165,9 +183,12 @@ void HttpClient::perform(const QString& address)
         throw HttpError("libcurl could not start the transfer");
     }
 
+    QElapsedTimer clock;
+    clock.start();
     CURLcode result = CURLE_OK;
     bool finished = false;
     bool aborted = false;
+    QString overLimit;
     while (!finished) {
         int running = 0;
         const CURLMcode performed = curl_multi_perform(multi, &running);
@@ -187,6 +208,12 @@ void HttpClient::perform(const QString& address)
             break;
         }
         if (!finished) {
+            overLimit = limitExceeded(clock.elapsed());
+            if (!overLimit.isEmpty()) {
+                break;
+            }
+        }
+        if (!finished) {
             curl_multi_poll(multi, nullptr, 0, abortPollMilliseconds, nullptr);
         }
     }
@@ -195,9 +222,17 @@ void HttpClient::perform(const QString& address)
     if (aborted) {
         throw HttpError("The transfer was aborted");
     }
+    if (!overLimit.isEmpty()) {
+        throw HttpError(overLimit.toStdString());
+    }
     if (result != CURLE_OK) {
         if (!m_bodyFailure.isEmpty()) {
             throw HttpError(m_bodyFailure.toStdString());
+        }
+        // libcurl keeps each header line in a buffer of fixed size and reports a longer one as
+        // out of memory, which would send the user looking in the wrong place.
+        if (result == CURLE_OUT_OF_MEMORY && !m_headerComplete) {
+            throw HttpError("The answer's header is too large");
         }
         throw HttpError(m_errorBuffer[0] != '\0' ? m_errorBuffer : curl_easy_strerror(result));
     }
@@ -206,15 +241,38 @@ void HttpClient::perform(const QString& address)
     }
 }
 
+QString HttpClient::limitExceeded(qint64 elapsedMilliseconds) const
+{
+    if (elapsedMilliseconds >= m_limits.totalSeconds * 1000) {
+        return QStringLiteral("The answer did not arrive in full within the time limit of %1 seconds "
+                              "(%2 bytes received)")
+            .arg(m_limits.totalSeconds)
+            .arg(m_receivedBytes);
+    }
+    if (elapsedMilliseconds >= m_limits.averageAfterSeconds * 1000 &&
+        m_receivedBytes * 1000 < m_limits.minimumAverageBytesPerSecond * elapsedMilliseconds) {
+        return QStringLiteral("The answer came too slowly: %1 bytes in %2 seconds, less than the "
+                              "least accepted %3 bytes per second")
+            .arg(m_receivedBytes)
+            .arg(elapsedMilliseconds / 1000)
+            .arg(m_limits.minimumAverageBytesPerSecond);
+    }
+    return QString();
+}
+
 size_t HttpClient::receiveHeader(char* data, size_t size, size_t count, void* client)
 {
     auto* self = static_cast<HttpClient*>(client);
     const size_t length = size * count;
+    self->m_receivedBytes += static_cast<qint64>(length);
     const QByteArray line = QByteArray::fromRawData(data, static_cast<qsizetype>(length));
     if (line.startsWith("HTTP/")) {
         // A new answer begins (after a proxy's CONNECT answer, say): only the last one counts.
         self->m_responseText = withoutLineEnd(data, length);
         self->m_location.clear();
+        self->m_headerComplete = false;
+    } else if (line == "\r\n" || line == "\n") {
+        self->m_headerComplete = true;
     } else if (line.size() > 9 && line.first(9).compare("location:", Qt::CaseInsensitive) == 0) {
         self->m_location = withoutLineEnd(data + 9, length - 9);
     }
@@ -242,10 +300,11 @@ size_t HttpClient::receiveBody(char* data, size_t size, size_t count, void* clie
         return 0;
     }
     if (self->m_target != nullptr && self->answerIsUsable() &&
-        self->m_target->write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
+        !writeWhole(*self->m_target, data, static_cast<qint64>(length))) {
         self->m_bodyFailure = self->m_target->errorString();
         return 0;
     }
     self->m_bodyBytes += static_cast<qint64>(length);
+    self->m_receivedBytes += static_cast<qint64>(length);
     return length;
 }

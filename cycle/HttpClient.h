@@ -5,17 +5,19 @@
 #include <QString>
 #include <stdexcept>
 
-class QFile;
+class QFileDevice;
 
-// A request that failed: no answer (connection refused, dropped, too slow, aborted), or an answer
-// whose status is neither 2xx nor 3xx. what() describes it, for an answer its status line.
+// A request that failed: no answer (connection refused, dropped, too slow, over its time limit,
+// aborted), a body that could not be written, or an answer whose status is neither 2xx nor 3xx.
+// what() describes it, for an answer its status line.
 class HttpError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// Time and size limits of every request of one client.
+// Time and size limits of every request of one client. The refresh cycle waits for its download,
+// so these limits are what keeps one bad source from holding up the rotation through the others.
 struct HttpLimits
 {
     // A server that never accepts would otherwise hold the download forever.
@@ -23,6 +25,17 @@ struct HttpLimits
     // Slower than stallBytesPerSecond for stallSeconds ends the request.
     long stallSeconds = 60;
     long stallBytesPerSecond = 1;
+    // A server that trickles its answer never stalls, yet would hold the cycle for hours. Once
+    // averageAfterSeconds have passed, a request must have received at least
+    // minimumAverageBytesPerSecond on average since it began: 1000 bytes/s is a fifth of what a
+    // 56k modem or a GPRS line delivers, so a user on a slow line is not cut off, while a
+    // trickle ends after a minute, before the default refresh interval of five minutes is over.
+    long averageAfterSeconds = 60;
+    long minimumAverageBytesPerSecond = 1000;
+    // Whatever the rate, no request lasts longer: ten minutes bring a picture of a few megabytes
+    // over a slow line, and a source whose answer takes longer is no use for a picture that is
+    // refreshed every few minutes.
+    long totalSeconds = 600;
     // An endless answer (a camera stream) would otherwise never end and fill the disk.
     qint64 maximumBodyBytes = 100LL * 1024 * 1024;
 };
@@ -61,7 +74,8 @@ public:
     // One GET whose body is counted and dropped as it arrives; returns the number of body bytes.
     qint64 get(const QString& address);
     // One GET whose body is written to the open file as it arrives (only for a 2xx or 3xx answer).
-    void get(const QString& address, QFile& file);
+    // A write that the file refuses (a full disk) ends the request with the system's reason.
+    void get(const QString& address, QFileDevice& file);
 
     // The status line (first line, without the line end) of the last answer; empty when none came.
     QString responseText() const { return m_responseText; }
@@ -74,6 +88,8 @@ public:
 
 private:
     void perform(const QString& address);
+    // Why the running request must end now by the time and rate limits; empty while it may go on.
+    QString limitExceeded(qint64 elapsedMilliseconds) const;
     // The last answer's status is 2xx or 3xx. The body of any other answer (an error page) is
     // counted but never written to the file.
     bool answerIsUsable() const;
@@ -85,11 +101,15 @@ private:
     void* m_easy = nullptr;
     void* m_multi = nullptr;
     const std::atomic<bool>* m_abortFlag = nullptr;
-    QFile* m_target = nullptr;
+    QFileDevice* m_target = nullptr;
     QString m_address;
     QString m_responseText;
     QString m_location;
     qint64 m_bodyBytes = 0;
+    // Header and body bytes of the running request, for its average rate.
+    qint64 m_receivedBytes = 0;
+    // The empty line that ends the last answer's header has come.
+    bool m_headerComplete = false;
     QString m_bodyFailure;
     char m_errorBuffer[256] = {};
 };

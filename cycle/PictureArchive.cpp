@@ -2,6 +2,49 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+constexpr qint64 copyBlockBytes = 64 * 1024;
+
+QString copyFailure(const QString& target, const QString& reason)
+{
+    return QStringLiteral("The picture could not be archived as %1: %2").arg(target, reason);
+}
+
+// Every block is written whole or the copy fails with the system's reason: the target is
+// unbuffered, so a full disk shows at the write that meets it and not only when the file closes.
+QString copyInto(QFile& source, QSaveFile& target)
+{
+    QByteArray block(copyBlockBytes, Qt::Uninitialized);
+    qint64 copied = 0;
+    for (;;) {
+        const qint64 read = source.read(block.data(), block.size());
+        if (read < 0) {
+            return source.errorString();
+        }
+        if (read == 0) {
+            break;
+        }
+        const char* data = block.constData();
+        for (qint64 left = read; left > 0;) {
+            const qint64 written = target.write(data, left);
+            if (written <= 0) {
+                return target.errorString();
+            }
+            data += written;
+            left -= written;
+        }
+        copied += read;
+    }
+    if (copied == 0) {
+        return QStringLiteral("the picture file is empty");
+    }
+    return QString();
+}
+
+} // namespace
 
 PictureArchive::PictureArchive(const CycleState& state, const Settings& settings, Prompts& prompts,
                                SoundPlayer& sound)
@@ -25,32 +68,45 @@ bool PictureArchive::archiveFolderExists() const
     return !m_settings.archivePath.isEmpty() && QDir(m_settings.archivePath).exists();
 }
 
-void PictureArchive::archiveCopy()
+PictureArchive::Copy PictureArchive::archiveCopy()
 {
-    archiveCopyAt(QDateTime::currentDateTime());
+    return archiveCopyAt(QDateTime::currentDateTime());
 }
 
-void PictureArchive::archiveCopyAt(const QDateTime& moment)
+PictureArchive::Copy PictureArchive::archiveCopyAt(const QDateTime& moment)
 {
     // Checked first so that a missing local picture never removes an earlier copy of the same name.
     if (m_state.localFile.isEmpty() || !QFile::exists(m_state.localFile)) {
-        return;
+        return {};
     }
     const QString target =
         archiveName(m_settings.archivePath, m_state.sourceTitle, moment, m_state.imageType);
-    if (QFile::exists(target)) {
-        QFile::remove(target);
+    QFile source(m_state.localFile);
+    if (!source.open(QIODevice::ReadOnly)) {
+        return {copyFailure(target, source.errorString())};
     }
-    QFile::copy(m_state.localFile, target);
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return {copyFailure(target, copy.errorString())};
+    }
+    const QString failure = copyInto(source, copy);
+    if (!failure.isEmpty()) {
+        copy.cancelWriting();
+        return {copyFailure(target, failure)};
+    }
+    if (!copy.commit()) {
+        return {copyFailure(target, copy.errorString())};
+    }
+    return {};
 }
 
-void PictureArchive::quickSnap()
+PictureArchive::Copy PictureArchive::quickSnap()
 {
     if (!archiveFolderExists()) {
         m_prompts.message(
             QStringLiteral("Quick Snap will not work unless the Picture Archive Directory is valid."));
-        return;
+        return {};
     }
     m_sound.playCamera();
-    archiveCopy();
+    return archiveCopy();
 }

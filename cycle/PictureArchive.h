@@ -23,13 +23,23 @@ public:
     // The folder named by archivePath exists; an empty archivePath names no folder.
     bool archiveFolderExists() const;
 
-    // Copies localFile to its archive name for the current local time, replacing a file of that name.
-    // A copy that fails is not reported.
-    void archiveCopy();
-    void archiveCopyAt(const QDateTime& moment);
+    // What became of one copy: error is empty when it was made or there was no picture to copy,
+    // otherwise the line for the error log.
+    struct Copy
+    {
+        QString error;
+        bool ok() const { return error.isEmpty(); }
+    };
+
+    // Copies localFile to its archive name for the current local time, replacing a file of that
+    // name. The copy is written beside its name and renamed into place once complete, so a full
+    // disk never leaves an empty or partial picture in the archive; an empty local file is never
+    // copied.
+    Copy archiveCopy();
+    Copy archiveCopyAt(const QDateTime& moment);
 
     // The camera sound, then the copy; without a valid folder only a message.
-    void quickSnap();
+    Copy quickSnap();
 
 private:
     const CycleState& m_state;

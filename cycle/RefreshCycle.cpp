@@ -145,7 +145,10 @@ void RefreshCycle::deliver()
     }
     if (m_archive.archiveFolderExists() && isSwitchedOn(m_settings.archivePictures)) {
         m_logs.setArchiveStatus(StatusTexts::archivingTo + m_settings.archivePath);
-        m_archive.archiveCopy();
+        const PictureArchive::Copy copy = m_archive.archiveCopy();
+        if (!copy.ok()) {
+            m_logs.addErrorLine(timeStamp() + copy.error);
+        }
     } else {
         m_logs.setArchiveStatus(QString());
     }

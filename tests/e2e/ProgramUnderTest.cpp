@@ -21,7 +21,8 @@ void ProgramUnderTest::writeDocument(const QString& name, const QByteArray& byte
     }
 }
 
-QProcess& ProgramUnderTest::start(const QStringList& arguments, const QString& display)
+QProcess& ProgramUnderTest::start(const QStringList& arguments, const QString& display,
+                                  std::function<void()> childSetUp)
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -37,6 +38,9 @@ QProcess& ProgramUnderTest::start(const QStringList& arguments, const QString& d
     process->setProcessEnvironment(environment);
     process->setProgram(QStringLiteral(TAVELIN_BINARY));
     process->setArguments(arguments);
+    if (childSetUp) {
+        process->setChildProcessModifier(childSetUp);
+    }
     process->start();
     process->waitForStarted();
     m_processes.push_back(std::move(process));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <QProcess>
 #include <QString>
@@ -20,8 +21,10 @@ public:
     void writeDocument(const QString& name, const QByteArray& bytes) const;
 
     // Starts one more process of the program; they all share this home folder. display: an X display
-    // other than the test's own.
-    QProcess& start(const QStringList& arguments = {}, const QString& display = QString());
+    // other than the test's own. The set-up runs in the new process just before the program takes it
+    // over (to set a resource limit, say).
+    QProcess& start(const QStringList& arguments = {}, const QString& display = QString(),
+                    std::function<void()> childSetUp = {});
     QProcess& process(int index) { return *m_processes.at(index); }
 
     // Windows (X11 ids) that the process with this PID has mapped, found with xdotool.

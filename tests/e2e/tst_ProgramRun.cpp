@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QtTest>
 #include <signal.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -284,6 +285,45 @@ private Q_SLOTS:
         QVERIFY2(waitForMainWindow(*m_probe, third), "a new start proceeds after the first was killed");
         third.terminate();
         third.waitForFinished(10000);
+    }
+
+    void fileSizeLimitBelowThePictureFailsTheDownloadOnly()
+    {
+        TestHttpServer server;
+        QVERIFY(server.isListening());
+        server.setAnswer("/radar.jpg", TestHttpServer::ok(QByteArray(64 * 1024, 'p')));
+        ProgramUnderTest program;
+        const QString archive = program.home() + QStringLiteral("/Archive/");
+        QVERIFY(QDir().mkpath(archive));
+        const QByteArray source = "Radar ~ " + server.url(QStringLiteral("/radar.jpg")).toUtf8();
+        program.writeDocument(QStringLiteral("Tavelin.src"), source + "\r\n");
+        program.writeDocument(QStringLiteral("Tavelin.sel"), source + ",;}\r\n");
+        program.writeDocument(
+            QStringLiteral("Tavelin.ini"),
+            "[Tavelin]\r\nrefresh=1\r\nPicturearchive=1\r\nArchivePath=" + archive.toUtf8() + "\r\n");
+
+        // As a shell's "ulimit -f 16" leaves it: the limit, and the signal at its default, which ends
+        // a process that writes past the limit.
+        QProcess& tavelin = program.start({}, QString(), [] {
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 16 * 1024;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_DFL);
+        });
+
+        // Two cycles each ask twice: the program lived through the first refused write.
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() >= 4 || tavelin.state() != QProcess::Running,
+                                 StartLimit);
+        QVERIFY2(tavelin.state() == QProcess::Running,
+                 qPrintable(QStringLiteral("the program ended: exit status %1, code or signal %2")
+                                .arg(tavelin.exitStatus())
+                                .arg(tavelin.exitCode())));
+        QVERIFY(QDir(archive).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        const QStringList documents = QDir(program.documents()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(documents, (QStringList{"Tavelin.ini", "Tavelin.sel", "Tavelin.src"}));
+        tavelin.terminate();
+        QVERIFY(tavelin.waitForFinished(15000));
     }
 };
 

@@ -43,6 +43,35 @@ private Q_SLOTS:
         QVERIFY(orders > 1);
     }
 
+    void setEntriesMatchesAddingOneByOne_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("defaults") << DefaultCatalog::entries();
+        QTest::newRow("equal but for case, in the order given")
+            << QStringList{"radar b ~u", "Cam ~u", "Radar B ~u", "cam ~u", "RADAR B ~u", "CAM ~u"};
+        QTest::newRow("equal entries") << QStringList{"B ~u", "A ~u", "B ~u", "A ~u"};
+        QTest::newRow("none") << QStringList{};
+    }
+    void setEntriesMatchesAddingOneByOne()
+    {
+        QFETCH(QStringList, entries);
+        SortedCheckList oneByOne;
+        for (const QString& entry : entries) {
+            oneByOne.addEntry(entry);
+        }
+        SortedCheckList bulk;
+        bulk.addEntry(QStringLiteral("an earlier entry ~u"));
+        bulk.setTicked(0, true);
+
+        bulk.setEntries(entries);
+
+        QCOMPARE(bulk.entries(), oneByOne.entries());
+        QCOMPARE(bulk.ticks(), QList<bool>(entries.size(), false));
+        for (int index = 0; index < bulk.count(); ++index) {
+            QCOMPARE(bulk.item(index)->flags(), oneByOne.item(index)->flags());
+        }
+    }
+
     void defaultsSortWithAirportNorthFirst()
     {
         SortedCheckList list;

@@ -1,8 +1,10 @@
 #include "support/TestHttpServer.h"
 
+#include <algorithm>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -100,6 +102,14 @@ TestHttpServer::Answer TestHttpServer::withBehaviour(Behaviour behaviour)
     return answer;
 }
 
+TestHttpServer::Answer TestHttpServer::trickle(int bytesPerSecond)
+{
+    Answer answer = ok(QByteArray());
+    answer.behaviour = Behaviour::Trickle;
+    answer.bytesPerSecond = bytesPerSecond;
+    return answer;
+}
+
 QList<QByteArray> TestHttpServer::requestedPaths() const
 {
     QList<QByteArray> paths;
@@ -169,6 +179,7 @@ void TestHttpServer::answer(QTcpSocket* socket, const Answer& answer)
         return;
     case Behaviour::Answer:
     case Behaviour::Endless:
+    case Behaviour::Trickle:
         break;
     }
     QByteArray head = answer.statusLine + "\r\n";
@@ -180,6 +191,10 @@ void TestHttpServer::answer(QTcpSocket* socket, const Answer& answer)
     if (answer.behaviour == Behaviour::Endless) {
         connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { keepSending(socket); });
         keepSending(socket);
+        return;
+    }
+    if (answer.behaviour == Behaviour::Trickle) {
+        keepTrickling(socket, answer.bytesPerSecond);
         return;
     }
     socket->write(answer.body);
@@ -194,4 +209,18 @@ void TestHttpServer::keepSending(QTcpSocket* socket)
         socket->write(endlessChunk());
         m_endlessBytesSent += endlessChunkBytes;
     }
+}
+
+void TestHttpServer::keepTrickling(QTcpSocket* socket, int bytesPerSecond)
+{
+    // Ten sends a second, or one byte at a time where the rate is lower than that.
+    const int sendsPerSecond = std::clamp(bytesPerSecond, 1, 10);
+    const QByteArray piece(std::max(1, bytesPerSecond / sendsPerSecond), 't');
+    auto* timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [socket, piece] {
+        if (socket->state() == QAbstractSocket::ConnectedState) {
+            socket->write(piece);
+        }
+    });
+    timer->start(1000 / sendsPerSecond);
 }

@@ -23,6 +23,7 @@ public:
         Stall,   // reads the request and never answers
         Drop,    // reads the request and drops the connection without a byte
         Endless, // the status line and headers, then a body that never ends
+        Trickle, // the status line and headers, then a body that never ends, at a slow fixed rate
     };
 
     using Header = QPair<QByteArray, QByteArray>;
@@ -33,6 +34,8 @@ public:
         QList<Header> headers;
         QByteArray body;
         Behaviour behaviour = Behaviour::Answer;
+        // For a trickle: body bytes per second.
+        int bytesPerSecond = 0;
     };
 
     struct Request
@@ -60,6 +63,7 @@ public:
     static Answer ok(const QByteArray& body, const QByteArray& statusLine = "HTTP/1.0 200 OK");
     static Answer redirect(const QByteArray& statusLine, const QByteArray& location);
     static Answer withBehaviour(Behaviour behaviour);
+    static Answer trickle(int bytesPerSecond);
 
     QList<Request> requests() const { return m_requests; }
     QList<QByteArray> requestedPaths() const;
@@ -71,6 +75,7 @@ private:
     void readRequest(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Answer& answer);
     void keepSending(QTcpSocket* socket);
+    void keepTrickling(QTcpSocket* socket, int bytesPerSecond);
     Answer nextAnswer(const QByteArray& path);
 
     QTcpServer* m_server;

@@ -2,10 +2,12 @@
 #include "cycle/FileType.h"
 #include "cycle/Logs.h"
 #include "cycle/ThreadDownloader.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestHttpServer.h"
 #include "support/TinyProxy.h"
 
 #include <chrono>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -45,6 +47,12 @@ QString messageBetween(const QString& line, const QString& ending)
         return QString();
     }
     return line.mid(match.capturedLength(), line.size() - match.capturedLength() - ending.size());
+}
+
+// Everything in the folder, hidden files included: a temporary file left behind shows here.
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 struct Delivery
@@ -87,6 +95,8 @@ private Q_SLOTS:
     void secondRequestFails_data();
     void secondRequestFails();
     void localFileCannotBeCreated();
+    void fullDiskKeepsThePreviousPicture_data();
+    void fullDiskKeepsThePreviousPicture();
     void clientCannotBeCreated();
     void proxy_data();
     void proxy();
@@ -174,6 +184,7 @@ void tst_DownloadJob::successfulDownload()
     QCOMPARE(result.imageType, QStringLiteral("JPG"));
     QCOMPARE(result.localFile, request.localFile);
     QCOMPARE(contentsOf(request.localFile), picture);
+    QCOMPARE(filesIn(m_folder->path()), QStringList{QStringLiteral("wallpaper.JPG")});
     QCOMPARE(m_logs->activityLines(),
              QStringList{QStringLiteral("Response-Text: ") + QString::fromUtf8(statusLine)});
     QVERIFY(m_logs->errorLines().isEmpty());
@@ -306,6 +317,8 @@ void tst_DownloadJob::redirectIsFollowed()
     QCOMPARE(m_server->requestedPaths(), expectedRequests);
     QCOMPARE(contentsOf(expectedLocalFile),
              targetPath != sourcePath ? QByteArray("the target's picture") : redirect.body);
+    // The temporary file was made under the name the redirect chose, and nothing else is left.
+    QCOMPARE(filesIn(m_folder->path()), QStringList{QStringLiteral("wallpaper.") + expectedExt});
     QCOMPARE(m_logs->statusText(), QStringLiteral("Requesting redirected image: ") + title);
     QCOMPARE(m_logs->statusColour(), StatusColour::Lime);
     const QStringList expectedLines{
@@ -408,9 +421,9 @@ void tst_DownloadJob::secondRequestFails()
     QCOMPARE(m_logs->statusText(), QStringLiteral("Error requesting image: ") + title);
     QCOMPARE(m_logs->statusColour(), StatusColour::Red);
     QCOMPARE(m_logs->activityLines(), QStringList{QStringLiteral("Response-Text: ") + responseText});
-    // The local file was replaced before the request; what it holds now stays.
-    QVERIFY(QFile::exists(request.localFile));
-    QCOMPARE(contentsOf(request.localFile), QByteArray());
+    // The picture on show is replaced only by a complete one.
+    QCOMPARE(contentsOf(request.localFile), previousPicture);
+    QCOMPARE(filesIn(m_folder->path()), QStringList{QStringLiteral("wallpaper.JPG")});
 }
 
 void tst_DownloadJob::localFileCannotBeCreated()
@@ -434,6 +447,40 @@ void tst_DownloadJob::localFileCannotBeCreated()
     QCOMPARE(m_logs->statusText(), QStringLiteral("Error creating file stream: ") + title);
     QCOMPARE(m_logs->statusColour(), StatusColour::Red);
     QVERIFY(m_logs->activityLines().isEmpty());
+}
+
+void tst_DownloadJob::fullDiskKeepsThePreviousPicture_data()
+{
+    QTest::addColumn<int>("pictureBytes");
+    QTest::addColumn<int>("room");
+    QTest::newRow("no room at all") << 4700 << 0;
+    QTest::newRow("a small picture cut short") << 4700 << 1024;
+    QTest::newRow("one byte short") << 4700 << 4699;
+    QTest::newRow("a large picture cut short") << 900 * 1024 << 512 * 1024;
+}
+
+void tst_DownloadJob::fullDiskKeepsThePreviousPicture()
+{
+    QFETCH(int, pictureBytes);
+    QFETCH(int, room);
+    m_server->setAnswer("/radar.png", TestHttpServer::ok(QByteArray(pictureBytes, 'p')));
+    const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.png")));
+    prepareLocalFile(request);
+    ThreadDownloader downloader(*m_logs);
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(room));
+        download(downloader, request);
+    }
+
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Failed);
+    QCOMPARE(m_logs->errorLines().size(), 1);
+    const QString message = messageBetween(m_logs->errorLines().first(),
+                                           QStringLiteral("[HTTP/1.0 200 OK]  Error requesting image."));
+    QVERIFY2(message.contains(QLatin1String("File too large")), qPrintable(m_logs->errorLines().first()));
+    QCOMPARE(m_logs->statusText(), QStringLiteral("Error requesting image: ") + title);
+    QCOMPARE(m_logs->statusColour(), StatusColour::Red);
+    QCOMPARE(contentsOf(request.localFile), previousPicture);
+    QCOMPARE(filesIn(m_folder->path()), QStringList{QStringLiteral("wallpaper.PNG")});
 }
 
 void tst_DownloadJob::clientCannotBeCreated()

@@ -100,6 +100,10 @@ private Q_SLOTS:
     void refusedConnectionFails();
     void firstRequestKeepsNoBody();
     void endlessBodyEndsAtSizeLimit();
+    void slowAnswerEndsAtItsLimits_data();
+    void slowAnswerEndsAtItsLimits();
+    void headerTooLargeSaysSo_data();
+    void headerTooLargeSaysSo();
     void writesBodyToFile();
     void abortEndsTransfer();
     void refusesOtherSchemes_data();
@@ -268,6 +272,68 @@ void tst_HttpClient::endlessBodyEndsAtSizeLimit()
     QCOMPARE(outcome.message, QStringLiteral("The answer is larger than 4194304 bytes"));
     QCOMPARE(outcome.responseText, QStringLiteral("HTTP/1.0 200 OK"));
     QVERIFY(outcome.bytes <= shortLimits().maximumBodyBytes);
+}
+
+void tst_HttpClient::slowAnswerEndsAtItsLimits_data()
+{
+    QTest::addColumn<int>("bytesPerSecond");
+    QTest::addColumn<long>("averageAfterSeconds");
+    QTest::addColumn<long>("totalSeconds");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a trickle below the least average rate")
+        << 2 << 2L << 60L << "The answer came too slowly: ";
+    QTest::newRow("a steady answer over the time limit")
+        << 20000 << 1L << 3L << "The answer did not arrive in full within the time limit of 3 seconds";
+}
+
+void tst_HttpClient::slowAnswerEndsAtItsLimits()
+{
+    QFETCH(int, bytesPerSecond);
+    QFETCH(long, averageAfterSeconds);
+    QFETCH(long, totalSeconds);
+    QFETCH(QString, message);
+    TestHttpServer server;
+    server.setAnswer("/slow.jpg", TestHttpServer::trickle(bytesPerSecond));
+    HttpLimits limits = shortLimits();
+    // The trickle never stalls: only the new limits may end it.
+    limits.stallSeconds = 60;
+    limits.averageAfterSeconds = averageAfterSeconds;
+    limits.minimumAverageBytesPerSecond = 1000;
+    limits.totalSeconds = totalSeconds;
+
+    auto future = fetchAside(server.url(QStringLiteral("/slow.jpg")), limits);
+    QTRY_VERIFY_WITH_TIMEOUT(isReady(future), 30000);
+    const Outcome outcome = future.get();
+
+    QVERIFY(outcome.failed);
+    QVERIFY2(outcome.message.startsWith(message), qPrintable(outcome.message));
+    QCOMPARE(outcome.responseText, QStringLiteral("HTTP/1.0 200 OK"));
+    QVERIFY(outcome.bytes > 0);
+}
+
+void tst_HttpClient::headerTooLargeSaysSo_data()
+{
+    QTest::addColumn<int>("lineBytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("50 KB header line is taken") << 50 * 1024 << QString();
+    QTest::newRow("110 KB header line") << 110 * 1024 << "The answer's header is too large";
+}
+
+void tst_HttpClient::headerTooLargeSaysSo()
+{
+    QFETCH(int, lineBytes);
+    QFETCH(QString, message);
+    TestHttpServer server;
+    TestHttpServer::Answer answer = TestHttpServer::ok("picture");
+    answer.headers.append({"X-Padding", QByteArray(lineBytes, 'h')});
+    server.setAnswer("/pic.jpg", answer);
+
+    auto future = fetchAside(server.url(QStringLiteral("/pic.jpg")));
+    QTRY_VERIFY(isReady(future));
+    const Outcome outcome = future.get();
+
+    QCOMPARE(outcome.failed, !message.isEmpty());
+    QCOMPARE(outcome.message, message);
 }
 
 void tst_HttpClient::writesBodyToFile()

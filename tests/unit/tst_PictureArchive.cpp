@@ -1,5 +1,6 @@
 #include "cycle/PictureArchive.h"
 #include "support/FakePrompts.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,6 +158,58 @@ private Q_SLOTS:
 
         QCOMPARE(readFile(m_archive + QStringLiteral("Radar East 2005-06-19-22-05-07.JPG")),
                  QByteArray("picture one"));
+    }
+
+    void fullDiskLeavesNoPartialCopy_data()
+    {
+        QTest::addColumn<int>("room");
+        QTest::newRow("no room at all") << 0;
+        QTest::newRow("cut short") << 16 * 1024;
+        QTest::newRow("one byte short") << 64 * 1024 - 1;
+    }
+
+    void fullDiskLeavesNoPartialCopy()
+    {
+        QFETCH(int, room);
+        FakePrompts prompts;
+        RecordingSound sound(m_archive);
+        PictureArchive archive(m_state, m_settings, prompts, sound);
+        const QDateTime earlier(QDate(2005, 6, 19), QTime(22, 5, 7));
+        const QDateTime later(QDate(2005, 6, 19), QTime(22, 10, 7));
+        QVERIFY(archive.archiveCopyAt(earlier).ok());
+        const QByteArray largePicture(64 * 1024, 'p');
+        writeFile(m_state.localFile, largePicture);
+
+        PictureArchive::Copy sameName;
+        PictureArchive::Copy newName;
+        {
+            const FileSizeLimit limit(static_cast<rlim_t>(room));
+            sameName = archive.archiveCopyAt(earlier);
+            newName = archive.archiveCopyAt(later);
+        }
+
+        for (const PictureArchive::Copy& copy : {sameName, newName}) {
+            QVERIFY(!copy.ok());
+            QVERIFY2(copy.error.contains(QLatin1String("File too large")), qPrintable(copy.error));
+            QVERIFY2(copy.error.contains(m_archive), qPrintable(copy.error));
+        }
+        const QString earlierCopy = QStringLiteral("Radar East 2005-06-19-22-05-07.JPG");
+        QCOMPARE(QDir(m_archive).entryList(QDir::Files | QDir::Hidden), QStringList{earlierCopy});
+        QCOMPARE(readFile(m_archive + earlierCopy), QByteArray("picture one"));
+    }
+
+    void emptyPictureIsNotArchived()
+    {
+        FakePrompts prompts;
+        RecordingSound sound(m_archive);
+        PictureArchive archive(m_state, m_settings, prompts, sound);
+        writeFile(m_state.localFile, QByteArray());
+
+        const PictureArchive::Copy copy =
+            archive.archiveCopyAt(QDateTime(QDate(2005, 6, 19), QTime(22, 5, 7)));
+
+        QVERIFY2(copy.error.contains(QLatin1String("empty")), qPrintable(copy.error));
+        QVERIFY(QDir(m_archive).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
     void quickSnapPlaysSoundThenCopies()

@@ -1,8 +1,11 @@
 #include "cycle/RefreshCycle.h"
+#include "cycle/ThreadDownloader.h"
 #include "support/FakeDesktop.h"
 #include "support/FakeDownloader.h"
 #include "support/FakePrompts.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingPacing.h"
+#include "support/TestHttpServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +114,54 @@ struct Rig
         QVERIFY(timer.isEnabled());
     }
 };
+
+// The cycle with the real download worker against a local server and the real wait, all three
+// outputs on: what the user meets when a source or the disk misbehaves.
+struct ServedRig
+{
+    TestHttpServer server;
+    QTemporaryDir data;
+    QTemporaryDir archiveRoot;
+    CycleState state;
+    Settings settings;
+    Logs logs;
+    RefreshTimer timer;
+    ThreadDownloader downloader{logs};
+    FakeDesktopFactory desktop;
+    FakePrompts prompts;
+    CountingSound sound;
+    WallpaperStep wallpaper{desktop, state, settings, logs};
+    RecordingViewer viewer{logs, state};
+    PictureArchive archive{state, settings, prompts, sound};
+    RefreshCycle cycle{state, settings, logs, timer, downloader, wallpaper, viewer, archive};
+
+    ServedRig()
+    {
+        state.dataFolder = data.path() + QLatin1Char('/');
+        settings.displayOnDesktop = QStringLiteral("1");
+        settings.displayInWindow = QStringLiteral("1");
+        settings.archivePictures = QStringLiteral("1");
+        settings.archivePath = archiveRoot.path() + QLatin1Char('/');
+        timer.setInterval(3600000);
+        timer.setEnabled(true);
+    }
+
+    QString source(const QString& title, const QString& path) const
+    {
+        return title + QStringLiteral(" ~ ") + server.url(path);
+    }
+
+    QStringList archivedFiles() const
+    {
+        return QDir(archiveRoot.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+};
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -657,6 +708,68 @@ private Q_SLOTS:
         QVERIFY(!rig.timer.isEnabled());
         QVERIFY(rig.downloader.requests.isEmpty());
         QCOMPARE(rig.logs.activityLines(), QStringList({"earlier activity"}));
+    }
+
+    void slowSourceGivesWayToTheNext()
+    {
+        ServedRig rig;
+        HttpLimits limits;
+        limits.averageAfterSeconds = 2;
+        limits.totalSeconds = 20;
+        rig.downloader.setLimits(limits);
+        rig.server.setAnswer("/slow.jpg", TestHttpServer::trickle(2));
+        rig.server.setAnswer("/quick.jpg", TestHttpServer::ok("the quick picture"));
+        rig.state.selectedSources = {rig.source(QStringLiteral("Slow"), QStringLiteral("/slow.jpg")),
+                                     rig.source(QStringLiteral("Quick"), QStringLiteral("/quick.jpg"))};
+
+        rig.cycle.runCycle();
+
+        QCOMPARE(rig.logs.statusText(), QStringLiteral("Error requesting image: Slow"));
+        QCOMPARE(rig.logs.statusColour(), StatusColour::Red);
+        QCOMPARE(rig.logs.errorLines().size(), 1);
+        QVERIFY2(rig.logs.errorLines().first().contains(QLatin1String("The answer came too slowly")),
+                 qPrintable(rig.logs.errorLines().first()));
+        QVERIFY(rig.desktop.calls.isEmpty());
+        QVERIFY(rig.timer.isEnabled());
+
+        rig.cycle.runCycle();
+
+        QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Quick"));
+        QCOMPARE(readFile(rig.state.dataFolder + QStringLiteral("wallpaper.JPG")),
+                 QByteArray("the quick picture"));
+        QCOMPARE(rig.archivedFiles().size(), 1);
+        QVERIFY(rig.timer.isEnabled());
+    }
+
+    void fullDiskIsNeverASuccess()
+    {
+        ServedRig rig;
+        const QString localFile = rig.state.dataFolder + QStringLiteral("wallpaper.PNG");
+        {
+            QFile previous(localFile);
+            QVERIFY(previous.open(QIODevice::WriteOnly));
+            previous.write("the picture on show");
+        }
+        rig.server.setAnswer("/radar.png", TestHttpServer::ok(QByteArray(4700, 'p')));
+        rig.state.selectedSources = {rig.source(QStringLiteral("Radar"), QStringLiteral("/radar.png"))};
+
+        {
+            const FileSizeLimit limit(1024);
+            rig.cycle.runCycle();
+        }
+
+        QCOMPARE(rig.logs.statusText(), QStringLiteral("Error requesting image: Radar"));
+        QCOMPARE(rig.logs.statusColour(), StatusColour::Red);
+        QCOMPARE(rig.logs.errorLines().size(), 1);
+        QVERIFY2(rig.logs.errorLines().first().contains(QLatin1String("File too large")),
+                 qPrintable(rig.logs.errorLines().first()));
+        // Neither the desktop nor the viewer is handed a broken picture, and nothing is archived.
+        QVERIFY(rig.desktop.calls.isEmpty());
+        QVERIFY(rig.viewer.shownFiles.isEmpty());
+        QVERIFY(rig.archivedFiles().isEmpty());
+        QCOMPARE(readFile(localFile), QByteArray("the picture on show"));
+        QCOMPARE(QDir(rig.data.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("wallpaper.PNG")});
     }
 
     void terminatingDuringWaitGivesUp()

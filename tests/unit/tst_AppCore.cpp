@@ -1,0 +1,107 @@
+#include "cycle/AppCore.h"
+#include "support/FakeDesktop.h"
+#include "support/FakeDownloader.h"
+#include "support/FakePrompts.h"
+#include "support/FakeServices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+enum class Kind
+{
+    File,
+    Folder,
+    Link,
+};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class tst_AppCore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startUpRemovesOnlyInterruptedWrites_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("removed");
+
+        QTest::newRow("settings save") << "Tavelin.ini.AbCdEf" << Kind::File << true;
+        QTest::newRow("catalog save") << "Tavelin.src.ZZZZZZ" << Kind::File << true;
+        QTest::newRow("selection save") << "Tavelin.sel.qwerty" << Kind::File << true;
+        QTest::newRow("picture download") << "wallpaper.JPG.xYzAbC" << Kind::File << true;
+        QTest::newRow("picture of unknown type") << "wallpaper.ERR.abcdef" << Kind::File << true;
+
+        QTest::newRow("user's backup") << "Tavelin.ini.bak" << Kind::File << false;
+        QTest::newRow("digits") << "Tavelin.ini.AbC123" << Kind::File << false;
+        QTest::newRow("five letters") << "Tavelin.ini.AbCdE" << Kind::File << false;
+        QTest::newRow("seven letters") << "Tavelin.ini.AbCdEfG" << Kind::File << false;
+        QTest::newRow("more after the letters") << "Tavelin.ini.AbCdEf.txt" << Kind::File << false;
+        QTest::newRow("no dot before the letters") << "Tavelin.iniAbCdEf" << Kind::File << false;
+        QTest::newRow("other case") << "tavelin.ini.AbCdEf" << Kind::File << false;
+        QTest::newRow("another program's save") << "Notes.txt.AbCdEf" << Kind::File << false;
+        QTest::newRow("type we never write") << "wallpaper.JPEG.AbCdEf" << Kind::File << false;
+        QTest::newRow("folder") << "Tavelin.sel.AbCdEf" << Kind::Folder << false;
+        QTest::newRow("link") << "Tavelin.src.AbCdEf" << Kind::Link << false;
+    }
+
+    void startUpRemovesOnlyInterruptedWrites()
+    {
+        QFETCH(QString, name);
+        QFETCH(Kind, kind);
+        QFETCH(bool, removed);
+        QTemporaryDir data;
+        QTemporaryDir elsewhere;
+        const QString folder = data.path() + QLatin1Char('/');
+        writeFile(folder + QStringLiteral("Tavelin.ini"), "[Tavelin]\r\nrefresh=120\r\n");
+        writeFile(folder + QStringLiteral("wallpaper.JPG"), "the picture on show");
+        const QString linkTarget = elsewhere.filePath(QStringLiteral("kept"));
+        writeFile(linkTarget, "not ours");
+        switch (kind) {
+        case Kind::File:
+            writeFile(folder + name, "half a save");
+            break;
+        case Kind::Folder:
+            QVERIFY(QDir(folder).mkdir(name));
+            break;
+        case Kind::Link:
+            QVERIFY(QFile::link(linkTarget, folder + name));
+            break;
+        }
+        FakePrompts prompts;
+        MemoryCredentialStore credentials;
+        FakeDesktopFactory desktop;
+        CountingSound sound;
+        AppCore core(CoreServices{.prompts = &prompts,
+                                  .credentials = &credentials,
+                                  .desktop = &desktop,
+                                  .sound = &sound,
+                                  .makeDownloader = [](Logs&) { return std::make_unique<FakeDownloader>(); },
+                                  .dataFolder = data.path()});
+
+        core.locateDataFolder();
+
+        QCOMPARE(core.state().dataFolder, folder);
+        QCOMPARE(QFileInfo::exists(folder + name), !removed);
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("Tavelin.ini")));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("wallpaper.JPG")));
+        QVERIFY(QFileInfo::exists(linkTarget));
+        core.readSettingsFile();
+        QCOMPARE(core.settings().refreshSeconds, 120);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_AppCore)
+#include "tst_AppCore.moc"
