@@ -18,6 +18,7 @@
 #include "platform/Prompts.h"
 #include "viewer/ViewerWindow.h"
 
+#include <algorithm>
 #include <exception>
 #include <QAction>
 #include <QCloseEvent>
@@ -206,7 +207,10 @@ void MainWindow::placeOnScreen()
         setMaximumSize(workArea.size());
         resize(sizeHint().boundedTo(workArea.size()));
     }
-    move(workArea.center() - QPoint(width() / 2, height() / 2));
+    // Centred, but never with the title bar or the left edge off the screen: a layout that cannot
+    // shrink as far as a small work area then hangs over its right and bottom edges only.
+    const QPoint centred = workArea.center() - QPoint(width() / 2, height() / 2);
+    move(std::max(centred.x(), workArea.left()), std::max(centred.y(), workArea.top()));
 }
 
 void MainWindow::changeEvent(QEvent* event)

@@ -16,14 +16,9 @@
 
 Program::Program(ProgramServices services) : m_services(std::move(services))
 {
-    m_core = std::make_unique<AppCore>(CoreServices{.prompts = m_services.prompts,
-                                                    .credentials = m_services.credentials,
-                                                    .desktop = m_services.desktop,
-                                                    .sound = m_services.sound,
-                                                    .makeDownloader = m_services.makeDownloader,
-                                                    .dataFolder = m_services.dataFolder});
-    m_mainWindow =
-        std::make_unique<MainWindow>(*m_core, *m_services.prompts, *m_services.shell, *m_services.autostart);
+    m_core = std::make_unique<AppCore>(m_services.core);
+    m_mainWindow = std::make_unique<MainWindow>(*m_core, *m_services.core.prompts, *m_services.shell,
+                                                *m_services.autostart);
     m_tray = std::make_unique<TrayIcon>(QIcon(QStringLiteral(":/icons/tavelin-32.png")));
 
     MainWindow* window = m_mainWindow.get();
@@ -60,7 +55,7 @@ void Program::runCreationSequence(WindowStart windowStart)
         const QString message = QString::fromUtf8(exception.what());
         // Before the exception hook is installed nothing would see the error log.
         if (phase == CreationPhase::ShowVersion) {
-            m_services.prompts->message(message);
+            m_services.core.prompts->message(message);
         } else {
             m_core->reportException(message);
         }
@@ -119,7 +114,7 @@ void Program::attachViewer(ViewerWindow& viewer)
 void Program::openTimeLapse()
 {
     if (!m_timeLapse) {
-        m_timeLapse = std::make_unique<TimeLapseWindow>(m_core->logs(), *m_services.prompts);
+        m_timeLapse = std::make_unique<TimeLapseWindow>(m_core->logs(), *m_services.core.prompts);
     }
     m_timeLapse->openFolder(m_core->settings().archivePath);
 }

@@ -1,36 +1,23 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <QString>
+#include "cycle/AppCore.h"
 
-class AppCore;
+#include <memory>
+
 class Autostart;
-class CredentialStore;
-class DesktopServiceFactory;
-class Downloader;
-class Logs;
 class MainWindow;
-class Prompts;
 class ShellOpen;
-class SoundPlayer;
 class TimeLapseWindow;
 class TrayIcon;
 class ViewerWindow;
 
-// What the program needs from outside. The real program passes the system's services; tests pass
-// fakes or real components of their own choosing.
+// What the program needs from outside: the core's services and those only its windows use. The real
+// program passes the system's services; tests pass fakes or real components of their own choosing.
 struct ProgramServices
 {
-    Prompts* prompts = nullptr;
-    CredentialStore* credentials = nullptr;
-    DesktopServiceFactory* desktop = nullptr;
+    CoreServices core;
     ShellOpen* shell = nullptr;
     Autostart* autostart = nullptr;
-    SoundPlayer* sound = nullptr;
-    std::function<std::unique_ptr<Downloader>(Logs&)> makeDownloader;
-    // The folder of the program's files; the system's documents folder when empty.
-    QString dataFolder;
 };
 
 // The program's core with its main window and tray icon, wired together, and the creation sequence

@@ -57,15 +57,15 @@ int runTavelin(TavelinApplication& application, const StartOptions& options)
     DesktopShellOpen shell;
     const std::unique_ptr<Autostart> autostart = createSystemAutostart();
 
-    Program program(
-        ProgramServices{.prompts = &prompts,
-                        .credentials = &credentials,
-                        .desktop = desktop.get(),
-                        .shell = &shell,
-                        .autostart = autostart.get(),
-                        .sound = &sound,
-                        .makeDownloader = [](Logs& logs) { return std::make_unique<ThreadDownloader>(logs); },
-                        .dataFolder = QString()});
+    Program program(ProgramServices{
+        .core = {.prompts = &prompts,
+                 .credentials = &credentials,
+                 .desktop = desktop.get(),
+                 .sound = &sound,
+                 .makeDownloader = [](Logs& logs) { return std::make_unique<ThreadDownloader>(logs); },
+                 .dataFolder = QString()},
+        .shell = &shell,
+        .autostart = autostart.get()});
     MainWindow& mainWindow = program.mainWindow();
     if (options.showSplash) {
         splash.setMainWindow(&mainWindow);

@@ -48,14 +48,14 @@ struct MainWindowFixture
     Program& create()
     {
         ProgramServices services;
-        services.prompts = &prompts;
-        services.credentials = &credentials;
-        services.desktop = &desktop;
+        services.core.prompts = &prompts;
+        services.core.credentials = &credentials;
+        services.core.desktop = &desktop;
+        services.core.sound = &sound;
+        services.core.dataFolder = folder.path();
         services.shell = &shell;
         services.autostart = loginStart;
-        services.sound = &sound;
-        services.dataFolder = folder.path();
-        services.makeDownloader = [this](Logs&) {
+        services.core.makeDownloader = [this](Logs&) {
             auto fake = std::make_unique<FakeDownloader>();
             downloader = fake.get();
             return fake;

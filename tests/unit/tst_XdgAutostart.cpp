@@ -9,7 +9,7 @@
 
 namespace {
 
-// desktop-file-validate's verdict: empty when the entry follows the Desktop Entry specification.
+// desktop-file-validate's verdict: empty when the entry is a valid freedesktop.org desktop entry.
 QString validatorComplaints(const QString& path)
 {
     QProcess validator;
