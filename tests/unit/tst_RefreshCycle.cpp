@@ -1,3 +1,4 @@
+#include "config/SourceCatalog.h"
 #include "cycle/RefreshCycle.h"
 #include "cycle/ThreadDownloader.h"
 #include "support/FakeDesktop.h"
@@ -257,6 +258,9 @@ private Q_SLOTS:
         QTest::newRow("no tilde") << "http://127.0.0.1/bare.jpg"
                                   << ""
                                   << "http://127.0.0.1/bare.jpg";
+        QTest::newRow("no-break space is part of the title") << "\t Radar  ~ http://127.0.0.1/r.jpg"
+                                                             << " Radar "
+                                                             << "http://127.0.0.1/r.jpg";
     }
 
     void titleAndAddress()
@@ -269,7 +273,7 @@ private Q_SLOTS:
 
         rig.cycle.runCycle();
 
-        QCOMPARE(rig.state.sourceLine, line.trimmed());
+        QCOMPARE(rig.state.sourceLine, SourceCatalog::trimEntry(line));
         QCOMPARE(rig.state.sourceTitle, title);
         QCOMPARE(rig.state.sourceUrl, address);
         QCOMPARE(rig.downloader.requests.constFirst().sourceTitle, title);
