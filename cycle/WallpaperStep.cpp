@@ -34,8 +34,12 @@ bool WallpaperStep::setDesktopWallpaper()
     } catch (const std::exception& error) {
         m_logs.addErrorLine(timeStamp() + QString::fromUtf8(error.what()) + QLatin1Char('[') +
                             m_state.resultText + QStringLiteral("] Error setting desktop image."));
-        m_logs.setStatus(QStringLiteral("Error setting desktop image: ") + m_state.sourceTitle,
-                         StatusColour::Red);
+        // A desktop without a wallpaper service stays without one: the user is told so rather than
+        // left to guess at a failure that repeats every cycle.
+        const QString status = dynamic_cast<const DesktopUnavailable*>(&error)
+                                   ? QStringLiteral("No wallpaper service for this desktop: ")
+                                   : QStringLiteral("Error setting desktop image: ");
+        m_logs.setStatus(status + m_state.sourceTitle, StatusColour::Red);
         service.reset();
         return false;
     }

@@ -88,19 +88,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("failingCall");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("no desktop") << "No desktop can be reached"
+        QTest::addColumn<QString>("status");
+        const QString noService = QStringLiteral("No wallpaper service for this desktop: Radar US");
+        const QString failed = QStringLiteral("Error setting desktop image: Radar US");
+        QTest::newRow("no desktop") << "No wallpaper service for this desktop: there is no X display"
                                     << ""
-                                    << "No desktop can be reached" << QStringList({"create"});
+                                    << "No wallpaper service for this desktop: there is no X display"
+                                    << QStringList({"create"}) << noService;
         QTest::newRow("wallpaper refused")
             << ""
             << "setWallpaper"
-            << "" << QStringList({"create", "setWallpaper:/d/wallpaper.GIF", "release"});
+            << "" << QStringList({"create", "setWallpaper:/d/wallpaper.GIF", "release"}) << failed;
         QTest::newRow("apply refused")
             << ""
             << "applyChanges"
             << ""
             << QStringList({"create", "setWallpaper:/d/wallpaper.GIF", "setWallpaperOptions:8,2",
-                            "applyChanges:15", "release"});
+                            "applyChanges:15", "release"})
+            << failed;
     }
 
     void failureIsReported()
@@ -109,6 +114,7 @@ private Q_SLOTS:
         QFETCH(QString, failingCall);
         QFETCH(QString, message);
         QFETCH(QStringList, calls);
+        QFETCH(QString, status);
         FakeDesktopFactory desktop;
         desktop.unavailable = unavailable;
         desktop.failingCall = failingCall;
@@ -130,7 +136,7 @@ private Q_SLOTS:
         const QString tail = message + "[HTTP/1.1 200 OK] Error setting desktop image.";
         const QString line = logs.errorLines().constFirst();
         QVERIFY2(line == before + tail || line == after + tail, qPrintable(line));
-        QCOMPARE(logs.statusText(), QStringLiteral("Error setting desktop image: Radar US"));
+        QCOMPARE(logs.statusText(), status);
         QCOMPARE(logs.statusColour(), StatusColour::Red);
     }
 
