@@ -45,7 +45,7 @@ private Q_SLOTS:
         WallpaperStep step(desktop, state, settings, logs);
 
         postMarker(desktop);
-        QVERIFY(step.setDesktopWallpaper());
+        QCOMPARE(step.setDesktopWallpaper(), WallpaperStep::Result::Done);
 
         QCOMPARE(desktop.calls,
                  QStringList({"create", "setWallpaper:/data/Zürich/wallpaper.JPG",
@@ -77,7 +77,7 @@ private Q_SLOTS:
         Logs logs;
         WallpaperStep step(desktop, state, settings, logs);
 
-        QVERIFY(step.setDesktopWallpaper());
+        QCOMPARE(step.setDesktopWallpaper(), WallpaperStep::Result::Done);
         QCOMPARE(desktop.calls, QStringList());
         QCOMPARE(logs.errorLines(), QStringList());
     }
@@ -89,23 +89,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QString>("status");
+        QTest::addColumn<WallpaperStep::Result>("result");
         const QString noService = QStringLiteral("No wallpaper service for this desktop: Radar US");
         const QString failed = QStringLiteral("Error setting desktop image: Radar US");
         QTest::newRow("no desktop") << "No wallpaper service for this desktop: there is no X display"
                                     << ""
                                     << "No wallpaper service for this desktop: there is no X display"
-                                    << QStringList({"create"}) << noService;
+                                    << QStringList({"create"}) << noService
+                                    << WallpaperStep::Result::NoService;
         QTest::newRow("wallpaper refused")
             << ""
             << "setWallpaper"
-            << "" << QStringList({"create", "setWallpaper:/d/wallpaper.GIF", "release"}) << failed;
+            << "" << QStringList({"create", "setWallpaper:/d/wallpaper.GIF", "release"}) << failed
+            << WallpaperStep::Result::Failed;
         QTest::newRow("apply refused")
             << ""
             << "applyChanges"
             << ""
             << QStringList({"create", "setWallpaper:/d/wallpaper.GIF", "setWallpaperOptions:8,2",
                             "applyChanges:15", "release"})
-            << failed;
+            << failed << WallpaperStep::Result::Failed;
     }
 
     void failureIsReported()
@@ -115,6 +118,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QStringList, calls);
         QFETCH(QString, status);
+        QFETCH(WallpaperStep::Result, result);
         FakeDesktopFactory desktop;
         desktop.unavailable = unavailable;
         desktop.failingCall = failingCall;
@@ -128,7 +132,7 @@ private Q_SLOTS:
         WallpaperStep step(desktop, state, settings, logs);
 
         const QString before = timeStamp();
-        QVERIFY(!step.setDesktopWallpaper());
+        QCOMPARE(step.setDesktopWallpaper(), result);
         const QString after = timeStamp();
 
         QCOMPARE(desktop.calls, calls);
