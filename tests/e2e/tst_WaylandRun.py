@@ -211,13 +211,11 @@ def minimised_window_stays_within_reach(program, server):
     source = "Echo ~ http://127.0.0.1:%d/echo.png" % server.server_address[1]
     run = Run(program, source, b"displayinfloatingwindow=1\r\n", ["--minimized", "--no-splash"])
     try:
-        wait_until(lambda: read_bytes(os.path.join(run.documents, "wallpaper.PNG")) == picture, START_LIMIT,
-                   "the first picture")
-        app = accessibility.application("Tavelin", timeout=START_LIMIT)
-        status = accessibility.control(app, role="label", description="Status", timeout=START_LIMIT)
-        wait_until(lambda: status.name == "Successful processing of image: Echo", START_LIMIT,
-                   "the end of the first cycle (status %r)" % status.name)
-        # Hiding into the tray happens once the minimised state settled: by now it would have.
+        # Hiding into the tray is queued as the window is minimised, before the first cycle starts;
+        # the viewer shows at that cycle's end.
+        wait_until(lambda: source in run.record.titles_shown(), START_LIMIT,
+                   "the viewer titled with the source (windows shown: %r)" % run.record.titles_shown())
+        assert read_bytes(os.path.join(run.documents, "wallpaper.PNG")) == picture
         shown, gone = run.record.windows()
         main = [window for window in shown if window["title"] == "Tavelin "]
         assert main and main[0]["minimized"], "the main window is minimised, not hidden: shown %r, gone %r" % (
