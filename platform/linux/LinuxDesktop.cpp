@@ -141,23 +141,6 @@ QString unavailableReason(const DesktopSessionFacts& facts)
     return noService + QStringLiteral("there is no X display and no desktop session bus");
 }
 
-// One operation's hold on a back end that outlives the operation.
-class SharedDesktopService final : public DesktopService
-{
-public:
-    explicit SharedDesktopService(std::shared_ptr<DesktopService> service) : m_service(std::move(service)) {}
-
-    void setWallpaper(const QString& path) override { m_service->setWallpaper(path); }
-    void setWallpaperOptions(const WallpaperOptions& options) override
-    {
-        m_service->setWallpaperOptions(options);
-    }
-    void applyChanges(unsigned flags) override { m_service->applyChanges(flags); }
-
-private:
-    std::shared_ptr<DesktopService> m_service;
-};
-
 } // namespace
 
 WallpaperBackend chooseWallpaperBackend(const DesktopSessionFacts& facts)
@@ -183,15 +166,9 @@ DesktopSessionFacts currentDesktopSessionFacts()
     return facts;
 }
 
-LinuxDesktopFactory::LinuxDesktopFactory()
-    : LinuxDesktopFactory(currentDesktopSessionFacts, [] { return std::make_unique<X11RootWallpaper>(); })
-{
-}
+LinuxDesktopFactory::LinuxDesktopFactory() : LinuxDesktopFactory(currentDesktopSessionFacts) {}
 
-LinuxDesktopFactory::LinuxDesktopFactory(SessionReader readSession, RootWallpaperMaker makeRootWallpaper)
-    : m_readSession(std::move(readSession)), m_makeRootWallpaper(std::move(makeRootWallpaper))
-{
-}
+LinuxDesktopFactory::LinuxDesktopFactory(SessionReader readSession) : m_readSession(std::move(readSession)) {}
 
 const LinuxDesktopFactory::Choice& LinuxDesktopFactory::choice()
 {
@@ -202,14 +179,6 @@ const LinuxDesktopFactory::Choice& LinuxDesktopFactory::choice()
         m_choice = Choice{chooseWallpaperBackend(facts), unavailableReason(facts)};
     }
     return *m_choice;
-}
-
-std::unique_ptr<DesktopService> LinuxDesktopFactory::rootWallpaper()
-{
-    // A display that could not be opened is tried again on the next operation.
-    if (!m_rootWallpaper)
-        m_rootWallpaper = m_makeRootWallpaper();
-    return std::make_unique<SharedDesktopService>(m_rootWallpaper);
 }
 
 std::unique_ptr<DesktopService> LinuxDesktopFactory::create()
@@ -241,7 +210,8 @@ std::unique_ptr<DesktopService> LinuxDesktopFactory::create()
         return std::make_unique<XfceWallpaper>(WallpaperCopies(),
                                                requireTool({QStringLiteral("xfconf-query")}, "XFCE"));
     case WallpaperBackend::X11Root:
-        return rootWallpaper();
+        // A connection of its own for each operation: see the class comment.
+        return std::make_unique<X11RootWallpaper>();
     case WallpaperBackend::Unavailable:
         break;
     }

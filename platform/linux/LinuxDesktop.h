@@ -41,18 +41,22 @@ WallpaperBackend chooseWallpaperBackend(const DesktopSessionFacts& facts);
 // The facts of the session this program runs in.
 DesktopSessionFacts currentDesktopSessionFacts();
 
-// Creates the wallpaper service of the session the program runs in. The session is looked at once, on
-// the first operation. The X11 root back end is kept for the factory's life, so that every operation
-// shares one connection to the X server.
+// Creates the wallpaper service of the session the program runs in, chosen once, on the first
+// operation.
+//
+// The X11 root back end gets a new service, with its own X connection, for each operation, as every X11
+// wallpaper setter does: the next setter (this program or another) frees the shown picture by ending
+// the client that made it, which must therefore be a finished connection whose resources the server
+// kept. Were the connection kept open instead, another setter would end it under the running program,
+// and Xlib ends a program whose connection breaks.
 class LinuxDesktopFactory final : public DesktopServiceFactory
 {
 public:
     using SessionReader = std::function<DesktopSessionFacts()>;
-    using RootWallpaperMaker = std::function<std::unique_ptr<DesktopService>()>;
 
     LinuxDesktopFactory();
-    // Where the session's facts and the X11 root back end come from, for tests.
-    LinuxDesktopFactory(SessionReader readSession, RootWallpaperMaker makeRootWallpaper);
+    // Where the session's facts come from, for tests.
+    explicit LinuxDesktopFactory(SessionReader readSession);
 
     // Throws DesktopUnavailable when no desktop can be reached or its settings tool is missing.
     std::unique_ptr<DesktopService> create() override;
@@ -65,10 +69,7 @@ private:
     };
 
     const Choice& choice();
-    std::unique_ptr<DesktopService> rootWallpaper();
 
     SessionReader m_readSession;
-    RootWallpaperMaker m_makeRootWallpaper;
     std::optional<Choice> m_choice;
-    std::shared_ptr<DesktopService> m_rootWallpaper;
 };

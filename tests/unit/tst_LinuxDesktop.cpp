@@ -2,7 +2,6 @@
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/XfceWallpaper.h"
 #include "platform/SystemDesktop.h"
-#include "support/FakeDesktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,9 +205,7 @@ private Q_SLOTS:
     {
         QFETCH(DesktopSessionFacts, facts);
         QFETCH(QString, reason);
-        LinuxDesktopFactory factory(
-            [facts] { return facts; },
-            []() -> std::unique_ptr<DesktopService> { throw std::logic_error("no root"); });
+        LinuxDesktopFactory factory([facts] { return facts; });
         QString error;
         try {
             factory.create();
@@ -220,57 +217,18 @@ private Q_SLOTS:
         QVERIFY2(error.contains(reason), qPrintable(error));
     }
 
-    // Finding the desktop may read every process's name, and each X11 connection is a client of the
-    // server: a program that sets the wallpaper every few seconds does neither again and again.
-    void sessionIsReadOnceAndTheRootWallpaperKept()
+    // Finding the desktop may read every process's name: a program that sets the wallpaper every few
+    // seconds does that once.
+    void sessionIsReadOnce()
     {
         int sessionReads = 0;
-        int rootWallpapersMade = 0;
-        FakeDesktopFactory root;
-        std::unique_ptr<DesktopService> lastService;
-        {
-            LinuxDesktopFactory factory(
-                [&sessionReads] {
-                    ++sessionReads;
-                    return DesktopSessionFacts{.runningPrograms = {"openbox"}, .hasDisplay = true};
-                },
-                [&] {
-                    ++rootWallpapersMade;
-                    return root.create();
-                });
-            for (const QString& picture : {QStringLiteral("/a.jpg"), QStringLiteral("/b.png")}) {
-                const std::unique_ptr<DesktopService> service = factory.create();
-                service->setWallpaper(picture);
-                service->applyChanges(ApplyFlags::All);
-            }
-            lastService = factory.create();
-        }
-        // The last operation's hold keeps the back end after the factory has gone.
-        lastService->setWallpaper(QString());
-        lastService->applyChanges(ApplyFlags::All);
+        LinuxDesktopFactory factory([&sessionReads] {
+            ++sessionReads;
+            return DesktopSessionFacts{.runningPrograms = {"weston"}, .windowPlatform = "wayland"};
+        });
+        for (int operation = 0; operation < 3; ++operation)
+            QVERIFY_THROWS_EXCEPTION(DesktopUnavailable, factory.create());
         QCOMPARE(sessionReads, 1);
-        QCOMPARE(rootWallpapersMade, 1);
-        QCOMPARE(root.calls,
-                 (QStringList{"create", "setWallpaper:/a.jpg", "applyChanges:15", "setWallpaper:/b.png",
-                              "applyChanges:15", "setWallpaper:", "applyChanges:15"}));
-        lastService.reset();
-        QCOMPARE(root.calls.last(), QStringLiteral("release"));
-    }
-
-    void rootWallpaperIsTriedAgainAfterTheDisplayFailed()
-    {
-        int attempts = 0;
-        FakeDesktopFactory root;
-        LinuxDesktopFactory factory([] { return DesktopSessionFacts{.hasDisplay = true}; },
-                                    [&]() -> std::unique_ptr<DesktopService> {
-                                        if (++attempts == 1)
-                                            throw DesktopUnavailable("No X display can be reached");
-                                        return root.create();
-                                    });
-        QVERIFY_THROWS_EXCEPTION(DesktopUnavailable, factory.create());
-        QVERIFY(factory.create());
-        QVERIFY(factory.create());
-        QCOMPARE(attempts, 2);
     }
 
     void withNoDesktopCreationThrowsDesktopUnavailable()

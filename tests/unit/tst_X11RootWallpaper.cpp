@@ -274,8 +274,9 @@ private Q_SLOTS:
         QCOMPARE(rootPixel(reader.get(), 0, 0), QColor(Qt::blue));
     }
 
-    // Every operation of one factory goes through the same connection: the picture it showed before
-    // is its own, freed as such, not by ending its owner (which would end the connection itself).
+    // Another setter in between ends the client that made the shown picture, as X11 setters do (a
+    // separate root-window service here, as in another program): that must never be a connection the
+    // program still uses, or the program would end with it.
     void systemFactoryUsesTheRootWindowWithoutADesktopBus()
     {
         const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
@@ -292,8 +293,12 @@ private Q_SLOTS:
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
         QCOMPARE(backend, WallpaperBackend::X11Root);
         QCOMPARE(rootPixel(m_display.get(), 1, 1), QColor(Qt::red));
-        show(m_blue);
+
+        apply(m_blue, WallpaperStyle::Stretch);
         QCOMPARE(rootPixel(m_display.get(), 1, 1), QColor(Qt::blue));
+
+        show(m_red);
+        QCOMPARE(rootPixel(m_display.get(), 1, 1), QColor(Qt::red));
     }
 
     void withoutDisplayCreationThrowsDesktopUnavailable()
