@@ -136,7 +136,8 @@ void RefreshCycle::prepareRequest()
 
 void RefreshCycle::deliver()
 {
-    if (!m_wallpaper.setDesktopWallpaper()) {
+    const WallpaperStep::Result wallpaper = m_wallpaper.setDesktopWallpaper();
+    if (wallpaper == WallpaperStep::Result::Failed) {
         endCycle();
         return;
     }
@@ -153,8 +154,11 @@ void RefreshCycle::deliver()
     } else {
         m_logs.setArchiveStatus(QString());
     }
-    m_logs.setStatus(QStringLiteral("Successful processing of image: ") + m_state.sourceTitle,
-                     StatusColour::Lime);
+    // The status keeps saying that the desktop has no wallpaper service.
+    if (wallpaper == WallpaperStep::Result::Done) {
+        m_logs.setStatus(QStringLiteral("Successful processing of image: ") + m_state.sourceTitle,
+                         StatusColour::Lime);
+    }
     endCycle();
 }
 

@@ -577,7 +577,7 @@ private Q_SLOTS:
         rig.useArchive();
         rig.settings.displayOnDesktop = QStringLiteral("1");
         rig.settings.displayInWindow = QStringLiteral("1");
-        rig.desktop.unavailable = QStringLiteral("No desktop");
+        rig.desktop.failingCall = QStringLiteral("applyChanges");
         rig.logs.setArchiveStatus(QStringLiteral("earlier"));
 
         const QString stampBefore = timeStamp();
@@ -585,7 +585,7 @@ private Q_SLOTS:
         const QString stampAfter = timeStamp();
 
         QCOMPARE(rig.logs.errorLines().size(), 1);
-        const QString tail = QStringLiteral("No desktop[HTTP/1.1 200 OK] Error setting desktop image.");
+        const QString tail = QStringLiteral("[HTTP/1.1 200 OK] Error setting desktop image.");
         const QString line = rig.logs.errorLines().constFirst();
         QVERIFY2(line == stampBefore + tail || line == stampAfter + tail, qPrintable(line));
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Error setting desktop image: Radar US"));
@@ -596,21 +596,47 @@ private Q_SLOTS:
         rig.verifyIdleWithTimerOn();
     }
 
-    // Viewer and archive only, on a desktop without a wallpaper service: the cycle never asks for one.
+    // On a desktop without a wallpaper service the viewer and the archive go on working: with the
+    // desktop switched off the cycle never asks for one; switched on, it says plainly that there is none.
+    void viewerAndArchiveWithoutWallpaperService_data()
+    {
+        QTest::addColumn<QString>("displayOnDesktop");
+        QTest::addColumn<QStringList>("errorTails");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<StatusColour>("colour");
+        QTest::newRow("desktop off") << "0" << QStringList()
+                                     << QStringLiteral("Successful processing of image: Radar US")
+                                     << StatusColour::Lime;
+        QTest::newRow("desktop on") << "1"
+                                    << QStringList{QStringLiteral(
+                                           "No wallpaper service for this desktop: none here[HTTP/1.1 200 "
+                                           "OK] Error setting desktop image.")}
+                                    << QStringLiteral("No wallpaper service for this desktop: Radar US")
+                                    << StatusColour::Red;
+    }
+
     void viewerAndArchiveWithoutWallpaperService()
     {
+        QFETCH(QString, displayOnDesktop);
+        QFETCH(QStringList, errorTails);
+        QFETCH(QString, status);
+        QFETCH(StatusColour, colour);
         Rig rig;
         rig.useArchive();
-        rig.settings.displayOnDesktop = QStringLiteral("0");
+        rig.settings.displayOnDesktop = displayOnDesktop;
         rig.settings.displayInWindow = QStringLiteral("1");
-        rig.desktop.unavailable = QStringLiteral("no wallpaper service for this desktop");
+        rig.desktop.unavailable = QStringLiteral("No wallpaper service for this desktop: none here");
 
         rig.cycle.runCycle();
 
-        QCOMPARE(rig.logs.errorLines(), QStringList());
+        QStringList tails;
+        for (const QString& line : rig.logs.errorLines())
+            tails.append(line.mid(line.indexOf(QStringLiteral("] ")) + 2));
+        QCOMPARE(tails, errorTails);
         QCOMPARE(rig.viewer.shownFiles.size(), 1);
         QCOMPARE(rig.archivedFiles().size(), 1);
-        QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar US"));
+        QCOMPARE(rig.logs.statusText(), status);
+        QCOMPARE(rig.logs.statusColour(), colour);
         rig.verifyIdleWithTimerOn();
     }
 
