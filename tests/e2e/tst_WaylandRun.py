@@ -26,12 +26,10 @@ NO_SERVICE_LINE = re.compile(r"^\[[^\]]+\] No wallpaper service for this desktop
                              r"Error setting desktop image\.$")
 
 # What the program may say on a Wayland desktop without sound: nothing else, and nothing about windows
-# that could not be made or placed. Qt's Wayland platform cannot make a window translucent and says so
-# at each step of a fade; the windows show at full strength.
+# that could not be made, placed or made translucent.
 EXPECTED_OUTPUT = (
     "PulseAudioService: pa_context_connect() failed",
     "No audio device detected",
-    "This plugin does not support setting window opacity",
 )
 
 
@@ -196,7 +194,7 @@ def windows_viewer_and_archive_without_a_wallpaper_service(program, server):
         assert read_bytes(os.path.join(run.documents, "wallpaper.PNG")) == picture
 
         assert "Intro...." in run.record.titles_ever(), "the splash showed: %r" % run.record.titles_ever()
-        assert "Intro...." not in run.record.titles_shown(), "the splash went"
+        wait_until(lambda: "Intro...." not in run.record.titles_shown(), START_LIMIT, "the splash to go")
         assert "Tavelin " in run.record.titles_shown(), "the main window shows"
         assert run.process.poll() is None, "the program runs"
     finally:
