@@ -324,6 +324,19 @@ void DesktopProbe::minimize(WindowId window) const
     XFlush(display);
 }
 
+void DesktopProbe::wakeWindowManager() const
+{
+    Display* display = m_display.get();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = DefaultRootWindow(display);
+    event.xclient.message_type = XInternAtom(display, "_TAVELIN_TEST_WAKE", False);
+    event.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display);
+}
+
 std::optional<DesktopProbe::WindowId>
 DesktopProbe::waitForWindow(const std::function<QList<WindowId>()>& candidates,
                             const std::function<bool(WindowId)>& wanted, int limit)

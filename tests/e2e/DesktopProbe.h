@@ -76,6 +76,9 @@ public:
     void activate(WindowId window) const;
     // Asks the window manager to minimise the window (WM_CHANGE_STATE), as its minimise button does.
     void minimize(WindowId window) const;
+    // Sends the window manager a message it has no use for. A window manager that was stopped can
+    // sleep on with events it had read but not handled; any new event wakes it.
+    void wakeWindowManager() const;
     // Sends WM_DELETE_WINDOW, as the window manager does for the close button or Alt+F4.
     void requestClose(WindowId window) const;
 

@@ -267,6 +267,17 @@ private Q_SLOTS:
         desktop.resumeWindowManager();
         QVERIFY2(viewer, "the viewer shows the first source");
         QVERIFY2(!framedEarly, "the window manager was held while the viewer came up");
+        // The program waits a few seconds for the frame; the window manager, woken, frames it sooner.
+        QVERIFY2(DesktopProbe::waitForWindow(
+                     [&] {
+                         probe.wakeWindowManager();
+                         return QList<DesktopProbe::WindowId>{*viewer};
+                     },
+                     [&](DesktopProbe::WindowId window) {
+                         return probe.frameGeometry(window) != probe.geometry(window);
+                     },
+                     StepLimit),
+                 "the window manager frames the viewer once it goes on");
 
         // The third cycle's stalled request: the second source's refit has ended.
         QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() > 4, StartLimit);
