@@ -16,6 +16,7 @@
 #include "cycle/RefreshTimer.h"
 #include "platform/Pacing.h"
 #include "platform/Prompts.h"
+#include "platform/WindowStartState.h"
 #include "viewer/ViewerWindow.h"
 
 #include <algorithm>
@@ -148,10 +149,20 @@ void MainWindow::registerWindows(const QList<QWidget*>& windows)
 
 void MainWindow::showFromTray()
 {
+    bringBack();
+    Pacing::processPendingEvents();
+}
+
+void MainWindow::bringBack()
+{
+    // Hidden after a minimise, the window would otherwise be mapped minimised now and then, and the
+    // window manager's report of that would send it straight back into the tray.
+    if (!isVisible() && windowHandle() != nullptr) {
+        forgetMinimizedStart(*windowHandle());
+    }
     showNormal();
     raise();
     activateWindow();
-    Pacing::processPendingEvents();
 }
 
 void MainWindow::sendToTray()
@@ -180,9 +191,7 @@ void MainWindow::hideIntoTray()
 
 void MainWindow::exitProgram()
 {
-    showNormal();
-    raise();
-    activateWindow();
+    bringBack();
     close();
 }
 

@@ -78,6 +78,8 @@ private:
     void buildMenus();
     void showStatus(const QString& text, StatusColour colour);
     void hideIntoTray();
+    // Shown, normal, raised and active, from the tray or the task bar alike.
+    void bringBack();
     void placeOnScreen();
     void runCloseSequence();
 

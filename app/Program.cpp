@@ -34,7 +34,7 @@ Program::Program(ProgramServices services) : m_services(std::move(services))
     QObject::connect(window, &MainWindow::closeSequenceFinished, m_tray.get(), &TrayIcon::hide);
     QObject::connect(m_tray.get(), &TrayIcon::timeLapseRequested, window, [this] { openTimeLapse(); });
     QObject::connect(window, &MainWindow::timeLapseRequested, window, [this] { openTimeLapse(); });
-    window->setTrayIconShown([tray = m_tray.get()] { return tray->icon().isVisible(); });
+    window->setTrayIconShown([tray = m_tray.get()] { return tray->isShown(); });
 }
 
 Program::~Program() = default;
@@ -75,7 +75,7 @@ void Program::runPhase(CreationPhase phase)
         }
         break;
     case CreationPhase::ShowTrayIcon:
-        m_tray->showIfAvailable();
+        m_tray->showWhenTrayAvailable();
         break;
     case CreationPhase::FadeIn:
         if (m_windowStart == WindowStart::Minimized) {

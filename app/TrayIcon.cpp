@@ -46,20 +46,51 @@ TrayIcon::TrayIcon(const QIcon& icon, QObject* parent)
     connect(quickSnap, &QAction::triggered, this, &TrayIcon::quickSnapRequested);
     connect(timeLapse, &QAction::triggered, this, &TrayIcon::timeLapseRequested);
     connect(m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::iconActivated);
+    m_trayWatch.setInterval(TrayWatchInterval);
+    connect(&m_trayWatch, &QTimer::timeout, this, &TrayIcon::showOnceTrayAvailable);
 }
 
 TrayIcon::~TrayIcon() = default;
 
-void TrayIcon::showIfAvailable()
+void TrayIcon::showWhenTrayAvailable()
 {
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    showOnceTrayAvailable();
+    // Many desktops start their panel, and with it the tray host, after the programs of the login.
+    // The icon shown without a tray would go nowhere (and on Wayland only warn), so the desktop is
+    // asked again until a tray host is there.
+    if (!m_icon->isVisible()) {
+        m_trayWatch.start();
+    }
+}
+
+void TrayIcon::showOnceTrayAvailable()
+{
+    if (trayAvailable()) {
+        m_trayWatch.stop();
         m_icon->show();
     }
 }
 
 void TrayIcon::hide()
 {
+    m_trayWatch.stop();
     m_icon->hide();
+}
+
+bool TrayIcon::isShown() const
+{
+    // A tray host that ends takes the icon with it, and the window must then not hide into it.
+    return m_icon->isVisible() && trayAvailable();
+}
+
+void TrayIcon::setTrayAvailableSource(std::function<bool()> source)
+{
+    m_trayAvailableSource = std::move(source);
+}
+
+bool TrayIcon::trayAvailable() const
+{
+    return m_trayAvailableSource ? m_trayAvailableSource() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TrayIcon::iconActivated(QSystemTrayIcon::ActivationReason reason)

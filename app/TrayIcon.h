@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <QObject>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 class QAction;
 class QIcon;
@@ -17,9 +19,15 @@ public:
     explicit TrayIcon(const QIcon& icon, QObject* parent = nullptr);
     ~TrayIcon() override;
 
-    // Shows the icon where the desktop has a tray to show it in.
-    void showIfAvailable();
+    // Shows the icon where the desktop has a tray to show it in; where it has none yet, the icon
+    // shows as soon as a tray host starts.
+    void showWhenTrayAvailable();
     void hide();
+    // The icon is on the desktop: shown, with a tray host running to show it.
+    bool isShown() const;
+    // Whether the desktop has a tray host; a test without one puts its own answer here. An empty
+    // function restores the desktop's answer.
+    void setTrayAvailableSource(std::function<bool()> source);
 
     QSystemTrayIcon& icon() { return *m_icon; }
     QMenu& menu() { return *m_menu; }
@@ -36,8 +44,15 @@ Q_SIGNALS:
     void menuOpening();
 
 private:
+    // How often a desktop without a tray is asked again whether a tray host has started.
+    static constexpr int TrayWatchInterval = 1000;
+
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
+    bool trayAvailable() const;
+    void showOnceTrayAvailable();
 
     std::unique_ptr<QMenu> m_menu;
     QSystemTrayIcon* m_icon = nullptr;
+    std::function<bool()> m_trayAvailableSource;
+    QTimer m_trayWatch;
 };

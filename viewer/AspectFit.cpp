@@ -1,5 +1,6 @@
 #include "viewer/AspectFit.h"
 
+#include <algorithm>
 #include <limits>
 
 // The fitted sizes are defined at x87 extended precision; a narrower long double gives other pixels
@@ -27,4 +28,24 @@ std::optional<QSize> aspectFit(std::int32_t fitWidth, std::int32_t fitHeight, st
     }
     const auto newHeight = static_cast<std::int64_t>(heightProduct);
     return QSize(static_cast<int>(newWidth), static_cast<int>(newHeight));
+}
+
+QSize fitPictureInto(QSize picture, QSize room)
+{
+    if (picture.width() <= room.width() && picture.height() <= room.height()) {
+        return picture;
+    }
+    const std::int64_t pictureWidth = std::max(picture.width(), 1);
+    const std::int64_t pictureHeight = std::max(picture.height(), 1);
+    const std::int64_t roomWidth = std::max(room.width(), 1);
+    const std::int64_t roomHeight = std::max(room.height(), 1);
+    // Whole-number cross products keep the comparison and the scaled side exact.
+    std::int64_t width = roomWidth;
+    std::int64_t height = pictureHeight * roomWidth / pictureWidth;
+    if (pictureWidth * roomHeight < pictureHeight * roomWidth) {
+        height = roomHeight;
+        width = pictureWidth * roomHeight / pictureHeight;
+    }
+    return QSize(static_cast<int>(std::max<std::int64_t>(width, 1)),
+                 static_cast<int>(std::max<std::int64_t>(height, 1)));
 }

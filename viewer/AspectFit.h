@@ -15,3 +15,8 @@ inline constexpr std::int64_t MinimumFitWidth = 112;
 // when no fit size is known (either side not above 0).
 std::optional<QSize> aspectFit(std::int32_t fitWidth, std::int32_t fitHeight, std::int32_t targetWidth,
                                std::int32_t targetHeight);
+
+// The client size of a viewer window's first show: the picture's natural size, or, for a picture larger
+// than the room inside the frame that the screen's work area leaves, the largest size of the picture's
+// own proportions that fits there (truncated, never below one pixel on either side).
+QSize fitPictureInto(QSize picture, QSize room);

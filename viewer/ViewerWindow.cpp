@@ -8,6 +8,8 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -15,6 +17,7 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 namespace {
@@ -111,7 +114,11 @@ ViewerWindow::ViewerWindow(CycleState& state, Settings& settings, Logs& logs)
 
     // Qt paints every widget through a back buffer, so the window is double-buffered already.
     resizeClient(QSize(185, 89));
-    move(screen()->geometry().center() - rect().center());
+    // A new picture must not take the keyboard from whatever the user is typing into.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    if (!windowSystemPlacesWindows()) {
+        move(screen()->geometry().center() - rect().center());
+    }
 }
 
 ViewerWindow::~ViewerWindow() = default;
@@ -126,9 +133,9 @@ bool ViewerWindow::showPicture()
     if (!isVisible()) {
         // The window system places a window as it maps it and can drop a move that arrives while the
         // mapping is under way, so a window that is to go to the top left is put there before it
-        // appears.
+        // appears: the window manager then puts the frame, not the client area, at that point.
         if (m_state.firstShow) {
-            move(0, 0);
+            placeAtTopLeft();
         }
         show();
     }
@@ -139,7 +146,8 @@ bool ViewerWindow::showPicture()
     QLabel* shownPicture = animated ? m_animation : m_stillPicture;
     if (m_state.firstShow) {
         resetOptions();
-        move(0, 0);
+        waitUntilFramed();
+        placeAtTopLeft();
     }
     if (animated) {
         m_stillPicture->hide();
@@ -163,12 +171,21 @@ bool ViewerWindow::showPicture()
     if (m_state.firstShow) {
         m_state.firstShow = false;
         shownPicture->resize(naturalSize(shownPicture));
+        // The frame is known once the window manager has framed the window: the allowance read
+        // before that would be nothing, and every later fit would squash the picture.
         const QSize allowance = frameAllowance();
-        m_fitHeight = allowance.height() + shownPicture->height();
-        m_fitWidth = allowance.width() + shownPicture->width();
+        // A picture larger than the screen would give a window whose frame cannot be reached; it is
+        // shown smaller, in its own proportions, and that size counts as its 100%.
+        const QSize room = screen()->availableGeometry().size() - allowance;
+        const QSize client = fitPictureInto(shownPicture->size(), room);
+        m_fitHeight = allowance.height() + client.height();
+        m_fitWidth = allowance.width() + client.width();
         m_normalHeight = m_fitHeight;
         m_normalWidth = m_fitWidth;
         (animated ? m_animationAutoSize : m_stillAutoSize) = false;
+        if (client != shownPicture->size()) {
+            stretchPicture(shownPicture, client + allowance);
+        }
         setClientHeight(m_fitHeight - allowance.height());
         setClientWidth(m_fitWidth - allowance.width());
     }
@@ -315,7 +332,7 @@ void ViewerWindow::endUserSizing()
 
 void ViewerWindow::showAtFullSize()
 {
-    move(0, 0);
+    placeAtTopLeft();
     m_normalHeight = m_fitHeight;
     m_normalWidth = m_fitWidth;
     // Before a picture has been measured there is no 100% size; the window keeps its size.
@@ -382,6 +399,32 @@ void ViewerWindow::stretchBothPictures(QSize outer)
 void ViewerWindow::setFrameAllowanceSource(std::function<QSize()> source)
 {
     m_frameAllowanceSource = std::move(source);
+}
+
+bool ViewerWindow::windowSystemPlacesWindows()
+{
+    // A Wayland client cannot place its windows; the compositor does.
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void ViewerWindow::placeAtTopLeft()
+{
+    if (!windowSystemPlacesWindows()) {
+        move(0, 0);
+    }
+}
+
+void ViewerWindow::waitUntilFramed()
+{
+    // A reparenting window manager frames a window before the window is first exposed. Until then
+    // the frame is unknown: a move would put the client area at the point asked for, with the title
+    // bar above it, and the frame allowance would read as nothing. A minimised window is never
+    // exposed, so it is not waited for; a window manager that does not answer, only so long.
+    QDeadlineTimer limit(FramingLimit);
+    while (isVisible() && !isMinimized() && windowHandle() != nullptr && !windowHandle()->isExposed() &&
+           !limit.hasExpired()) {
+        Pacing::pause(FramingPoll);
+    }
 }
 
 QSize ViewerWindow::frameAllowance() const

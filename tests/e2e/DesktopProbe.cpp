@@ -54,6 +54,11 @@ bool DesktopProbe::windowManagerRunning() const
     return !windowProperty(DefaultRootWindow(m_display.get()), "_NET_SUPPORTING_WM_CHECK").isEmpty();
 }
 
+bool DesktopProbe::windowManagerStarted() const
+{
+    return !windowProperty(DefaultRootWindow(m_display.get()), "_NET_WORKAREA").isEmpty();
+}
+
 bool DesktopProbe::trayHostRunning() const
 {
     Display* display = m_display.get();
@@ -112,11 +117,12 @@ QList<DesktopProbe::WindowId> DesktopProbe::windowProperty(WindowId window, cons
     if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False,
                            AnyPropertyType, &type, &format, &count, &remaining, &data) == Success &&
         data != nullptr) {
-        // Xlib hands 32-bit properties back as longs.
+        // Xlib hands 32-bit properties back as longs, sign-extended: 0xFFFFFFFF (full opacity, say)
+        // would come back as all ones of a 64-bit long.
         if (format == 32) {
             const auto* items = reinterpret_cast<const unsigned long*>(data);
             for (unsigned long index = 0; index < count; ++index) {
-                values.append(items[index]);
+                values.append(items[index] & 0xFFFFFFFFUL);
             }
         }
         XFree(data);
@@ -196,6 +202,51 @@ QRect DesktopProbe::geometry(WindowId window) const
     return QRect(x, y, attributes.width, attributes.height);
 }
 
+QRect DesktopProbe::frameGeometry(WindowId window) const
+{
+    Display* display = m_display.get();
+    const Window root = DefaultRootWindow(display);
+    Window outermost = window;
+    while (true) {
+        Window treeRoot = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, outermost, &treeRoot, &parent, &children, &count) == 0) {
+            return QRect();
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == root || parent == 0) {
+            break;
+        }
+        outermost = parent;
+    }
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, outermost, &attributes) == 0) {
+        return QRect();
+    }
+    const int border = attributes.border_width;
+    return QRect(attributes.x, attributes.y, attributes.width + 2 * border, attributes.height + 2 * border);
+}
+
+QRect DesktopProbe::workArea() const
+{
+    const QList<WindowId> area = windowProperty(DefaultRootWindow(m_display.get()), "_NET_WORKAREA");
+    if (area.size() < 4) {
+        return QRect(QPoint(0, 0), screenSize());
+    }
+    return QRect(static_cast<int>(area.at(0)), static_cast<int>(area.at(1)), static_cast<int>(area.at(2)),
+                 static_cast<int>(area.at(3)));
+}
+
+DesktopProbe::WindowId DesktopProbe::activeWindow() const
+{
+    const QList<WindowId> active = windowProperty(DefaultRootWindow(m_display.get()), "_NET_ACTIVE_WINDOW");
+    return active.isEmpty() ? 0 : active.first();
+}
+
 QString DesktopProbe::name(WindowId window) const
 {
     Display* display = m_display.get();
@@ -254,6 +305,33 @@ void DesktopProbe::activate(WindowId window) const
     // Source 2: a pager or task bar, which the window manager obeys without focus-stealing checks.
     event.xclient.data.l[0] = 2;
     event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display);
+}
+
+void DesktopProbe::minimize(WindowId window) const
+{
+    Display* display = m_display.get();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_CHANGE_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = IconicState;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display);
+}
+
+void DesktopProbe::wakeWindowManager() const
+{
+    Display* display = m_display.get();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = DefaultRootWindow(display);
+    event.xclient.message_type = XInternAtom(display, "_TAVELIN_TEST_WAKE", False);
+    event.xclient.format = 32;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &event);
     XFlush(display);

@@ -29,6 +29,9 @@ public:
     QSize screenSize() const;
     // A window manager has announced itself (_NET_SUPPORTING_WM_CHECK).
     bool windowManagerRunning() const;
+    // The window manager has finished starting: it has announced the work area, the last thing
+    // openbox does before it handles windows.
+    bool windowManagerStarted() const;
     // A tray host owns the system tray selection of the first screen.
     bool trayHostRunning() const;
 
@@ -49,6 +52,14 @@ public:
     double opacity(WindowId window) const;
     // The window's own area (without the frame the window manager adds), in screen coordinates.
     QRect geometry(WindowId window) const;
+    // The area of the window's frame: its ancestor just below the root window, where a reparenting
+    // window manager has put it; the window itself where it has none.
+    QRect frameGeometry(WindowId window) const;
+    // The screen less the panels and docks, as the window manager announces it (_NET_WORKAREA);
+    // the whole screen where it announces none.
+    QRect workArea() const;
+    // The window the window manager has given the focus (_NET_ACTIVE_WINDOW), 0 for none.
+    WindowId activeWindow() const;
     // _NET_WM_NAME, or WM_NAME when that is missing.
     QString name(WindowId window) const;
     // The windows the window manager manages (_NET_CLIENT_LIST): those with a task-bar entry.
@@ -63,6 +74,11 @@ public:
 
     // Asks the window manager to activate the window, as a click on its task-bar entry does.
     void activate(WindowId window) const;
+    // Asks the window manager to minimise the window (WM_CHANGE_STATE), as its minimise button does.
+    void minimize(WindowId window) const;
+    // Sends the window manager a message it has no use for. A window manager that was stopped can
+    // sleep on with events it had read but not handled; any new event wakes it.
+    void wakeWindowManager() const;
     // Sends WM_DELETE_WINDOW, as the window manager does for the close button or Alt+F4.
     void requestClose(WindowId window) const;
 

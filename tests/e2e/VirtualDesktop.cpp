@@ -1,6 +1,7 @@
 #include "e2e/VirtualDesktop.h"
 
 #include <QProcessEnvironment>
+#include <signal.h>
 
 VirtualDesktop::VirtualDesktop()
 {
@@ -26,8 +27,35 @@ VirtualDesktop::VirtualDesktop()
     m_windowManager.waitForStarted();
 }
 
+bool VirtualDesktop::startTrayHost()
+{
+    m_trayHost.setProcessEnvironment(m_windowManager.processEnvironment());
+    m_trayHost.start(QStringLiteral("trayer"),
+                     {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                      QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                      QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
+                      QStringLiteral("true"), QStringLiteral("--transparent"), QStringLiteral("false")});
+    return m_trayHost.waitForStarted();
+}
+
+void VirtualDesktop::pauseWindowManager()
+{
+    if (m_windowManager.state() == QProcess::Running) {
+        ::kill(static_cast<pid_t>(m_windowManager.processId()), SIGSTOP);
+    }
+}
+
+void VirtualDesktop::resumeWindowManager()
+{
+    if (m_windowManager.state() == QProcess::Running) {
+        ::kill(static_cast<pid_t>(m_windowManager.processId()), SIGCONT);
+    }
+}
+
 VirtualDesktop::~VirtualDesktop()
 {
+    end(m_trayHost);
+    resumeWindowManager();
     end(m_windowManager);
     end(m_server);
 }

@@ -3,8 +3,8 @@
 #include <QProcess>
 #include <QString>
 
-// A second virtual desktop of the test's own, with a window manager and no tray host: a desktop where
-// a program cannot go into the tray. It ends with the object.
+// A second virtual desktop of the test's own, with a window manager and no tray host until the test
+// starts one: a desktop where a program cannot go into the tray. It ends with the object.
 class VirtualDesktop
 {
 public:
@@ -16,10 +16,18 @@ public:
     // ":N", empty when the X server did not start.
     QString displayName() const { return m_displayName; }
 
+    // Starts a tray host (trayer) on this desktop, as a panel that comes up late would.
+    bool startTrayHost();
+    // Stops the window manager and lets it go on, as a window manager that is slow to frame a new
+    // window (a busy or a compositing one) behaves: windows mapped meanwhile wait for it.
+    void pauseWindowManager();
+    void resumeWindowManager();
+
 private:
     static void end(QProcess& process);
 
     QProcess m_server;
     QProcess m_windowManager;
+    QProcess m_trayHost;
     QString m_displayName;
 };

@@ -4,3 +4,10 @@ tavelin_add_test(tst_DesktopRun SOURCES e2e/tst_DesktopRun.cpp e2e/ProgramUnderT
     LIBRARIES Qt6::Gui Qt6::Network X11::X11 WRAPPER with-desktop TIMEOUT 300 LABELS e2e)
 target_compile_definitions(tst_DesktopRun PRIVATE TAVELIN_BINARY="$<TARGET_FILE:tavelin>")
 add_dependencies(tst_DesktopRun tavelin)
+# The program's windows as a window manager and a tray host treat them: the viewer's frame and size,
+# the round trip through the tray, and a tray host that starts after the program.
+tavelin_add_test(tst_DesktopWindows SOURCES e2e/tst_DesktopWindows.cpp e2e/ProgramUnderTest.cpp
+    e2e/DesktopProbe.cpp e2e/VirtualDesktop.cpp
+    LIBRARIES Qt6::Gui Qt6::Network X11::X11 WRAPPER with-desktop TIMEOUT 600 LABELS e2e)
+target_compile_definitions(tst_DesktopWindows PRIVATE TAVELIN_BINARY="$<TARGET_FILE:tavelin>")
+add_dependencies(tst_DesktopWindows tavelin)

@@ -502,9 +502,10 @@ private Q_SLOTS:
         fixture.create();
         MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
+        // Offscreen has no tray: the test answers for the tray host.
+        fixture.program->tray().setTrayAvailableSource([] { return true; });
         fixture.program->runCreationSequence();
-        // Offscreen has no tray: the icon is shown by hand, as a tray host would show it.
-        fixture.program->tray().icon().show();
+        QVERIFY(fixture.program->tray().isShown());
         mainWindow.setEnabled(true);
         mainWindow.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
@@ -522,7 +523,7 @@ private Q_SLOTS:
         MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
         fixture.program->runCreationSequence();
-        QVERIFY(!fixture.program->tray().icon().isVisible());
+        QVERIFY(!fixture.program->tray().isShown());
         mainWindow.setEnabled(true);
         mainWindow.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
@@ -531,6 +532,36 @@ private Q_SLOTS:
         // The hide would come queued after the state change.
         QCoreApplication::processEvents();
         QVERIFY2(mainWindow.isVisible(), "without a tray icon the minimised window is the only way back");
+    }
+
+    void trayHostStartingLaterTakesTheIcon()
+    {
+        MainWindowFixture fixture;
+        fixture.create();
+        MainWindow& mainWindow = fixture.window();
+        RecordingPacing pacing;
+        bool trayHostRunning = false;
+        fixture.program->tray().setTrayAvailableSource([&trayHostRunning] { return trayHostRunning; });
+        fixture.program->runCreationSequence();
+        mainWindow.setEnabled(true);
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        QVERIFY(!fixture.program->tray().isShown());
+
+        trayHostRunning = true;
+        QTRY_VERIFY2(fixture.program->tray().isShown(), "the icon shows once a tray host runs");
+        mainWindow.showMinimized();
+        QTRY_VERIFY2(!mainWindow.isVisible(), "minimising now hides into the tray");
+
+        // A tray host that ends leaves the task bar as the way back.
+        trayAction(fixture, QStringLiteral("showAction"))->trigger();
+        QTRY_VERIFY(mainWindow.isVisible());
+        trayHostRunning = false;
+        QVERIFY(!fixture.program->tray().isShown());
+        mainWindow.showMinimized();
+        QTRY_VERIFY(mainWindow.windowState() & Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        QVERIFY(mainWindow.isVisible());
     }
 
     void minimizedStart_data()
@@ -547,10 +578,9 @@ private Q_SLOTS:
         fixture.create();
         MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
+        fixture.program->tray().setTrayAvailableSource([trayIconShown] { return trayIconShown; });
         fixture.program->runCreationSequence(Program::WindowStart::Minimized);
-        if (trayIconShown) {
-            fixture.program->tray().icon().show();
-        }
+        QCOMPARE(fixture.program->tray().isShown(), trayIconShown);
         QVERIFY2(pacing.pauses.isEmpty(), "no fade to wait for");
         QCOMPARE(mainWindow.windowOpacity(), 1.0);
         mainWindow.setEnabled(true);

@@ -34,6 +34,8 @@ private Q_SLOTS:
 
     void designedState();
     void firstShowMeasuresPicture();
+    void firstPictureLargerThanTheScreen_data();
+    void firstPictureLargerThanTheScreen();
     void firstShowResetsOptions();
     void refitOnSourceChange();
     void animationAndStillPicture();
@@ -193,6 +195,39 @@ void tst_ViewerWindow::firstShowMeasuresPicture()
     showStill(QSize(200, 200));
     QCOMPARE(viewer.fitSize().width(), 408);
     QCOMPARE(viewer.size(), QSize(400, 300));
+}
+
+void tst_ViewerWindow::firstPictureLargerThanTheScreen_data()
+{
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::newRow("wider") << QSize(4000, 1000);
+    QTest::newRow("taller") << QSize(600, 3000);
+    QTest::newRow("both") << QSize(7680, 4320);
+}
+
+void tst_ViewerWindow::firstPictureLargerThanTheScreen()
+{
+    QFETCH(QSize, pictureSize);
+    const QSize room = m_viewer->screen()->availableGeometry().size() - Allowance;
+    showStill(pictureSize);
+    ViewerWindow& viewer = *m_viewer;
+    // The window and its frame fit the work area; the limiting side fills it.
+    QVERIFY(viewer.size().width() <= room.width() && viewer.size().height() <= room.height());
+    QVERIFY(viewer.size().width() == room.width() || viewer.size().height() == room.height());
+    QCOMPARE(viewer.size(), fitPictureInto(pictureSize, room));
+    QCOMPARE(viewer.fitSize(), viewer.size() + Allowance);
+    QCOMPARE(viewer.normalSize(), QSizeF(viewer.fitSize()));
+    // The picture is scaled into the window, in its own proportions.
+    QVERIFY(stillPicture()->hasScaledContents());
+    QCOMPARE(stillPicture()->size(), viewer.size());
+    const qint64 crossDifference =
+        qint64(viewer.width()) * pictureSize.height() - qint64(viewer.height()) * pictureSize.width();
+    QVERIFY(std::abs(crossDifference) < std::max(pictureSize.width(), pictureSize.height()));
+
+    // "Image Size 100%" goes back to that size, not to one the screen cannot hold.
+    viewer.resize(300, 200);
+    viewer.showAtFullSize();
+    QCOMPARE(viewer.size() + Allowance, viewer.fitSize());
 }
 
 void tst_ViewerWindow::firstShowResetsOptions()

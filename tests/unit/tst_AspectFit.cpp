@@ -8,6 +8,8 @@ class tst_AspectFit : public QObject
 private Q_SLOTS:
     void fit_data();
     void fit();
+    void fitPictureInto_data();
+    void fitPictureInto();
 };
 
 void tst_AspectFit::fit_data()
@@ -48,6 +50,30 @@ void tst_AspectFit::fit()
     if (passes) {
         QCOMPARE(*fit, result);
     }
+}
+
+void tst_AspectFit::fitPictureInto_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("room");
+    QTest::addColumn<QSize>("client");
+
+    QTest::newRow("smaller keeps its size") << QSize(400, 300) << QSize(1272, 973) << QSize(400, 300);
+    QTest::newRow("exactly the room") << QSize(1272, 973) << QSize(1272, 973) << QSize(1272, 973);
+    // 7680 x 4320 on a 1280 x 1024 screen with a frame of 8 x 51: the width limits, 4320 x 1272 / 7680.
+    QTest::newRow("wider than the room") << QSize(7680, 4320) << QSize(1272, 973) << QSize(1272, 715);
+    QTest::newRow("taller than the room") << QSize(300, 2000) << QSize(1272, 973) << QSize(145, 973);
+    QTest::newRow("one side too large") << QSize(1300, 200) << QSize(1272, 973) << QSize(1272, 195);
+    QTest::newRow("a sliver stays a pixel") << QSize(100000, 10) << QSize(1272, 973) << QSize(1272, 1);
+    QTest::newRow("no room") << QSize(400, 300) << QSize(0, -5) << QSize(1, 1);
+}
+
+void tst_AspectFit::fitPictureInto()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, room);
+    QFETCH(QSize, client);
+    QCOMPARE(::fitPictureInto(picture, room), client);
 }
 
 QTEST_APPLESS_MAIN(tst_AspectFit)

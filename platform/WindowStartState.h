@@ -1,0 +1,10 @@
+#pragma once
+
+class QWindow;
+
+// A window that was minimised and then hidden keeps the minimised state as the state it is to start in
+// when it is shown again (on X11, the initial state of its WM_HINTS, which Qt sets on minimising and
+// only resets after it has asked for the window to be mapped). A window manager that reads it first
+// maps the window minimised, and a "show" does nothing a user can see. Call this on the hidden window
+// before showing it: it then starts in the normal state. Window systems without such a state ignore it.
+void forgetMinimizedStart(QWindow& window);
