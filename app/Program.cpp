@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/TavelinApplication.h"
 #include "app/TrayIcon.h"
+#include "app/WindowFade.h"
 #include "cycle/AppCore.h"
 #include "platform/Pacing.h"
 #include "platform/Prompts.h"
@@ -79,7 +80,7 @@ void Program::runPhase(CreationPhase phase)
         break;
     case CreationPhase::FadeIn:
         if (m_windowStart == WindowStart::Minimized) {
-            m_mainWindow->setWindowOpacity(1.0);
+            setWindowOpacityWhereSupported(*m_mainWindow, 1.0);
         } else {
             m_mainWindow->fadeIn();
         }
