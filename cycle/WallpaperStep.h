@@ -12,8 +12,9 @@ class WallpaperStep
 public:
     WallpaperStep(DesktopServiceFactory& desktop, CycleState& state, const Settings& settings, Logs& logs);
 
-    // Runs after every successful download, whatever the settings: the desktop service is reached
-    // every time, the wallpaper is set only when displayOnDesktop is switched on. Returns false after
+    // Runs after every successful download; the desktop service is reached only when displayOnDesktop
+    // is switched on. A service that paints the screen itself is handed the cycle's picture read once
+    // off the user-interface thread (see readCyclePicture), the others the file. Returns false after
     // reporting a failure; the refresh cycle then ends without its later steps.
     bool setDesktopWallpaper();
 
