@@ -118,9 +118,10 @@ struct Source
     QString line() const { return title + QStringLiteral(" ~ ") + address; }
 };
 
-// The files a user leaves behind after choosing sources, the refresh time and all three outputs.
+// The files a user leaves behind after choosing sources, the refresh time and the outputs: all three,
+// or without the viewer.
 void writeUserFiles(const ProgramUnderTest& program, const QList<Source>& sources, int refresh,
-                    const QString& archiveFolder)
+                    const QString& archiveFolder, bool viewer = true)
 {
     QByteArray catalog;
     QByteArray selection;
@@ -130,11 +131,11 @@ void writeUserFiles(const ProgramUnderTest& program, const QList<Source>& source
     }
     program.writeDocument(QStringLiteral("Tavelin.src"), catalog);
     program.writeDocument(QStringLiteral("Tavelin.sel"), selection + "\r\n");
-    program.writeDocument(QStringLiteral("Tavelin.ini"),
-                          "[Tavelin]\r\nrefresh=" + QByteArray::number(refresh) +
-                              "\r\nImageexpand=1\r\ndisplayondesktop=1\r\ndisplayinfloatingwindow=1\r\n"
-                              "Picturearchive=1\r\nArchivePath=" +
-                              archiveFolder.toUtf8() + "\r\n");
+    program.writeDocument(
+        QStringLiteral("Tavelin.ini"),
+        "[Tavelin]\r\nrefresh=" + QByteArray::number(refresh) +
+            "\r\nImageexpand=1\r\ndisplayondesktop=1\r\ndisplayinfloatingwindow=" + (viewer ? "1" : "0") +
+            "\r\nPicturearchive=1\r\nArchivePath=" + archiveFolder.toUtf8() + "\r\n");
 }
 
 QString describe(const QProcess& process)
@@ -297,14 +298,14 @@ private Q_SLOTS:
         const QString archive = program.home() + QStringLiteral("/Archive/");
         QVERIFY(QDir().mkpath(archive));
         const Source source{QStringLiteral("Uncommon"), server.url(path)};
-        writeUserFiles(program, {source}, 3600, archive);
+        // A viewer at the picture's size would cover the screen.
+        writeUserFiles(program, {source}, 3600, archive, false);
         QProcess& tavelin = program.start();
 
         QTRY_VERIFY2_WITH_TIMEOUT(screenShowsStretched(*m_probe, picture), qPrintable(describe(tavelin)),
                                   StartLimit);
-        // The viewer shows it too, and the cycle ends with the archive copy.
+        // The cycle goes on to its end: the archive copy.
         QTRY_COMPARE_WITH_TIMEOUT(archiveFiles(archive).size(), 1, StepLimit);
-        QVERIFY(m_probe->waitForNamedWindow(tavelin.processId(), source.line(), StepLimit));
         QCOMPARE(tavelin.state(), QProcess::Running);
     }
 
