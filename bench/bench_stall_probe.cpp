@@ -40,8 +40,9 @@ int main(int argc, char** argv)
     const auto duration = std::chrono::duration<double>(std::atof(argv[2]));
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
-    // Replies go to the root window, where any client may listen for them.
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    // Replies go to the root window for the clients that select its structure events (Qt sends them
+    // there with StructureNotify, others with SubstructureNotify).
+    XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask | SubstructureNotifyMask);
 
     // Our pings carry numbers that the window manager's own pings (X timestamps) do not reach.
     constexpr long FirstPing = 0x40000000;

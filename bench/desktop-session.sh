@@ -3,6 +3,8 @@
 # picture server on 127.0.0.1, and cleanup of all of it on exit. Sets DISPLAY, work, port.
 
 work=$(mktemp -d)
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
 started_pids=
 cleanup() {
     for pid in $started_pids; do
@@ -80,9 +82,10 @@ make_gif() { # name frames
     convert -size 320x240 -delay 4 $frames -loop 0 "$work/www/$1"
 }
 
-# Starts the program in a home of its own with one source, all outputs on, the wallpaper stretched,
-# and the given refresh time. Sets program_pid and home.
-start_program() { # program source-file refresh-seconds
+# Starts the program in a home of its own with one source, all outputs on (the viewer only when the
+# fourth argument is not 0), the wallpaper stretched, and the given refresh time. Sets program_pid and
+# home.
+start_program() { # program source-file refresh-seconds [viewer]
     home="$work/home-$(date +%s%N)"
     documents="$home/Documents"
     mkdir -p "$documents/Archive" "$home/runtime"
@@ -90,8 +93,8 @@ start_program() { # program source-file refresh-seconds
     line="Bench ~ http://127.0.0.1:$port/$2"
     printf '%s\r\n' "$line" >"$documents/Tavelin.src"
     printf '%s,;}\r\n' "$line" >"$documents/Tavelin.sel"
-    printf '[Tavelin]\r\nrefresh=%s\r\nImageexpand=1\r\ndisplayinfloatingwindow=1\r\ndisplayondesktop=1\r\nPicturearchive=1\r\nArchivePath=%s/Archive/\r\n' \
-        "$3" "$documents" >"$documents/Tavelin.ini"
+    printf '[Tavelin]\r\nrefresh=%s\r\nImageexpand=1\r\ndisplayinfloatingwindow=%s\r\ndisplayondesktop=1\r\nPicturearchive=1\r\nArchivePath=%s/Archive/\r\n' \
+        "$3" "${4:-1}" "$documents" >"$documents/Tavelin.ini"
     HOME="$home" XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/.config" \
         XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share" XDG_DOCUMENTS_DIR="$documents" \
         "$1" --no-splash >/dev/null 2>&1 &
@@ -104,9 +107,19 @@ stop_program() {
     wait "$program_pid" 2>/dev/null || true
 }
 
-# The program's window whose name matches, once it is mapped.
+# The program's mapped window whose name matches, once it is there (up to 60 s).
 window_of_program() { # name-pattern
-    xdotool search --sync --onlyvisible --pid "$program_pid" --name "$1" 2>/dev/null | head -n 1
+    tries=0
+    while [ "$tries" -lt 600 ]; do
+        for candidate in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
+            if xdotool getwindowname "$candidate" 2>/dev/null | grep -q -- "$1"; then
+                echo "$candidate"
+                return
+            fi
+        done
+        tries=$((tries + 1))
+        sleep 0.1
+    done
 }
 
 status_kb() { # field (VmRSS, VmHWM)
