@@ -54,7 +54,7 @@ void MainWindow::buildFrame()
 {
     setWindowTitle(QStringLiteral("Tavelin "));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tavelin-32.png")));
-    setWindowOpacity(0.0);
+    setWindowOpacityWhereSupported(*this, 0.0);
     setEnabled(false);
 
     auto* client = new QWidget(this);

@@ -40,7 +40,7 @@ SplashScreen::SplashScreen(std::function<void()> playEagle, QWidget* parent)
 {
     setObjectName(QStringLiteral("splashScreen"));
     setWindowTitle(QStringLiteral("Intro...."));
-    setWindowOpacity(0.0);
+    setWindowOpacityWhereSupported(*this, 0.0);
     setEnabled(false);
 
     m_picture = new SplashPicture(this);

@@ -1,6 +1,7 @@
 #include "app/WindowFade.h"
 
 #include "platform/Pacing.h"
+#include "platform/WindowOpacity.h"
 
 #include <QWidget>
 
@@ -19,8 +20,18 @@ void fadeStep(QWidget& window, int alpha)
 
 } // namespace
 
+void setWindowOpacityWhereSupported(QWidget& window, double opacity)
+{
+    if (windowOpacitySupported()) {
+        window.setWindowOpacity(opacity);
+    }
+}
+
 void fadeWindowIn(QWidget& window)
 {
+    if (!windowOpacitySupported()) {
+        return;
+    }
     for (int alpha = 0; alpha < Opaque; alpha += FadeStep) {
         fadeStep(window, alpha);
     }
@@ -30,6 +41,9 @@ void fadeWindowIn(QWidget& window)
 
 void fadeWindowOut(QWidget& window)
 {
+    if (!windowOpacitySupported()) {
+        return;
+    }
     for (int alpha = Opaque; alpha > 1; alpha -= FadeStep) {
         fadeStep(window, alpha);
     }

@@ -1,7 +1,8 @@
 // Times start-up's catalog steps on the real list editor page: the source list file read into the
 // check list and the editor, the stored selection ticked, and the check list painted.
 // Usage: bench_catalog <data folder ending in /> (holding Tavelin.src and Tavelin.sel)
-// Prints "catalog_ms <total>", "entries <items in the check list>" and "ticked <ticked items>".
+// Prints "catalog_ms <total>", "entries <items in the check list>", "ticked <ticked items>" and
+// "added_kb <peak memory the catalog steps added>".
 
 #include "app/ListEditorPage.h"
 #include "app/SortedCheckList.h"
@@ -11,6 +12,18 @@
 #include <cstdio>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <sys/resource.h>
+
+namespace {
+
+long peakResidentKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -33,6 +46,7 @@ int main(int argc, char** argv)
     window.show();
     QApplication::processEvents();
 
+    const long peakBefore = peakResidentKilobytes();
     QElapsedTimer clock;
     clock.start();
     page.loadCatalog();
@@ -44,5 +58,6 @@ int main(int argc, char** argv)
     std::printf("catalog_ms %lld\n", static_cast<long long>(elapsed));
     std::printf("entries %d\n", list->count());
     std::printf("ticked %d\n", list->tickedCount());
+    std::printf("added_kb %ld\n", peakResidentKilobytes() - peakBefore);
     return 0;
 }

@@ -1,8 +1,8 @@
 // Times the program's wallpaper step on a plain X11 session: the desktop service created for the
 // operation, setWallpaper, setWallpaperOptions (stretch), applyChanges and release, N times.
 // Usage: bench_wallpaper <picture> <runs>
-// Prints "factory_ms <total>" (the service chosen from the session, as every cycle does) and
-// "root_ms <total>" (the root-window service alone).
+// Prints "factory_ms <total>" (one factory for all runs, as the program has: the session looked at
+// once, the service created for each run) and "root_ms <total>" (the root-window service alone).
 
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/X11RootWallpaper.h"

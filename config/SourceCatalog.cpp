@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 #include <stdexcept>
 
@@ -27,30 +28,67 @@ std::runtime_error ioError(const char* action, const QString& path, const QStrin
     return std::runtime_error(ioErrorText(action, path, reason).toStdString());
 }
 
+// The trim of 8-bit text: a no-break space or another Unicode space is part of an entry.
 bool isTrimmable(QChar character)
 {
-    return character.isSpace() || character.category() == QChar::Other_Control;
+    return character.unicode() <= u' ' || character.unicode() == 0x7f;
 }
 
-QString decodeLine(QStringDecoder& decoder, QByteArrayView bytes)
+bool isAscii(QByteArrayView bytes)
 {
-    // Plain ASCII reads the same in both encodings, and most catalogs hold nothing else.
-    if (std::all_of(bytes.begin(), bytes.end(),
-                    [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
-        return QString::fromLatin1(bytes);
-    }
-    decoder.resetState();
-    QString text = decoder(bytes);
-    if (decoder.hasError()) {
-        return QString::fromLatin1(bytes);
-    }
-    return text;
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
+
+// How a file's text was stored, so that a write gives back the bytes it was read from: a line that
+// came as Latin-1 goes back as Latin-1 and one that came as UTF-8 goes back as UTF-8. A new line
+// follows the file: Latin-1 where the file held Latin-1 lines and the line fits, UTF-8 otherwise.
+class FileEncoding
+{
+public:
+    void addLine(const QString& text, bool readAsLatin1)
+    {
+        const QString entry = trimEntry(text);
+        if (readAsLatin1) {
+            m_latin1Lines.insert(entry);
+        } else {
+            m_utf8Lines.insert(entry);
+        }
+    }
+    void setByteOrderMark(bool present) { m_byteOrderMark = present; }
+    bool hasByteOrderMark() const { return m_byteOrderMark; }
+
+    QByteArray encode(const QString& line) const
+    {
+        if (m_latin1Lines.isEmpty() || m_utf8Lines.contains(line) || !fitsLatin1(line)) {
+            return line.toUtf8();
+        }
+        return line.toLatin1();
+    }
+
+private:
+    static bool fitsLatin1(const QString& line)
+    {
+        return std::all_of(line.begin(), line.end(),
+                           [](QChar character) { return character.unicode() <= 0xff; });
+    }
+
+    bool m_byteOrderMark = false;
+    QSet<QString> m_latin1Lines; // non-ASCII lines that were not valid UTF-8, trimmed
+    QSet<QString> m_utf8Lines;   // non-ASCII lines that were valid UTF-8, trimmed
+};
+
+struct FileText
+{
+    QStringList lines;
+    FileEncoding encoding;
+};
 
 // The file's lines, split at CR LF, LF or a lone CR. A byte order mark is a marker of the encoding,
 // not part of the first entry, so it is not handed on. Each line is decoded straight from the
-// file's bytes, so a file costs its bytes and its text once, however long its lines are.
-QStringList readLines(const QString& path)
+// file's bytes, so a file costs its bytes and its text once, however long its lines are. A line
+// that is valid UTF-8 is UTF-8; any other is Latin-1, which keeps every byte's character.
+FileText readLines(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -60,32 +98,66 @@ QStringList readLines(const QString& path)
     if (file.error() != QFileDevice::NoError) {
         throw ioError("reading", path, file.errorString());
     }
-    const qsizetype textStart = data.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
+    FileText text;
+    text.encoding.setByteOrderMark(data.startsWith(byteOrderMark));
     QStringDecoder decoder(QStringDecoder::Utf8);
-    QStringList lines;
+    const auto addLine = [&](QByteArrayView bytes) {
+        // Plain ASCII reads the same in both encodings, and most catalogs hold nothing else.
+        if (isAscii(bytes)) {
+            text.lines.append(QString::fromLatin1(bytes));
+            return;
+        }
+        decoder.resetState();
+        QString line = decoder(bytes);
+        const bool latin1 = decoder.hasError();
+        if (latin1) {
+            line = QString::fromLatin1(bytes);
+        }
+        text.encoding.addLine(line, latin1);
+        text.lines.append(line);
+    };
+    const qsizetype textStart = text.encoding.hasByteOrderMark() ? byteOrderMark.size() : 0;
     qsizetype start = textStart;
     for (qsizetype position = textStart; position < data.size(); ++position) {
         const char byte = data.at(position);
         if (byte != '\r' && byte != '\n') {
             continue;
         }
-        lines.append(decodeLine(decoder, QByteArrayView(data).sliced(start, position - start)));
+        addLine(QByteArrayView(data).sliced(start, position - start));
         if (byte == '\r' && position + 1 < data.size() && data.at(position + 1) == '\n') {
             ++position;
         }
         start = position + 1;
     }
     if (start < data.size()) {
-        lines.append(decodeLine(decoder, QByteArrayView(data).sliced(start)));
+        addLine(QByteArrayView(data).sliced(start));
     }
-    return lines;
+    return text;
+}
+
+// The encoding of the file that a write replaces; a new file is UTF-8.
+FileEncoding encodingOf(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) {
+        return FileEncoding();
+    }
+    try {
+        return readLines(path).encoding;
+    } catch (const std::runtime_error&) {
+        // A file that cannot be read is replaced all the same; its encoding is then unknown.
+        return FileEncoding();
+    }
 }
 
 void writeLines(const QString& path, const QStringList& lines)
 {
+    const FileEncoding encoding = encodingOf(path);
     QByteArray data;
+    if (encoding.hasByteOrderMark()) {
+        data += byteOrderMark;
+    }
     for (const QString& line : lines) {
-        data += line.toUtf8();
+        data += encoding.encode(line);
         data += lineEnd;
     }
     writeFileAtomically(path, data,
@@ -121,13 +193,13 @@ QString trimEntry(const QString& text)
 
 bool isEntry(const QString& line)
 {
-    return line.contains(QLatin1Char('~'));
+    return line.contains(QLatin1Char('~')) && trimEntry(line).size() <= MaximumEntryLength;
 }
 
 QStringList readCatalog(const QString& path)
 {
     QStringList entries;
-    for (const QString& line : readLines(path)) {
+    for (const QString& line : readLines(path).lines) {
         if (isEntry(line)) {
             entries.append(trimEntry(line));
         }
@@ -156,7 +228,7 @@ QString readSelectionLine(const QString& path)
     if (!QFileInfo::exists(path)) {
         return QString();
     }
-    for (const QString& line : readLines(path)) {
+    for (const QString& line : readLines(path).lines) {
         if (line.contains(SelectionSeparator)) {
             return trimEntry(line);
         }

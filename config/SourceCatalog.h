@@ -12,11 +12,12 @@
 // nothing to fall back to: selectedSources then comes back EMPTY, never with a made-up entry, and whoever
 // walks selectedSources must treat an empty list as "nothing to fetch".
 //
-// Files are 8-bit text. Each line that is valid UTF-8 is decoded as UTF-8, so a UTF-8 file comes
-// back byte for byte through Save List and the selection commit. A line that is not valid UTF-8 is
-// taken as Latin-1 (the 8-bit text of catalogs written elsewhere): every byte keeps its character,
-// none is replaced, and a write stores that line as UTF-8. Lines end in CR LF when written; CR LF,
-// LF and a lone CR are all accepted when read.
+// Files are 8-bit text. Each line that is valid UTF-8 is decoded as UTF-8; a line that is not is
+// taken as Latin-1 (the 8-bit text of catalogs written elsewhere): every byte keeps its character and
+// none is replaced. A write gives each line back in the encoding it was read in from the file it
+// replaces, keeps a byte order mark, and stores a new line as Latin-1 in a file that held Latin-1
+// lines (where the line fits), so a file comes back byte for byte through Save List and the selection
+// commit. Lines end in CR LF when written; CR LF, LF and a lone CR are all accepted when read.
 //
 // Every write goes to a temporary file beside the target that is renamed into place. A file that
 // cannot be created, written or read throws std::runtime_error ("I/O error writing <path>: why").
@@ -29,10 +30,16 @@ inline const QString SelectionFileName = QStringLiteral("Tavelin.sel");
 // What separates (and ends) the entries of a selection line.
 inline const QString SelectionSeparator = QStringLiteral(",;}");
 
-// Removes leading and trailing blanks and control characters.
+// No web server takes an address anywhere near this long (their request lines end at 8 to 64 KiB),
+// and an editor line of megabytes would take hundreds of megabytes to lay out.
+inline constexpr qsizetype MaximumEntryLength = 65536;
+
+// Removes leading and trailing blanks and control characters, as the trim of 8-bit text does:
+// characters up to the blank and DEL. A no-break space or another Unicode space stays.
 QString trimEntry(const QString& text);
 
-// Any line that holds a "~" is a source entry.
+// Any line that holds a "~" and is, trimmed, at most MaximumEntryLength characters long is a source
+// entry; a longer one is skipped and dropped like any other line that is not an entry.
 bool isEntry(const QString& line);
 
 // The entries of the source list file, trimmed, in file order; other lines are skipped.

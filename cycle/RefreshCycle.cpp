@@ -1,5 +1,6 @@
 #include "cycle/RefreshCycle.h"
 
+#include "config/SourceCatalog.h"
 #include "cycle/FileType.h"
 #include "cycle/StatusTexts.h"
 #include "platform/Pacing.h"
@@ -108,15 +109,15 @@ void RefreshCycle::prepareRequest()
     if (m_state.nextIndex != m_state.lastIndex) {
         m_state.sourceChanged = true;
     }
-    m_state.sourceLine = m_state.selectedSources.at(m_state.nextIndex).trimmed();
+    m_state.sourceLine = SourceCatalog::trimEntry(m_state.selectedSources.at(m_state.nextIndex));
     m_state.lastIndex = m_state.nextIndex;
     m_state.nextIndex = m_state.nextIndex + 1;
 
     // A line without "~" is all address and no title, as splitting at a tilde that is not there gives.
     const qsizetype separator = m_state.sourceLine.indexOf(QLatin1Char('~'));
-    m_state.sourceUrl = m_state.sourceLine.mid(separator + 1).trimmed();
-    m_state.sourceTitle =
-        sanitiseTitle(separator < 0 ? QString() : m_state.sourceLine.left(separator).trimmed());
+    m_state.sourceUrl = SourceCatalog::trimEntry(m_state.sourceLine.mid(separator + 1));
+    m_state.sourceTitle = sanitiseTitle(
+        separator < 0 ? QString() : SourceCatalog::trimEntry(m_state.sourceLine.left(separator)));
 
     const QString type = scanFileType(m_state.sourceUrl, &Pacing::processPendingEvents);
     if (!type.isEmpty()) {
@@ -138,7 +139,8 @@ void RefreshCycle::deliver()
 {
     // The new file is read afresh by the first step that shows it.
     m_state.picture.reset();
-    if (!m_wallpaper.setDesktopWallpaper()) {
+    const WallpaperStep::Result wallpaper = m_wallpaper.setDesktopWallpaper();
+    if (wallpaper == WallpaperStep::Result::Failed) {
         endCycle();
         return;
     }
@@ -155,8 +157,11 @@ void RefreshCycle::deliver()
     } else {
         m_logs.setArchiveStatus(QString());
     }
-    m_logs.setStatus(QStringLiteral("Successful processing of image: ") + m_state.sourceTitle,
-                     StatusColour::Lime);
+    // The status keeps saying that the desktop has no wallpaper service.
+    if (wallpaper == WallpaperStep::Result::Done) {
+        m_logs.setStatus(QStringLiteral("Successful processing of image: ") + m_state.sourceTitle,
+                         StatusColour::Lime);
+    }
     endCycle();
 }
 

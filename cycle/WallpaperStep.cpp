@@ -12,12 +12,12 @@ WallpaperStep::WallpaperStep(DesktopServiceFactory& desktop, CycleState& state, 
 {
 }
 
-bool WallpaperStep::setDesktopWallpaper()
+WallpaperStep::Result WallpaperStep::setDesktopWallpaper()
 {
     // Where no wallpaper service is reachable, the viewer and the archive must still work: the
     // desktop is reached only when the picture is to go there.
     if (!isSwitchedOn(m_settings.displayOnDesktop)) {
-        return true;
+        return Result::Done;
     }
     std::unique_ptr<DesktopService> service;
     try {
@@ -48,12 +48,18 @@ bool WallpaperStep::setDesktopWallpaper()
     } catch (const std::exception& error) {
         m_logs.addErrorLine(timeStamp() + QString::fromUtf8(error.what()) + QLatin1Char('[') +
                             m_state.resultText + QStringLiteral("] Error setting desktop image."));
-        m_logs.setStatus(QStringLiteral("Error setting desktop image: ") + m_state.sourceTitle,
+        // A desktop without a wallpaper service stays without one: the user is told so plainly rather
+        // than left to guess at a failure that repeats every cycle, and the viewer and the archive go
+        // on as they do with the desktop switched off.
+        const bool noService = dynamic_cast<const DesktopUnavailable*>(&error) != nullptr;
+        m_logs.setStatus((noService ? QStringLiteral("No wallpaper service for this desktop: ")
+                                    : QStringLiteral("Error setting desktop image: ")) +
+                             m_state.sourceTitle,
                          StatusColour::Red);
         service.reset();
-        return false;
+        return noService ? Result::NoService : Result::Failed;
     }
-    return true;
+    return Result::Done;
 }
 
 void WallpaperStep::clearDesktopWallpaper()

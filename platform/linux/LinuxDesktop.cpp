@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <unistd.h>
 
@@ -99,18 +100,55 @@ DesktopCommand requireTool(const QStringList& candidates, const char* desktopNam
             .toStdString());
 }
 
+std::optional<WallpaperBackend> knownDesktop(const DesktopSessionFacts& facts)
+{
+    const bool desktopUnnamed = facts.currentDesktop.trimmed().isEmpty();
+    if (!desktopUnnamed)
+        return backendOfDesktopList(facts.currentDesktop);
+    if (const auto desktop = backendOfDesktopName(facts.desktopSession))
+        return desktop;
+    if (facts.desktopSession.trimmed().isEmpty())
+        return backendOfRunningPrograms(facts.runningPrograms);
+    return std::nullopt;
+}
+
+bool runsOnWayland(const DesktopSessionFacts& facts)
+{
+    if (facts.windowPlatform == u"xcb")
+        return false;
+    if (facts.windowPlatform.startsWith(u"wayland"))
+        return true;
+    // Without windows of its own (no GUI, or Qt's offscreen platform) the program goes by the session.
+    return facts.sessionType.compare(u"wayland", Qt::CaseInsensitive) == 0 || facts.hasWaylandDisplay;
+}
+
+// Xwayland sets DISPLAY in Wayland sessions, so DISPLAY alone does not mean an X11 desktop.
+bool drawsOnX11(const DesktopSessionFacts& facts)
+{
+    return facts.hasDisplay && !runsOnWayland(facts);
+}
+
+QString unavailableReason(const DesktopSessionFacts& facts)
+{
+    const QString noService = QStringLiteral("No wallpaper service for this desktop: ");
+    if (knownDesktop(facts))
+        return noService + QStringLiteral("the desktop's settings are reached through the session bus, "
+                                          "and no session bus can be reached");
+    if (runsOnWayland(facts))
+        return noService + QStringLiteral("in a Wayland session only the desktop itself can set the "
+                                          "wallpaper, and this program knows how to ask GNOME, KDE Plasma, "
+                                          "XFCE, Cinnamon and MATE only");
+    return noService + QStringLiteral("there is no X display and no desktop session bus");
+}
+
 } // namespace
 
 WallpaperBackend chooseWallpaperBackend(const DesktopSessionFacts& facts)
 {
-    std::optional<WallpaperBackend> desktop = backendOfDesktopList(facts.currentDesktop);
-    if (!desktop && facts.currentDesktop.trimmed().isEmpty())
-        desktop = backendOfDesktopName(facts.desktopSession);
-    if (!desktop && facts.currentDesktop.trimmed().isEmpty() && facts.desktopSession.trimmed().isEmpty())
-        desktop = backendOfRunningPrograms(facts.runningPrograms);
+    const std::optional<WallpaperBackend> desktop = knownDesktop(facts);
     if (desktop && facts.hasSessionBus)
         return *desktop;
-    return facts.hasDisplay ? WallpaperBackend::X11Root : WallpaperBackend::Unavailable;
+    return drawsOnX11(facts) ? WallpaperBackend::X11Root : WallpaperBackend::Unavailable;
 }
 
 DesktopSessionFacts currentDesktopSessionFacts()
@@ -120,14 +158,32 @@ DesktopSessionFacts currentDesktopSessionFacts()
     facts.desktopSession = QString::fromLocal8Bit(qgetenv("DESKTOP_SESSION"));
     if (facts.currentDesktop.trimmed().isEmpty() && facts.desktopSession.trimmed().isEmpty())
         facts.runningPrograms = ownRunningPrograms();
+    facts.windowPlatform = QGuiApplication::platformName();
+    facts.sessionType = QString::fromLocal8Bit(qgetenv("XDG_SESSION_TYPE"));
+    facts.hasWaylandDisplay = !qgetenv("WAYLAND_DISPLAY").isEmpty();
     facts.hasDisplay = !qgetenv("DISPLAY").isEmpty();
     facts.hasSessionBus = sessionBusReachable();
     return facts;
 }
 
+LinuxDesktopFactory::LinuxDesktopFactory() : LinuxDesktopFactory(currentDesktopSessionFacts) {}
+
+LinuxDesktopFactory::LinuxDesktopFactory(SessionReader readSession) : m_readSession(std::move(readSession)) {}
+
+const LinuxDesktopFactory::Choice& LinuxDesktopFactory::choice()
+{
+    // The session does not change under a running program, and finding its desktop may mean reading
+    // every process's name: once is enough.
+    if (!m_choice) {
+        const DesktopSessionFacts facts = m_readSession();
+        m_choice = Choice{chooseWallpaperBackend(facts), unavailableReason(facts)};
+    }
+    return *m_choice;
+}
+
 std::unique_ptr<DesktopService> LinuxDesktopFactory::create()
 {
-    switch (chooseWallpaperBackend(currentDesktopSessionFacts())) {
+    switch (choice().backend) {
     case WallpaperBackend::Gnome:
         return std::make_unique<GnomeWallpaper>(GSettingsWallpaperKeys::gnome(), WallpaperCopies(),
                                                 requireTool({QStringLiteral("gsettings")}, "GNOME"));
@@ -154,12 +210,12 @@ std::unique_ptr<DesktopService> LinuxDesktopFactory::create()
         return std::make_unique<XfceWallpaper>(WallpaperCopies(),
                                                requireTool({QStringLiteral("xfconf-query")}, "XFCE"));
     case WallpaperBackend::X11Root:
+        // A connection of its own for each operation: see the class comment.
         return std::make_unique<X11RootWallpaper>();
     case WallpaperBackend::Unavailable:
         break;
     }
-    throw DesktopUnavailable(
-        "No desktop can be reached to set the wallpaper: there is no X display and no desktop session bus");
+    throw DesktopUnavailable(choice().unavailableReason.toStdString());
 }
 
 std::unique_ptr<DesktopServiceFactory> createSystemDesktopFactory()

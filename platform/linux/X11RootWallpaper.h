@@ -14,8 +14,9 @@ struct _XDisplay;
 // root window's background pixmap and is kept by the X server after the program ends. The root pixmap
 // atoms are set, so that other programs (terminals, panels with pseudo-transparency) find it.
 //
-// One service may serve the whole run: it keeps its X connection, and each apply uses only what was
-// set since the one before.
+// A service may be given several pictures in turn: each apply uses only what was set since the one
+// before. It is best released after its picture all the same: another setter ends the client that made
+// the shown picture, which would end a connection the program still holds.
 class X11RootWallpaper final : public DesktopService
 {
 public:

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 Q_DECLARE_METATYPE(WallpaperBackend)
+Q_DECLARE_METATYPE(DesktopSessionFacts)
 
 namespace {
 
@@ -99,65 +100,135 @@ private Q_SLOTS:
 
     void choosesTheBackendOfTheSession_data()
     {
-        QTest::addColumn<QString>("currentDesktop");
-        QTest::addColumn<QString>("desktopSession");
-        QTest::addColumn<QStringList>("programs");
-        QTest::addColumn<bool>("display");
-        QTest::addColumn<bool>("bus");
+        QTest::addColumn<DesktopSessionFacts>("facts");
         QTest::addColumn<WallpaperBackend>("expected");
-        const QStringList none;
-        QTest::newRow("GNOME") << "GNOME"
-                               << "" << none << true << true << WallpaperBackend::Gnome;
-        QTest::newRow("Ubuntu") << "ubuntu:GNOME"
-                                << "ubuntu" << none << true << true << WallpaperBackend::Gnome;
-        QTest::newRow("Unity") << "Unity"
-                               << "" << none << true << true << WallpaperBackend::Gnome;
-        QTest::newRow("Budgie") << "Budgie:GNOME"
-                                << "" << none << true << true << WallpaperBackend::Gnome;
-        QTest::newRow("Pantheon") << "Pantheon"
-                                  << "" << none << true << true << WallpaperBackend::Gnome;
-        QTest::newRow("GNOME on Wayland") << "GNOME"
-                                          << "" << none << false << true << WallpaperBackend::Gnome;
-        QTest::newRow("KDE") << "KDE"
-                             << "" << none << true << true << WallpaperBackend::Kde;
-        QTest::newRow("XFCE") << "XFCE"
-                              << "" << none << true << true << WallpaperBackend::Xfce;
-        QTest::newRow("Cinnamon") << "X-Cinnamon"
-                                  << "" << none << true << true << WallpaperBackend::Cinnamon;
-        QTest::newRow("MATE") << "MATE"
-                              << "" << none << true << true << WallpaperBackend::Mate;
-        QTest::newRow("session name only") << ""
-                                           << "plasma" << none << true << true << WallpaperBackend::Kde;
-        QTest::newRow("desktop program only")
-            << ""
-            << "" << QStringList{"bash", "xfdesktop"} << true << true << WallpaperBackend::Xfce;
-        QTest::newRow("window manager only")
-            << ""
-            << "" << QStringList{"openbox"} << true << true << WallpaperBackend::X11Root;
-        QTest::newRow("other desktop") << "LXDE"
-                                       << "" << none << true << true << WallpaperBackend::X11Root;
-        QTest::newRow("nothing but a display") << ""
-                                               << "" << none << true << false << WallpaperBackend::X11Root;
-        QTest::newRow("GNOME without bus") << "GNOME"
-                                           << "" << none << true << false << WallpaperBackend::X11Root;
-        QTest::newRow("GNOME without bus or display")
-            << "GNOME"
-            << "" << none << false << false << WallpaperBackend::Unavailable;
-        QTest::newRow("nothing") << ""
-                                 << "" << none << false << false << WallpaperBackend::Unavailable;
-        QTest::newRow("bus without desktop") << ""
-                                             << "" << none << false << true << WallpaperBackend::Unavailable;
+        // A program on an X11 desktop with its session bus, and one on a Wayland desktop, where Xwayland
+        // sets DISPLAY too.
+        const auto onX11 = [](DesktopSessionFacts facts) {
+            facts.windowPlatform = QStringLiteral("xcb");
+            facts.sessionType = QStringLiteral("x11");
+            facts.hasDisplay = true;
+            facts.hasSessionBus = true;
+            return facts;
+        };
+        const auto onWayland = [](DesktopSessionFacts facts) {
+            facts.windowPlatform = QStringLiteral("wayland");
+            facts.sessionType = QStringLiteral("wayland");
+            facts.hasWaylandDisplay = true;
+            facts.hasDisplay = true;
+            facts.hasSessionBus = true;
+            return facts;
+        };
+        const auto withoutBus = [](DesktopSessionFacts facts) {
+            facts.hasSessionBus = false;
+            return facts;
+        };
+        using Facts = DesktopSessionFacts;
+        using enum WallpaperBackend;
+
+        QTest::newRow("GNOME") << onX11({.currentDesktop = "GNOME"}) << Gnome;
+        QTest::newRow("Ubuntu") << onX11({.currentDesktop = "ubuntu:GNOME", .desktopSession = "ubuntu"})
+                                << Gnome;
+        QTest::newRow("Unity") << onX11({.currentDesktop = "Unity"}) << Gnome;
+        QTest::newRow("Budgie") << onX11({.currentDesktop = "Budgie:GNOME"}) << Gnome;
+        QTest::newRow("Pantheon") << onX11({.currentDesktop = "Pantheon"}) << Gnome;
+        QTest::newRow("KDE") << onX11({.currentDesktop = "KDE"}) << Kde;
+        QTest::newRow("XFCE") << onX11({.currentDesktop = "XFCE"}) << Xfce;
+        QTest::newRow("Cinnamon") << onX11({.currentDesktop = "X-Cinnamon"}) << Cinnamon;
+        QTest::newRow("MATE") << onX11({.currentDesktop = "MATE"}) << Mate;
+        QTest::newRow("session name only") << onX11({.desktopSession = "plasma"}) << Kde;
+        QTest::newRow("desktop program only") << onX11({.runningPrograms = {"bash", "xfdesktop"}}) << Xfce;
+        QTest::newRow("window manager only") << onX11({.runningPrograms = {"openbox"}}) << X11Root;
+        QTest::newRow("other desktop") << onX11({.currentDesktop = "LXDE"}) << X11Root;
+        QTest::newRow("X11 without bus") << withoutBus(onX11({})) << X11Root;
+        QTest::newRow("GNOME on X11 without bus")
+            << withoutBus(onX11({.currentDesktop = "GNOME"})) << X11Root;
+
+        QTest::newRow("GNOME on Wayland") << onWayland({.currentDesktop = "GNOME"}) << Gnome;
+        QTest::newRow("Plasma on Wayland") << onWayland({.currentDesktop = "KDE"}) << Kde;
+        QTest::newRow("Plasma on Wayland, session name only")
+            << onWayland({.desktopSession = "plasmawayland"}) << Kde;
+        QTest::newRow("GNOME on Wayland without bus")
+            << withoutBus(onWayland({.currentDesktop = "GNOME"})) << Unavailable;
+        QTest::newRow("other Wayland desktop") << onWayland({.currentDesktop = "sway"}) << Unavailable;
+        QTest::newRow("Wayland, window manager only")
+            << onWayland({.runningPrograms = {"weston"}}) << Unavailable;
+        // The program's own windows go to Xwayland: the root it sets is the one it draws on.
+        QTest::newRow("X11 program in a Wayland session") << Facts{.currentDesktop = "sway",
+                                                                   .windowPlatform = "xcb",
+                                                                   .sessionType = "wayland",
+                                                                   .hasWaylandDisplay = true,
+                                                                   .hasDisplay = true}
+                                                          << X11Root;
+
+        // Without windows of its own the program goes by what the session says.
+        QTest::newRow("offscreen on X11")
+            << Facts{.windowPlatform = "offscreen", .hasDisplay = true} << X11Root;
+        QTest::newRow("no GUI in an X11 session")
+            << Facts{.sessionType = "x11", .hasDisplay = true} << X11Root;
+        QTest::newRow("no GUI in a Wayland session")
+            << Facts{.sessionType = "wayland", .hasDisplay = true} << Unavailable;
+        QTest::newRow("offscreen beside a Wayland display")
+            << Facts{.windowPlatform = "offscreen", .hasWaylandDisplay = true, .hasDisplay = true}
+            << Unavailable;
+        QTest::newRow("GNOME without bus or display") << Facts{.currentDesktop = "GNOME"} << Unavailable;
+        QTest::newRow("nothing") << Facts{} << Unavailable;
+        QTest::newRow("bus without desktop") << Facts{.hasSessionBus = true} << Unavailable;
     }
 
     void choosesTheBackendOfTheSession()
     {
-        QFETCH(QString, currentDesktop);
-        QFETCH(QString, desktopSession);
-        QFETCH(QStringList, programs);
-        QFETCH(bool, display);
-        QFETCH(bool, bus);
+        QFETCH(DesktopSessionFacts, facts);
         QFETCH(WallpaperBackend, expected);
-        QCOMPARE(chooseWallpaperBackend({currentDesktop, desktopSession, programs, display, bus}), expected);
+        QCOMPARE(chooseWallpaperBackend(facts), expected);
+    }
+
+    void unavailableDesktopIsNamedInPlainWords_data()
+    {
+        QTest::addColumn<DesktopSessionFacts>("facts");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("Wayland, other desktop")
+            << DesktopSessionFacts{.currentDesktop = "sway",
+                                   .windowPlatform = "wayland",
+                                   .hasWaylandDisplay = true,
+                                   .hasDisplay = true,
+                                   .hasSessionBus = true}
+            << QStringLiteral("in a Wayland session only the desktop itself can set the wallpaper");
+        QTest::newRow("GNOME without bus")
+            << DesktopSessionFacts{.currentDesktop = "GNOME", .windowPlatform = "wayland"}
+            << QStringLiteral("no session bus can be reached");
+        QTest::newRow("nothing") << DesktopSessionFacts{}
+                                 << QStringLiteral("there is no X display and no desktop session bus");
+    }
+
+    void unavailableDesktopIsNamedInPlainWords()
+    {
+        QFETCH(DesktopSessionFacts, facts);
+        QFETCH(QString, reason);
+        LinuxDesktopFactory factory([facts] { return facts; });
+        QString error;
+        try {
+            factory.create();
+        } catch (const DesktopUnavailable& failure) {
+            error = QString::fromUtf8(failure.what());
+        }
+        QVERIFY2(error.startsWith(QStringLiteral("No wallpaper service for this desktop: ")),
+                 qPrintable(error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+    }
+
+    // Finding the desktop may read every process's name: a program that sets the wallpaper every few
+    // seconds does that once.
+    void sessionIsReadOnce()
+    {
+        int sessionReads = 0;
+        LinuxDesktopFactory factory([&sessionReads] {
+            ++sessionReads;
+            return DesktopSessionFacts{.runningPrograms = {"weston"}, .windowPlatform = "wayland"};
+        });
+        for (int operation = 0; operation < 3; ++operation)
+            QVERIFY_THROWS_EXCEPTION(DesktopUnavailable, factory.create());
+        QCOMPARE(sessionReads, 1);
     }
 
     void withNoDesktopCreationThrowsDesktopUnavailable()

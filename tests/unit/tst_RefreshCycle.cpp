@@ -1,3 +1,4 @@
+#include "config/SourceCatalog.h"
 #include "cycle/CyclePicture.h"
 #include "cycle/RefreshCycle.h"
 #include "cycle/ThreadDownloader.h"
@@ -265,6 +266,9 @@ private Q_SLOTS:
         QTest::newRow("no tilde") << "http://127.0.0.1/bare.jpg"
                                   << ""
                                   << "http://127.0.0.1/bare.jpg";
+        QTest::newRow("no-break space is part of the title") << "\t Radar  ~ http://127.0.0.1/r.jpg"
+                                                             << " Radar "
+                                                             << "http://127.0.0.1/r.jpg";
     }
 
     void titleAndAddress()
@@ -277,7 +281,7 @@ private Q_SLOTS:
 
         rig.cycle.runCycle();
 
-        QCOMPARE(rig.state.sourceLine, line.trimmed());
+        QCOMPARE(rig.state.sourceLine, SourceCatalog::trimEntry(line));
         QCOMPARE(rig.state.sourceTitle, title);
         QCOMPARE(rig.state.sourceUrl, address);
         QCOMPARE(rig.downloader.requests.constFirst().sourceTitle, title);
@@ -621,7 +625,7 @@ private Q_SLOTS:
         rig.useArchive();
         rig.settings.displayOnDesktop = QStringLiteral("1");
         rig.settings.displayInWindow = QStringLiteral("1");
-        rig.desktop.unavailable = QStringLiteral("No desktop");
+        rig.desktop.failingCall = QStringLiteral("applyChanges");
         rig.logs.setArchiveStatus(QStringLiteral("earlier"));
 
         const QString stampBefore = timeStamp();
@@ -629,7 +633,7 @@ private Q_SLOTS:
         const QString stampAfter = timeStamp();
 
         QCOMPARE(rig.logs.errorLines().size(), 1);
-        const QString tail = QStringLiteral("No desktop[HTTP/1.1 200 OK] Error setting desktop image.");
+        const QString tail = QStringLiteral("[HTTP/1.1 200 OK] Error setting desktop image.");
         const QString line = rig.logs.errorLines().constFirst();
         QVERIFY2(line == stampBefore + tail || line == stampAfter + tail, qPrintable(line));
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Error setting desktop image: Radar US"));
@@ -640,21 +644,47 @@ private Q_SLOTS:
         rig.verifyIdleWithTimerOn();
     }
 
-    // Viewer and archive only, on a desktop without a wallpaper service: the cycle never asks for one.
+    // On a desktop without a wallpaper service the viewer and the archive go on working: with the
+    // desktop switched off the cycle never asks for one; switched on, it says plainly that there is none.
+    void viewerAndArchiveWithoutWallpaperService_data()
+    {
+        QTest::addColumn<QString>("displayOnDesktop");
+        QTest::addColumn<QStringList>("errorTails");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<StatusColour>("colour");
+        QTest::newRow("desktop off") << "0" << QStringList()
+                                     << QStringLiteral("Successful processing of image: Radar US")
+                                     << StatusColour::Lime;
+        QTest::newRow("desktop on") << "1"
+                                    << QStringList{QStringLiteral(
+                                           "No wallpaper service for this desktop: none here[HTTP/1.1 200 "
+                                           "OK] Error setting desktop image.")}
+                                    << QStringLiteral("No wallpaper service for this desktop: Radar US")
+                                    << StatusColour::Red;
+    }
+
     void viewerAndArchiveWithoutWallpaperService()
     {
+        QFETCH(QString, displayOnDesktop);
+        QFETCH(QStringList, errorTails);
+        QFETCH(QString, status);
+        QFETCH(StatusColour, colour);
         Rig rig;
         rig.useArchive();
-        rig.settings.displayOnDesktop = QStringLiteral("0");
+        rig.settings.displayOnDesktop = displayOnDesktop;
         rig.settings.displayInWindow = QStringLiteral("1");
-        rig.desktop.unavailable = QStringLiteral("no wallpaper service for this desktop");
+        rig.desktop.unavailable = QStringLiteral("No wallpaper service for this desktop: none here");
 
         rig.cycle.runCycle();
 
-        QCOMPARE(rig.logs.errorLines(), QStringList());
+        QStringList tails;
+        for (const QString& line : rig.logs.errorLines())
+            tails.append(line.mid(line.indexOf(QStringLiteral("] ")) + 2));
+        QCOMPARE(tails, errorTails);
         QCOMPARE(rig.viewer.shownFiles.size(), 1);
         QCOMPARE(rig.archivedFiles().size(), 1);
-        QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar US"));
+        QCOMPARE(rig.logs.statusText(), status);
+        QCOMPARE(rig.logs.statusColour(), colour);
         rig.verifyIdleWithTimerOn();
     }
 

@@ -47,9 +47,15 @@ private Q_SLOTS:
                                 << QStringLiteral("Radar US ~http://h/r.jpg");
         QTest::newRow("control characters")
             << QStringLiteral("\x01\tRadar ~u\x02\x1f\r") << QStringLiteral("Radar ~u");
-        QTest::newRow("delete and C1 controls") << QStringLiteral("\x7f"
-                                                                  "A ~u\u0085\u0090")
-                                                << QStringLiteral("A ~u");
+        QTest::newRow("delete") << QStringLiteral("\x7f"
+                                                  "A ~u\x7f")
+                                << QStringLiteral("A ~u");
+        // Bytes 0x80 to 0xA0 are characters of 8-bit text, and Unicode spaces are part of an entry.
+        QTest::newRow("no-break space and C1 characters kept")
+            << QStringLiteral("\u00a0A ~u\u0085\u0090\u00a0 ")
+            << QStringLiteral("\u00a0A ~u\u0085\u0090\u00a0");
+        QTest::newRow("Unicode spaces kept")
+            << QStringLiteral("\u2003A ~u\u3000\u2028") << QStringLiteral("\u2003A ~u\u3000\u2028");
         QTest::newRow("inner characters kept")
             << QStringLiteral(" A \x01 B ~ u ") << QStringLiteral("A \x01 B ~ u");
         QTest::newRow("only blanks") << QStringLiteral(" \t\x03 ") << QString();
@@ -170,12 +176,76 @@ private Q_SLOTS:
         QCOMPARE(readBytes(QStringLiteral("trip.src")), bytes);
     }
 
-    void latin1LineIsStoredAsUtf8()
+    // Each line goes back in the encoding it came in; a new line follows the file's 8-bit text where it
+    // fits, so tools that read the file as Latin-1 still can.
+    void writeKeepsTheEncodingOfTheFileItReplaces_data()
     {
-        writeBytes(QStringLiteral("legacy.src"), QByteArray("Z\xFCrich ~u\r\n"));
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("Latin-1 file") << QByteArray("Z\xFCrich ~u1\r\nS\xE3o Paulo ~u2\r\n") << QStringList{}
+                                      << QByteArray("Z\xFCrich ~u1\r\nS\xE3o Paulo ~u2\r\n");
+        QTest::newRow("mixed file, each line as it was")
+            << QByteArray("Z\xFCrich ~u1\r\nS\xC3\xA3o Paulo ~u2\r\n") << QStringList{}
+            << QByteArray("Z\xFCrich ~u1\r\nS\xC3\xA3o Paulo ~u2\r\n");
+        QTest::newRow("new line in a Latin-1 file")
+            << QByteArray("Z\xFCrich ~u1\r\n") << QStringList{QStringLiteral("M\u00e1laga ~u3")}
+            << QByteArray("Z\xFCrich ~u1\r\nM\xE1laga ~u3\r\n");
+        QTest::newRow("new line beyond Latin-1 in a Latin-1 file")
+            << QByteArray("Z\xFCrich ~u1\r\n") << QStringList{QStringLiteral("\u6771\u4eac ~u4")}
+            << QByteArray("Z\xFCrich ~u1\r\n\xE6\x9D\xB1\xE4\xBA\xAC ~u4\r\n");
+        QTest::newRow("new line in a UTF-8 file")
+            << QByteArray("S\xC3\xA3o Paulo ~u2\r\n") << QStringList{QStringLiteral("M\u00e1laga ~u3")}
+            << QByteArray("S\xC3\xA3o Paulo ~u2\r\nM\xC3\xA1laga ~u3\r\n");
+        QTest::newRow("byte order mark kept")
+            << QByteArray("\xEF\xBB\xBFZ\xC3\xBCrich ~u1\r\n") << QStringList{}
+            << QByteArray("\xEF\xBB\xBFZ\xC3\xBCrich ~u1\r\n");
+    }
+    void writeKeepsTheEncodingOfTheFileItReplaces()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, added);
+        QFETCH(QByteArray, after);
+        writeBytes(QStringLiteral("legacy.src"), before);
         const QStringList entries = SourceCatalog::readCatalog(path(QStringLiteral("legacy.src")));
-        SourceCatalog::writeCatalog(path(QStringLiteral("legacy.src")), entries);
-        QCOMPARE(readBytes(QStringLiteral("legacy.src")), QByteArray("Z\xC3\xBCrich ~u\r\n"));
+        SourceCatalog::writeCatalog(path(QStringLiteral("legacy.src")), entries + added);
+        QCOMPARE(readBytes(QStringLiteral("legacy.src")), after);
+    }
+
+    void latin1SelectionLineGoesBackAsLatin1()
+    {
+        writeBytes(QStringLiteral("legacy.sel"), QByteArray("Z\xFCrich ~u1,;}\r\n"));
+        const QString line = SourceCatalog::readSelectionLine(path(QStringLiteral("legacy.sel")));
+        QCOMPARE(line, QStringLiteral("Z\u00fcrich ~u1,;}"));
+        SourceCatalog::writeSelectionLine(path(QStringLiteral("legacy.sel")),
+                                          line + QStringLiteral("A ~u2,;}"));
+        QCOMPARE(readBytes(QStringLiteral("legacy.sel")), QByteArray("Z\xFCrich ~u1,;}A ~u2,;}\r\n"));
+    }
+
+    // A line of megabytes is no address any server takes; shown in the editor it would take hundreds of
+    // megabytes to lay out.
+    void overlongLinesAreNoEntries_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("entry");
+        QTest::newRow("at the limit") << int(SourceCatalog::MaximumEntryLength) << true;
+        QTest::newRow("one over") << int(SourceCatalog::MaximumEntryLength) + 1 << false;
+        QTest::newRow("ten megabytes") << 10 * 1024 * 1024 << false;
+    }
+    void overlongLinesAreNoEntries()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, entry);
+        const QByteArray prefix("Big ~http://h/");
+        const QByteArray line = prefix + QByteArray(length - prefix.size(), 'a');
+        writeBytes(QStringLiteral("long.src"), "A ~u1\r\n  " + line + "  \r\nB ~u2\r\n");
+        const QStringList entries = SourceCatalog::readCatalog(path(QStringLiteral("long.src")));
+        QStringList expected{QStringLiteral("A ~u1"), QStringLiteral("B ~u2")};
+        if (entry) {
+            expected.insert(1, QString::fromLatin1(line));
+        }
+        QCOMPARE(entries, expected);
+        QCOMPARE(SourceCatalog::isEntry(QString::fromLatin1(line)), entry);
     }
 
     void writeDefaultCatalog()

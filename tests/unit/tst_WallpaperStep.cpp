@@ -64,7 +64,7 @@ private Q_SLOTS:
         WallpaperStep step(desktop, state, settings, logs);
 
         postMarker(desktop);
-        QVERIFY(step.setDesktopWallpaper());
+        QCOMPARE(step.setDesktopWallpaper(), WallpaperStep::Result::Done);
 
         QCOMPARE(desktop.calls,
                  QStringList({"create", "setWallpaper:/data/Zürich/wallpaper.JPG",
@@ -96,7 +96,7 @@ private Q_SLOTS:
         Logs logs;
         WallpaperStep step(desktop, state, settings, logs);
 
-        QVERIFY(step.setDesktopWallpaper());
+        QCOMPARE(step.setDesktopWallpaper(), WallpaperStep::Result::Done);
         QCOMPARE(desktop.calls, QStringList());
         QCOMPARE(logs.errorLines(), QStringList());
     }
@@ -107,19 +107,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("failingCall");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("no desktop") << "No desktop can be reached"
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<WallpaperStep::Result>("result");
+        const QString noService = QStringLiteral("No wallpaper service for this desktop: Radar US");
+        const QString failed = QStringLiteral("Error setting desktop image: Radar US");
+        QTest::newRow("no desktop") << "No wallpaper service for this desktop: there is no X display"
                                     << ""
-                                    << "No desktop can be reached" << QStringList({"create"});
+                                    << "No wallpaper service for this desktop: there is no X display"
+                                    << QStringList({"create"}) << noService
+                                    << WallpaperStep::Result::NoService;
         QTest::newRow("wallpaper refused")
             << ""
             << "setWallpaper"
-            << "" << QStringList({"create", "setWallpaper:/d/wallpaper.GIF", "release"});
+            << "" << QStringList({"create", "setWallpaper:/d/wallpaper.GIF", "release"}) << failed
+            << WallpaperStep::Result::Failed;
         QTest::newRow("apply refused")
             << ""
             << "applyChanges"
             << ""
             << QStringList({"create", "setWallpaper:/d/wallpaper.GIF", "setWallpaperOptions:8,2",
-                            "applyChanges:15", "release"});
+                            "applyChanges:15", "release"})
+            << failed << WallpaperStep::Result::Failed;
     }
 
     void failureIsReported()
@@ -128,6 +136,8 @@ private Q_SLOTS:
         QFETCH(QString, failingCall);
         QFETCH(QString, message);
         QFETCH(QStringList, calls);
+        QFETCH(QString, status);
+        QFETCH(WallpaperStep::Result, result);
         FakeDesktopFactory desktop;
         desktop.unavailable = unavailable;
         desktop.failingCall = failingCall;
@@ -141,7 +151,7 @@ private Q_SLOTS:
         WallpaperStep step(desktop, state, settings, logs);
 
         const QString before = timeStamp();
-        QVERIFY(!step.setDesktopWallpaper());
+        QCOMPARE(step.setDesktopWallpaper(), result);
         const QString after = timeStamp();
 
         QCOMPARE(desktop.calls, calls);
@@ -149,7 +159,7 @@ private Q_SLOTS:
         const QString tail = message + "[HTTP/1.1 200 OK] Error setting desktop image.";
         const QString line = logs.errorLines().constFirst();
         QVERIFY2(line == before + tail || line == after + tail, qPrintable(line));
-        QCOMPARE(logs.statusText(), QStringLiteral("Error setting desktop image: Radar US"));
+        QCOMPARE(logs.statusText(), status);
         QCOMPARE(logs.statusColour(), StatusColour::Red);
     }
 
@@ -192,7 +202,7 @@ private Q_SLOTS:
         WallpaperStep step(desktop, state, settings, logs);
 
         postMarker(desktop);
-        QVERIFY(step.setDesktopWallpaper());
+        QCOMPARE(step.setDesktopWallpaper(), WallpaperStep::Result::Done);
 
         const QString style = fullScreenOnDesktop == QLatin1String("1") ? "8,2" : "8,0";
         // Pending events run while the picture is read, or just after.
@@ -228,7 +238,7 @@ private Q_SLOTS:
         const QString loaderError = PictureLoader::loadStill(state.localFile).error;
         QVERIFY(!loaderError.isEmpty());
 
-        QVERIFY(!step.setDesktopWallpaper());
+        QCOMPARE(step.setDesktopWallpaper(), WallpaperStep::Result::Failed);
 
         QCOMPARE(desktop.calls, QStringList({"create", "release"}));
         QCOMPARE(logs.errorLines().size(), 1);

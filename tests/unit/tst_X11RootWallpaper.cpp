@@ -1,3 +1,4 @@
+#include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/X11RootWallpaper.h"
 #include "platform/PictureLimits.h"
 #include "platform/PictureLoader.h"
@@ -378,16 +379,30 @@ private Q_SLOTS:
         QCOMPARE(rootPixel(reader.get(), 0, 0), QColor(Qt::blue));
     }
 
+    // Another setter in between ends the client that made the shown picture, as X11 setters do (a
+    // separate root-window service here, as in another program): that must never be a connection the
+    // program still uses, or the program would end with it.
     void systemFactoryUsesTheRootWindowWithoutADesktopBus()
     {
         const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-        const std::unique_ptr<DesktopService> service = createSystemDesktopFactory()->create();
+        const WallpaperBackend backend = chooseWallpaperBackend(currentDesktopSessionFacts());
+        const std::unique_ptr<DesktopServiceFactory> factory = createSystemDesktopFactory();
+        const auto show = [&factory](const QString& picture) {
+            const std::unique_ptr<DesktopService> service = factory->create();
+            service->setWallpaper(picture);
+            service->setWallpaperOptions({8, WallpaperStyle::Stretch});
+            service->applyChanges(ApplyFlags::All);
+        };
+        show(m_red);
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
-        QVERIFY(dynamic_cast<X11RootWallpaper*>(service.get()));
-        service->setWallpaper(m_red);
-        service->setWallpaperOptions({8, WallpaperStyle::Stretch});
-        service->applyChanges(ApplyFlags::All);
+        QCOMPARE(backend, WallpaperBackend::X11Root);
+        QCOMPARE(rootPixel(m_display.get(), 1, 1), QColor(Qt::red));
+
+        apply(m_blue, WallpaperStyle::Stretch);
+        QCOMPARE(rootPixel(m_display.get(), 1, 1), QColor(Qt::blue));
+
+        show(m_red);
         QCOMPARE(rootPixel(m_display.get(), 1, 1), QColor(Qt::red));
     }
 
