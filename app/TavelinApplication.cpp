@@ -1,9 +1,15 @@
 #include "app/TavelinApplication.h"
 
+#include "platform/PictureLimits.h"
+
 #include <exception>
 #include <QDebug>
 
-TavelinApplication::TavelinApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TavelinApplication::TavelinApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The animation player and the time-lapse read pictures through Qt as well: one limit for all.
+    PictureLimits::limitImageReaders();
+}
 
 bool TavelinApplication::notify(QObject* receiver, QEvent* event)
 {

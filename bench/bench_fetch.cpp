@@ -1,4 +1,5 @@
-// Times N downloads by the worker (two GET requests each, the second into the local file).
+// Times N downloads by the worker (two GET requests each, the second into the local file), each waited
+// for as the refresh cycle waits: 50 ms pauses that the worker's finish ends early.
 // Usage: bench_fetch <address> <runs> <data folder ending in />
 // Prints "worker_ms <total>" and "picture_bytes <size of the local file>".
 
@@ -40,9 +41,8 @@ int main(int argc, char** argv)
     clock.start();
     for (int run = 0; run < runs; ++run) {
         downloader.start(request);
-        // The program polls every 50 ms; a 1 ms poll shows the worker's own cost.
         while (downloader.outcome() == DownloadOutcome::Pending) {
-            Pacing::pause(1);
+            Pacing::pause(50, downloader.finished());
         }
         if (downloader.outcome() != DownloadOutcome::Finished ||
             !downloader.result().resultText.contains(QLatin1String("OK"))) {

@@ -2,8 +2,11 @@
 
 #include "cycle/Downloader.h"
 
+#include <memory>
 #include <QString>
 #include <QStringList>
+
+struct CyclePicture;
 
 // The fields that the refresh cycle, the download worker, the wallpaper, viewer and archive steps
 // and the settings pages share. Owned by the program's core for the whole run, used on the UI
@@ -27,6 +30,8 @@
 //  8. firstShow is set at start-up and whenever an installed selection differs from
 //     selectedSources; only the viewer clears it, after it has fitted the window to a picture it
 //     loaded.
+//  9. picture, when set during a cycle, was read from this cycle's localFile (see readCyclePicture); the
+//     cycle lets it go when it begins to deliver a picture and when it ends.
 struct CycleState
 {
     QString sourceLine;
@@ -44,6 +49,7 @@ struct CycleState
     QString resultText;
     bool busy = false;
     bool typeFound = false;
+    std::shared_ptr<const CyclePicture> picture;
 };
 
 inline QString localFileFor(const QString& dataFolder, const QString& imageExt)

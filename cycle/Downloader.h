@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cycle/Logs.h"
+#include "platform/Pacing.h"
 
 #include <QString>
 
@@ -71,4 +72,8 @@ public:
 
     // Valid once outcome() is no longer Pending.
     virtual DownloadResult result() const = 0;
+
+    // Rings once the outcome of the download started last has left Pending, so that a wait for it
+    // ends then.
+    virtual const Pacing::WakeUp& finished() const = 0;
 };

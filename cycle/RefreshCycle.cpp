@@ -65,8 +65,9 @@ void RefreshCycle::runCycle()
                                            .proxyPort = m_settings.proxyPort,
                                            .proxyUser = m_settings.proxyUser,
                                            .proxyPassword = m_settings.proxyPassword});
+        // Pending events run at least every 50 ms; the worker's bell ends the wait as soon as it is done.
         do {
-            Pacing::pause(50);
+            Pacing::pause(50, m_downloader.finished());
         } while (m_downloader.outcome() == DownloadOutcome::Pending && !isTerminating());
 
         if (isTerminating()) {
@@ -136,6 +137,8 @@ void RefreshCycle::prepareRequest()
 
 void RefreshCycle::deliver()
 {
+    // The new file is read afresh by the first step that shows it.
+    m_state.picture.reset();
     const WallpaperStep::Result wallpaper = m_wallpaper.setDesktopWallpaper();
     if (wallpaper == WallpaperStep::Result::Failed) {
         endCycle();
@@ -164,6 +167,8 @@ void RefreshCycle::deliver()
 
 void RefreshCycle::endCycle()
 {
+    // The viewer and the desktop keep what they show; the decoded picture is not needed any more.
+    m_state.picture.reset();
     m_state.busy = false;
     m_state.downloadOutcome = DownloadOutcome::Pending;
     if (!isTerminating()) {
@@ -173,6 +178,7 @@ void RefreshCycle::endCycle()
 
 void RefreshCycle::failCycle()
 {
+    m_state.picture.reset();
     m_state.busy = false;
     m_state.downloadOutcome = DownloadOutcome::Pending;
     m_logs.setStatus(StatusTexts::errorRequestingImage + m_state.sourceTitle, StatusColour::Red);

@@ -38,7 +38,11 @@ void ThreadDownloader::start(const DownloadRequest& request)
         createClient = [limits = m_limits] { return std::make_unique<HttpClient>(limits); };
     }
     m_worker = std::make_unique<DownloadJob>(request, *m_channel, std::move(createClient));
-    m_thread = std::thread([worker = m_worker.get()] { worker->run(); });
+    m_finished.reset();
+    m_thread = std::thread([worker = m_worker.get(), finished = m_finished] {
+        worker->run();
+        finished.ring();
+    });
 }
 
 DownloadOutcome ThreadDownloader::outcome() const

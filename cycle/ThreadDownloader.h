@@ -25,6 +25,7 @@ public:
     void start(const DownloadRequest& request) override;
     DownloadOutcome outcome() const override;
     DownloadResult result() const override;
+    const Pacing::WakeUp& finished() const override { return m_finished; }
 
     // Drops the remaining messages, ends the transfer and waits for the thread. The outcome is Failed then.
     void abort();
@@ -35,5 +36,6 @@ private:
     DownloadJob::ClientFactory m_createClient;
     std::unique_ptr<MessageChannel> m_channel;
     std::unique_ptr<DownloadJob> m_worker;
+    Pacing::WakeUp m_finished;
     std::thread m_thread;
 };

@@ -1,8 +1,10 @@
 #include "cycle/WallpaperStep.h"
 
+#include "cycle/CyclePicture.h"
 #include "platform/Pacing.h"
 
 #include <memory>
+#include <stdexcept>
 
 WallpaperStep::WallpaperStep(DesktopServiceFactory& desktop, CycleState& state, const Settings& settings,
                              Logs& logs)
@@ -26,7 +28,19 @@ WallpaperStep::Result WallpaperStep::setDesktopWallpaper()
         options.style =
             isSwitchedOn(m_settings.fullScreenOnDesktop) ? WallpaperStyle::Stretch : WallpaperStyle::Center;
 
-        service->setWallpaper(m_state.localFile);
+        const QSize screen = service->paintedScreenSize();
+        if (screen.isValid()) {
+            const std::shared_ptr<const CyclePicture> picture =
+                readCyclePicture(m_state, PictureLoader::WallpaperLayout{screen, options.style});
+            if (!picture->pictures.ok()) {
+                throw std::runtime_error(QStringLiteral("Cannot read the picture %1: %2")
+                                             .arg(m_state.localFile, picture->pictures.error)
+                                             .toStdString());
+            }
+            service->setWallpaperPicture(picture->pictures.wallpaper);
+        } else {
+            service->setWallpaper(m_state.localFile);
+        }
         service->setWallpaperOptions(options);
         service->applyChanges(ApplyFlags::All);
         service.reset();

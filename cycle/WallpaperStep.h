@@ -20,7 +20,8 @@ public:
     };
 
     // Runs after every successful download; the desktop is reached only when displayOnDesktop is
-    // switched on.
+    // switched on. A service that paints the screen itself is handed the cycle's picture read once
+    // off the user-interface thread (see readCyclePicture), the others the file.
     Result setDesktopWallpaper();
 
     // Leaves the desktop without a wallpaper picture. A desktop that cannot be reached throws

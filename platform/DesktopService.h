@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <stdexcept>
 
@@ -33,9 +35,23 @@ class DesktopService
 public:
     virtual ~DesktopService() = default;
     virtual void setWallpaper(const QString& path) = 0;
+
+    // A service that paints the screen itself, rather than handing the file to the desktop, takes the
+    // picture ready for its screen: it gives the screen's size here, and is handed the picture composed
+    // for that size through setWallpaperPicture in place of setWallpaper. Empty for a service that takes
+    // the file.
+    virtual QSize paintedScreenSize() { return {}; }
+    // Throws std::logic_error in a service that takes the file.
+    virtual void setWallpaperPicture(const QImage& screenPicture);
+
     virtual void setWallpaperOptions(const WallpaperOptions& options) = 0;
     virtual void applyChanges(unsigned flags) = 0;
 };
+
+inline void DesktopService::setWallpaperPicture(const QImage&)
+{
+    throw std::logic_error("This wallpaper service takes picture files, not pictures");
+}
 
 class DesktopServiceFactory
 {

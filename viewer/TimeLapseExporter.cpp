@@ -1,7 +1,7 @@
 #include "viewer/TimeLapseExporter.h"
 
 #include "config/SafeFileWrite.h"
-#include "viewer/PictureLoader.h"
+#include "platform/PictureLoader.h"
 
 #include <cmath>
 #include <future>

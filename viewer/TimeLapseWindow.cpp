@@ -1,8 +1,8 @@
 #include "viewer/TimeLapseWindow.h"
 
 #include "cycle/Logs.h"
+#include "platform/PictureLoader.h"
 #include "platform/Prompts.h"
-#include "viewer/PictureLoader.h"
 
 #include <exception>
 #include <QCheckBox>

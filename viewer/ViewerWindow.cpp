@@ -1,8 +1,9 @@
 #include "viewer/ViewerWindow.h"
 
+#include "cycle/CyclePicture.h"
 #include "platform/Pacing.h"
+#include "platform/WindowOpacity.h"
 #include "viewer/AspectFit.h"
-#include "viewer/PictureLoader.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -14,9 +15,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QMovie>
+#include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
@@ -48,6 +51,41 @@ constexpr qsizetype OwnSizesKept = 8;
 
 constexpr Qt::WindowStates NotNormalStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
+// The still picture, held once at no more than the screens show and drawn at the size it stands for:
+// stretched over the label, or at the picture's natural size where the label does not stretch it.
+// QLabel's own stretching would keep two more copies of the picture, one as large as the label.
+class StillPictureLabel final : public QLabel
+{
+public:
+    explicit StillPictureLabel(QWidget* parent) : QLabel(parent) {}
+
+    void setPicture(const QImage& picture, QSize naturalSize)
+    {
+        m_naturalSize = naturalSize;
+        setPixmap(QPixmap::fromImage(picture));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const QPixmap picture = pixmap();
+        if (picture.isNull()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        const QRect area = contentsRect();
+        const QRect target = hasScaledContents()
+                                 ? area
+                                 : QStyle::alignedRect(layoutDirection(), alignment(), m_naturalSize, area);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(target, picture);
+    }
+
+private:
+    QSize m_naturalSize;
+};
+
 } // namespace
 
 ViewerWindow::ViewerWindow(CycleState& state, Settings& settings, Logs& logs)
@@ -66,7 +104,7 @@ ViewerWindow::ViewerWindow(CycleState& state, Settings& settings, Logs& logs)
 
     // Both picture labels let the mouse through, so a double-click or a right click on the picture
     // reaches the window.
-    m_stillPicture = new QLabel(this);
+    m_stillPicture = new StillPictureLabel(this);
     m_stillPicture->setObjectName(QStringLiteral("stillPicture"));
     m_stillPicture->setGeometry(0, 0, 185, 89);
     m_stillPicture->setAlignment(Qt::AlignCenter);
@@ -102,7 +140,7 @@ ViewerWindow::ViewerWindow(CycleState& state, Settings& settings, Logs& logs)
         m_transparencyItems[index] = action;
     }
     m_transparencyItems[0]->setChecked(true);
-    setWindowOpacity(1.0);
+    setAlpha(255);
     m_contextMenu->addSeparator();
     QAction* timeLapseAction = m_contextMenu->addAction(QStringLiteral("Time-lapse\u2026"));
     timeLapseAction->setObjectName(QStringLiteral("viewerTimeLapseAction"));
@@ -203,12 +241,13 @@ bool ViewerWindow::showPicture()
 
 bool ViewerWindow::loadStillPicture()
 {
-    const LoadedPicture picture = PictureLoader::loadStill(m_state.localFile);
-    if (!picture.ok()) {
-        reportLoadFailure(picture.error, false);
+    const std::shared_ptr<const CyclePicture> picture = readCyclePicture(m_state);
+    if (!picture->pictures.ok()) {
+        reportLoadFailure(picture->pictures.error, false);
         return false;
     }
-    m_stillPicture->setPixmap(QPixmap::fromImage(picture.image));
+    m_stillNaturalSize = picture->pictures.naturalSize;
+    static_cast<StillPictureLabel*>(m_stillPicture)->setPicture(picture->pictures.image, m_stillNaturalSize);
     if (m_stillAutoSize) {
         m_stillPicture->resize(naturalSize(m_stillPicture));
     }
@@ -217,30 +256,48 @@ bool ViewerWindow::loadStillPicture()
 
 bool ViewerWindow::loadAnimation()
 {
-    const LoadedPicture firstFrame = PictureLoader::loadFirstFrame(m_state.localFile);
-    if (!firstFrame.ok()) {
-        reportLoadFailure(firstFrame.error, true);
+    // The first frame, read as the still pictures are, shows that the player can play the file.
+    const std::shared_ptr<const CyclePicture> firstFrame = readCyclePicture(m_state);
+    if (!firstFrame->pictures.ok()) {
+        reportLoadFailure(firstFrame->pictures.error, true);
         return false;
     }
-    m_animationNaturalSize = firstFrame.image.size();
+    m_animationNaturalSize = firstFrame->pictures.naturalSize;
     m_movie = std::make_unique<QMovie>(m_state.localFile);
     QMovie* movie = m_movie.get();
     // A GIF without a loop count plays once; the viewer loops every animation. A single frame has
     // nothing to loop and would only spin.
     connect(
-        movie, &QMovie::finished, movie,
-        [movie] {
+        movie, &QMovie::finished, this,
+        [this, movie] {
             if (movie->frameCount() != 1) {
                 movie->start();
+                updateAnimationRunning();
             }
         },
         Qt::QueuedConnection);
     m_animation->setMovie(movie);
     movie->start();
+    updateAnimationRunning();
     if (m_animationAutoSize) {
         m_animation->resize(naturalSize(m_animation));
     }
     return true;
+}
+
+void ViewerWindow::updateAnimationRunning()
+{
+    // Frames nobody can see are not decoded: the animation waits on its frame while the window is
+    // hidden, minimised or closed.
+    if (!m_movie) {
+        return;
+    }
+    const bool seen = isVisible() && !isMinimized();
+    if (seen && m_movie->state() == QMovie::Paused) {
+        m_movie->setPaused(false);
+    } else if (!seen && m_movie->state() == QMovie::Running) {
+        m_movie->setPaused(true);
+    }
 }
 
 void ViewerWindow::clearAnimation()
@@ -263,7 +320,7 @@ QSize ViewerWindow::naturalSize(const QLabel* picture) const
     if (picture == m_animation) {
         return m_movie ? m_animationNaturalSize : QSize(0, 0);
     }
-    return m_stillPicture->pixmap().size();
+    return m_stillPicture->pixmap().isNull() ? QSize(0, 0) : m_stillNaturalSize;
 }
 
 void ViewerWindow::systemCommand(unsigned command)
@@ -380,7 +437,10 @@ void ViewerWindow::setStayOnTop(bool on)
 
 void ViewerWindow::setAlpha(int alpha)
 {
-    setWindowOpacity(alpha / 255.0);
+    // The menu keeps its choice where the window system cannot make a window translucent.
+    if (windowOpacitySupported()) {
+        setWindowOpacity(alpha / 255.0);
+    }
 }
 
 void ViewerWindow::stretchPicture(QLabel* picture, QSize outer)
@@ -514,12 +574,28 @@ void ViewerWindow::resizeEvent(QResizeEvent* event)
     m_lastNormalOuter = outerSize();
 }
 
+void ViewerWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updateAnimationRunning();
+}
+
+void ViewerWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // The window system may hide a minimised window while Qt still counts it visible.
+    if (m_movie && m_movie->state() == QMovie::Running) {
+        m_movie->setPaused(true);
+    }
+}
+
 void ViewerWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange) {
         return;
     }
+    updateAnimationRunning();
     // The window system reports a state change after the fact: the size before it is the last normal
     // size seen, and a resize that came just before the change belonged to it, not to the user.
     cancelUserSizing();

@@ -80,6 +80,8 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -103,6 +105,7 @@ private:
     void stretchPicture(QLabel* picture, QSize outer);
     void stretchBothPictures(QSize outer);
     QSize naturalSize(const QLabel* picture) const;
+    void updateAnimationRunning();
     void clearAnimation();
 
     static bool windowSystemPlacesWindows();
@@ -139,6 +142,7 @@ private:
     std::function<QSize()> m_frameAllowanceSource;
     std::unique_ptr<QMovie> m_movie;
     QSize m_animationNaturalSize;
+    QSize m_stillNaturalSize;
     bool m_stillAutoSize = true;
     bool m_animationAutoSize = true;
 

@@ -1,13 +1,13 @@
 #include "platform/linux/X11RootWallpaper.h"
 
-#include "platform/PictureLimits.h"
+#include "platform/PictureLoader.h"
 
 #include <bit>
 #include <cstring>
-#include <QImageReader>
-#include <QPainter>
 #include <QRgb>
+#include <QSysInfo>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 // Xlib last: its macros (None, Bool, Status) would otherwise clash with Qt's headers.
@@ -83,14 +83,45 @@ struct ImageDestroyer
 {
     void operator()(XImage* image) const
     {
-        // The pixel buffer belongs to a vector; XDestroyImage would free it otherwise.
+        // The pixel buffer belongs to a QImage or a vector; XDestroyImage would free it otherwise.
         image->data = nullptr;
         XDestroyImage(image);
     }
 };
 
-// Converts the picture to the screen's own pixel layout and draws it into a new pixmap of the root's depth.
-Pixmap createRootPixmap(Display* display, const QImage& picture)
+using XImagePointer = std::unique_ptr<XImage, ImageDestroyer>;
+
+// The screens of nearly every X server: 8 bits a channel in 32-bit pixels, red above green above blue,
+// which is QImage::Format_RGB32 byte for byte when the server's byte order is the machine's own.
+bool matchesRgb32(const Visual* visual, const XImage& image)
+{
+    const bool machineLittleEndian = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+    return image.bits_per_pixel == 32 && visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 &&
+           visual->blue_mask == 0xff && (image.byte_order == LSBFirst) == machineLittleEndian;
+}
+
+// Any other true-colour layout (16-bit screens, other channel orders): each pixel is placed by hand.
+void convertPixels(const QImage& picture, const Visual* visual, XImage* image, std::vector<char>& pixels)
+{
+    const auto height = static_cast<unsigned>(picture.height());
+    const auto width = static_cast<unsigned>(picture.width());
+    pixels.resize(static_cast<std::size_t>(image->bytes_per_line) * height);
+    image->data = pixels.data();
+    const ChannelLayout red(visual->red_mask);
+    const ChannelLayout green(visual->green_mask);
+    const ChannelLayout blue(visual->blue_mask);
+    for (unsigned y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(static_cast<int>(y)));
+        for (unsigned x = 0; x < width; ++x) {
+            const QRgb colour = line[x];
+            XPutPixel(image, static_cast<int>(x), static_cast<int>(y),
+                      red.place(qRed(colour)) | green.place(qGreen(colour)) | blue.place(qBlue(colour)));
+        }
+    }
+}
+
+// Draws the picture into a new pixmap of the root's depth.
+Pixmap createRootPixmap(Display* display, const QImage& screenPicture)
 {
     const int screen = DefaultScreen(display);
     Visual* visual = DefaultVisual(display, screen);
@@ -99,38 +130,24 @@ Pixmap createRootPixmap(Display* display, const QImage& picture)
         throw failure(
             QStringLiteral("The X screen's colour model is not true colour; cannot show a picture on it"));
 
+    const QImage picture = screenPicture.convertToFormat(QImage::Format_RGB32);
     const auto width = static_cast<unsigned>(picture.width());
     const auto height = static_cast<unsigned>(picture.height());
-    std::unique_ptr<XImage, ImageDestroyer> image(XCreateImage(display, visual, static_cast<unsigned>(depth),
-                                                               ZPixmap, 0, nullptr, width, height, 32, 0));
+    XImagePointer image(XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                                     width, height, 32, picture.bytesPerLine()));
     if (!image)
         throw failure(QStringLiteral("Cannot create an X image of %1 x %2 pixels").arg(width).arg(height));
-    std::vector<char> pixels(static_cast<std::size_t>(image->bytes_per_line) * height);
-    image->data = pixels.data();
-
-    const ChannelLayout red(visual->red_mask);
-    const ChannelLayout green(visual->green_mask);
-    const ChannelLayout blue(visual->blue_mask);
-    const bool fourBytes = image->bits_per_pixel == 32;
-    const bool leastSignificantFirst = image->byte_order == LSBFirst;
-    for (unsigned y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(static_cast<int>(y)));
-        auto* row = reinterpret_cast<unsigned char*>(pixels.data()) +
-                    static_cast<std::size_t>(image->bytes_per_line) * y;
-        for (unsigned x = 0; x < width; ++x) {
-            const QRgb colour = line[x];
-            const unsigned long pixel =
-                red.place(qRed(colour)) | green.place(qGreen(colour)) | blue.place(qBlue(colour));
-            if (!fourBytes) {
-                XPutPixel(image.get(), static_cast<int>(x), static_cast<int>(y), pixel);
-                continue;
-            }
-            unsigned char* target = row + 4 * std::size_t(x);
-            for (int byte = 0; byte < 4; ++byte) {
-                const int position = leastSignificantFirst ? byte : 3 - byte;
-                target[position] = static_cast<unsigned char>((pixel >> (8 * byte)) & 0xff);
-            }
-        }
+    std::vector<char> converted;
+    if (matchesRgb32(visual, *image)) {
+        // XPutImage only reads the pixels.
+        image->data = const_cast<char*>(reinterpret_cast<const char*>(picture.constBits()));
+    } else {
+        image.reset(XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr, width,
+                                 height, 32, 0));
+        if (!image)
+            throw failure(
+                QStringLiteral("Cannot create an X image of %1 x %2 pixels").arg(width).arg(height));
+        convertPixels(picture, visual, image.get(), converted);
     }
 
     const Window root = RootWindow(display, screen);
@@ -182,43 +199,6 @@ Atom setRootPixmapAtom(Display* display)
 
 } // namespace
 
-QImage loadWallpaperPicture(const QString& path)
-{
-    PictureLimits::limitImageReaders();
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    const auto refuse = [&path](const QSize& pictureSize) {
-        return failure(QStringLiteral("The picture %1 is too large for the wallpaper (%2 x %3 pixels)")
-                           .arg(path)
-                           .arg(pictureSize.width())
-                           .arg(pictureSize.height()));
-    };
-    if (size.isValid() && PictureLimits::exceedsLimits(size))
-        throw refuse(size);
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        throw failure(QStringLiteral("Cannot read the picture %1: %2").arg(path, reader.errorString()));
-    if (PictureLimits::exceedsLimits(picture.size()))
-        throw refuse(picture.size());
-    return picture;
-}
-
-QImage composeRootPicture(const QImage& picture, const QSize& screen, unsigned style)
-{
-    QImage canvas(screen, QImage::Format_RGB32);
-    canvas.fill(Qt::black);
-    QPainter painter(&canvas);
-    if (style == WallpaperStyle::Stretch) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(QPoint(0, 0), screen), picture);
-    } else {
-        painter.drawImage(
-            QPoint((screen.width() - picture.width()) / 2, (screen.height() - picture.height()) / 2),
-            picture);
-    }
-    return canvas;
-}
-
 void X11RootWallpaper::DisplayCloser::operator()(_XDisplay* display) const
 {
     XCloseDisplay(display);
@@ -234,7 +214,20 @@ X11RootWallpaper::~X11RootWallpaper() = default;
 
 void X11RootWallpaper::setWallpaper(const QString& path)
 {
-    m_wallpaper = path;
+    m_wallpaperFile = path;
+    m_wallpaperPicture = QImage();
+}
+
+QSize X11RootWallpaper::paintedScreenSize()
+{
+    const int screen = DefaultScreen(m_display.get());
+    return {DisplayWidth(m_display.get(), screen), DisplayHeight(m_display.get(), screen)};
+}
+
+void X11RootWallpaper::setWallpaperPicture(const QImage& screenPicture)
+{
+    m_wallpaperPicture = screenPicture;
+    m_wallpaperFile.reset();
 }
 
 void X11RootWallpaper::setWallpaperOptions(const WallpaperOptions& options)
@@ -244,12 +237,25 @@ void X11RootWallpaper::setWallpaperOptions(const WallpaperOptions& options)
 
 void X11RootWallpaper::applyChanges(unsigned)
 {
-    if (!m_wallpaper)
-        return;
-    if (m_wallpaper->isEmpty())
+    // What was set is used once: a later apply on the same service starts from nothing.
+    const std::optional<QString> file = std::exchange(m_wallpaperFile, std::nullopt);
+    const QImage picture = std::exchange(m_wallpaperPicture, QImage());
+    if (!picture.isNull())
+        showPicture(picture);
+    else if (file && file->isEmpty())
         removePicture();
-    else
-        showPicture(*m_wallpaper);
+    else if (file)
+        showPicture(pictureFromFile(*file));
+}
+
+QImage X11RootWallpaper::pictureFromFile(const QString& path)
+{
+    const QSize screen = paintedScreenSize();
+    const PictureLoader::ScreenPictures pictures =
+        PictureLoader::decodeForScreen(path, screen, PictureLoader::WallpaperLayout{screen, m_options.style});
+    if (!pictures.ok())
+        throw failure(QStringLiteral("Cannot read the picture %1: %2").arg(path, pictures.error));
+    return pictures.wallpaper;
 }
 
 void X11RootWallpaper::releaseOldPicture()
@@ -258,24 +264,26 @@ void X11RootWallpaper::releaseOldPicture()
     const Window root = DefaultRootWindow(display);
     const std::optional<Pixmap> shown = readPixmapProperty(display, root, rootPixmapAtom(display));
     const std::optional<Pixmap> retained = readPixmapProperty(display, root, setRootPixmapAtom(display));
-    if (m_ownPixmap != 0) {
+    if (m_ownPixmap != 0)
         XFreePixmap(display, m_ownPixmap);
-        m_ownPixmap = 0;
-    } else if (shown && retained && *shown == *retained) {
-        // The setter that made it kept its resources alive after it ended; ending that client frees it.
+    if (shown && retained && *shown == *retained && *shown != m_ownPixmap) {
+        // Another setter's picture (perhaps set since this service's last one): the setter kept its
+        // resources alive after it ended, and ending that client frees them.
         XKillClient(display, *retained);
     }
+    m_ownPixmap = 0;
     // A picture whose owner has already gone is nothing to free: its error does not matter.
     XErrorTrap::takeError(display);
 }
 
-void X11RootWallpaper::showPicture(const QString& path)
+void X11RootWallpaper::showPicture(const QImage& screenPicture)
 {
     Display* display = m_display.get();
-    const int screen = DefaultScreen(display);
-    const Window root = RootWindow(display, screen);
-    const QSize screenSize(DisplayWidth(display, screen), DisplayHeight(display, screen));
-    const QImage picture = composeRootPicture(loadWallpaperPicture(path), screenSize, m_options.style);
+    const Window root = DefaultRootWindow(display);
+    const QSize screen = paintedScreenSize();
+    const QImage picture = screenPicture.size() == screen
+                               ? screenPicture
+                               : PictureLoader::composeScreenPicture(screenPicture, screen, m_options.style);
 
     const XErrorTrap trap;
     const Pixmap pixmap = createRootPixmap(display, picture);

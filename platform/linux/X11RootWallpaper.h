@@ -10,17 +10,13 @@
 
 struct _XDisplay;
 
-// Reads a picture for the wallpaper. Throws std::runtime_error when it is unreadable or exceeds
-// PictureLimits; a picture that declares its size is refused before it is decoded, so that a huge
-// download cannot exhaust memory or hold the program up.
-QImage loadWallpaperPicture(const QString& path);
-
-// The picture as the whole screen shows it: stretched over the screen, or centred on black.
-QImage composeRootPicture(const QImage& picture, const QSize& screen, unsigned style);
-
 // The wallpaper of any X11 session without a desktop program of its own: the picture becomes the
 // root window's background pixmap and is kept by the X server after the program ends. The root pixmap
 // atoms are set, so that other programs (terminals, panels with pseudo-transparency) find it.
+//
+// A service may be given several pictures in turn: each apply uses only what was set since the one
+// before. It is best released after its picture all the same: another setter ends the client that made
+// the shown picture, which would end a connection the program still holds.
 class X11RootWallpaper final : public DesktopService
 {
 public:
@@ -28,7 +24,12 @@ public:
     X11RootWallpaper();
     ~X11RootWallpaper() override;
 
+    // A picture file is read through the program's picture loader (every type and size the viewer
+    // shows) at no more than the screen's size; applyChanges throws std::runtime_error when it does
+    // not load.
     void setWallpaper(const QString& path) override;
+    QSize paintedScreenSize() override;
+    void setWallpaperPicture(const QImage& screenPicture) override;
     void setWallpaperOptions(const WallpaperOptions& options) override;
     void applyChanges(unsigned flags) override;
 
@@ -38,12 +39,14 @@ private:
         void operator()(_XDisplay* display) const;
     };
 
-    void showPicture(const QString& path);
+    QImage pictureFromFile(const QString& path);
+    void showPicture(const QImage& screenPicture);
     void removePicture();
     void releaseOldPicture();
 
     std::unique_ptr<_XDisplay, DisplayCloser> m_display;
-    std::optional<QString> m_wallpaper;
+    std::optional<QString> m_wallpaperFile;
+    QImage m_wallpaperPicture;
     WallpaperOptions m_options;
     unsigned long m_ownPixmap = 0;
 };

@@ -1,5 +1,6 @@
 #include "e2e/DesktopProbe.h"
 #include "e2e/ProgramUnderTest.h"
+#include "support/PcxTestEncoder.h"
 #include "support/TestHttpServer.h"
 
 #include <optional>
@@ -29,7 +30,7 @@ struct Picture
     QByteArray jpeg;
 };
 
-Picture twoHalves(QSize size, QColor left, QColor right)
+QImage twoHalvesImage(QSize size, QColor left, QColor right)
 {
     QImage image(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y) {
@@ -38,6 +39,12 @@ Picture twoHalves(QSize size, QColor left, QColor right)
             line[x] = (x < size.width() / 2 ? left : right).rgb();
         }
     }
+    return image;
+}
+
+Picture twoHalves(QSize size, QColor left, QColor right)
+{
+    const QImage image = twoHalvesImage(size, left, right);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 95);
@@ -111,9 +118,10 @@ struct Source
     QString line() const { return title + QStringLiteral(" ~ ") + address; }
 };
 
-// The files a user leaves behind after choosing sources, the refresh time and all three outputs.
+// The files a user leaves behind after choosing sources, the refresh time and the outputs: all three,
+// or without the viewer.
 void writeUserFiles(const ProgramUnderTest& program, const QList<Source>& sources, int refresh,
-                    const QString& archiveFolder)
+                    const QString& archiveFolder, bool viewer = true)
 {
     QByteArray catalog;
     QByteArray selection;
@@ -123,11 +131,11 @@ void writeUserFiles(const ProgramUnderTest& program, const QList<Source>& source
     }
     program.writeDocument(QStringLiteral("Tavelin.src"), catalog);
     program.writeDocument(QStringLiteral("Tavelin.sel"), selection + "\r\n");
-    program.writeDocument(QStringLiteral("Tavelin.ini"),
-                          "[Tavelin]\r\nrefresh=" + QByteArray::number(refresh) +
-                              "\r\nImageexpand=1\r\ndisplayondesktop=1\r\ndisplayinfloatingwindow=1\r\n"
-                              "Picturearchive=1\r\nArchivePath=" +
-                              archiveFolder.toUtf8() + "\r\n");
+    program.writeDocument(
+        QStringLiteral("Tavelin.ini"),
+        "[Tavelin]\r\nrefresh=" + QByteArray::number(refresh) +
+            "\r\nImageexpand=1\r\ndisplayondesktop=1\r\ndisplayinfloatingwindow=" + (viewer ? "1" : "0") +
+            "\r\nPicturearchive=1\r\nArchivePath=" + archiveFolder.toUtf8() + "\r\n");
 }
 
 QString describe(const QProcess& process)
@@ -254,6 +262,50 @@ private Q_SLOTS:
             QVERIFY2(fileBytes(archive + copy) == (isAlpha ? first.jpeg : second.jpeg), qPrintable(copy));
         }
         QCOMPARE(alphaCopies, (cycles + 1) / 2);
+        QCOMPARE(tavelin.state(), QProcess::Running);
+    }
+
+    // The plain X11 wallpaper reads pictures as the viewer does: a PCX picture (our own reader) and a
+    // JPEG larger than Qt's own decoding limit reach the root window.
+    void uncommonPicturesReachTheRootWallpaper_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QSize>("size");
+        // Colours of their own: the screen must not show the row before it.
+        QTest::addColumn<QColor>("left");
+        QTest::addColumn<QColor>("right");
+        QTest::newRow("PCX") << QStringLiteral("/old.pcx") << QSize(640, 480) << QColor(240, 120, 20)
+                             << QColor(20, 120, 240);
+        QTest::newRow("JPEG of 8000 x 6000") << QStringLiteral("/huge.jpg") << QSize(8000, 6000)
+                                             << QColor(200, 200, 30) << QColor(120, 30, 160);
+    }
+
+    void uncommonPicturesReachTheRootWallpaper()
+    {
+        QFETCH(QString, path);
+        QFETCH(QSize, size);
+        QFETCH(QColor, left);
+        QFETCH(QColor, right);
+        TestHttpServer server;
+        Picture picture = twoHalves(size, left, right);
+        if (path.endsWith(QLatin1String(".pcx"))) {
+            picture.jpeg = PcxTestEncoder::encode(
+                twoHalvesImage(size, picture.left, picture.right).convertToFormat(QImage::Format_RGB888),
+                PcxTestEncoder::Layout::TrueColour);
+        }
+        server.setAnswer(path.toUtf8(), TestHttpServer::ok(picture.jpeg));
+        ProgramUnderTest program;
+        const QString archive = program.home() + QStringLiteral("/Archive/");
+        QVERIFY(QDir().mkpath(archive));
+        const Source source{QStringLiteral("Uncommon"), server.url(path)};
+        // A viewer at the picture's size would cover the screen.
+        writeUserFiles(program, {source}, 3600, archive, false);
+        QProcess& tavelin = program.start();
+
+        QTRY_VERIFY2_WITH_TIMEOUT(screenShowsStretched(*m_probe, picture), qPrintable(describe(tavelin)),
+                                  StartLimit);
+        // The cycle goes on to its end: the archive copy.
+        QTRY_COMPARE_WITH_TIMEOUT(archiveFiles(archive).size(), 1, StepLimit);
         QCOMPARE(tavelin.state(), QProcess::Running);
     }
 

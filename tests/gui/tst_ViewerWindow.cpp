@@ -1,5 +1,5 @@
+#include "platform/PictureLoader.h"
 #include "viewer/AspectFit.h"
-#include "viewer/PictureLoader.h"
 #include "viewer/TimeLapseExporter.h"
 #include "viewer/ViewerWindow.h"
 
@@ -40,6 +40,9 @@ private Q_SLOTS:
     void refitOnSourceChange();
     void animationAndStillPicture();
     void animatedWebPPlays();
+    void animationRestsWhileNobodySeesIt_data();
+    void animationRestsWhileNobodySeesIt();
+    void largePictureIsHeldAtScreenSize();
     void loadFailure_data();
     void loadFailure();
     void stayOnTopTwice();
@@ -60,6 +63,7 @@ private Q_SLOTS:
 private:
     QString writePicture(const QString& type, QSize size, QColor colour = Qt::darkCyan);
     void showStill(QSize size);
+    bool writeAnimation();
     QSize outerSize() const { return m_viewer->size() + Allowance; }
     QLabel* stillPicture() const { return m_viewer->findChild<QLabel*>(QStringLiteral("stillPicture")); }
     QLabel* animation() const { return m_viewer->findChild<QLabel*>(QStringLiteral("animation")); }
@@ -113,6 +117,21 @@ void tst_ViewerWindow::showStill(QSize size)
     m_state.localFile = writePicture(m_state.imageType, size);
     QVERIFY(!m_state.localFile.isEmpty());
     QVERIFY(m_viewer->showPicture());
+}
+
+bool tst_ViewerWindow::writeAnimation()
+{
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    if (convert.isEmpty()) {
+        return false;
+    }
+    m_state.imageType = QStringLiteral("GIF");
+    m_state.localFile = localFileFor(m_state.dataFolder, m_state.imageType);
+    QProcess process;
+    process.start(convert, {QStringLiteral("-delay"), QStringLiteral("5"), QStringLiteral("-size"),
+                            QStringLiteral("40x30"), QStringLiteral("xc:red"), QStringLiteral("xc:blue"),
+                            QStringLiteral("gif:") + m_state.localFile});
+    return process.waitForFinished(60000) && process.exitCode() == 0;
 }
 
 void tst_ViewerWindow::designedState()
@@ -331,6 +350,75 @@ void tst_ViewerWindow::animatedWebPPlays()
     QTRY_VERIFY(frameChanges.count() >= 3);
 }
 
+void tst_ViewerWindow::animationRestsWhileNobodySeesIt_data()
+{
+    QTest::addColumn<QString>("away");
+    QTest::newRow("hidden") << QStringLiteral("hide");
+    QTest::newRow("minimised") << QStringLiteral("minimise");
+    QTest::newRow("closed") << QStringLiteral("close");
+    QTest::newRow("loaded while minimised") << QStringLiteral("minimise first");
+}
+
+void tst_ViewerWindow::animationRestsWhileNobodySeesIt()
+{
+    QFETCH(QString, away);
+    if (!writeAnimation()) {
+        QSKIP("ImageMagick's convert is not installed");
+    }
+    if (away == QLatin1String("minimise first")) {
+        m_viewer->showMinimized();
+        QTRY_VERIFY(m_viewer->isMinimized());
+    }
+    QVERIFY(m_viewer->showPicture());
+    QMovie* movie = animation()->movie();
+    QVERIFY(movie);
+    if (away == QLatin1String("minimise first")) {
+        QCOMPARE(movie->state(), QMovie::Paused);
+    } else {
+        QCOMPARE(movie->state(), QMovie::Running);
+        if (away == QLatin1String("hide")) {
+            m_viewer->hide();
+        } else if (away == QLatin1String("minimise")) {
+            m_viewer->showMinimized();
+        } else {
+            m_viewer->close();
+        }
+        QTRY_COMPARE(movie->state(), QMovie::Paused);
+    }
+    const int frameBefore = movie->currentFrameNumber();
+
+    if (away.startsWith(QLatin1String("minimise"))) {
+        m_viewer->showNormal();
+    } else {
+        m_viewer->show();
+    }
+    QTRY_COMPARE(movie->state(), QMovie::Running);
+    QTRY_VERIFY(movie->currentFrameNumber() != frameBefore);
+}
+
+void tst_ViewerWindow::largePictureIsHeldAtScreenSize()
+{
+    const QSize screen = m_viewer->screen()->virtualSize();
+    const QSize natural(screen.width() * 3, screen.height() * 2);
+    m_state.imageType = QStringLiteral("PNG");
+    m_state.localFile = writePicture(m_state.imageType, natural, Qt::darkCyan);
+    QVERIFY(!m_state.localFile.isEmpty());
+
+    QVERIFY(m_viewer->showPicture());
+
+    // Measured from the picture's declared size into the work area, and held no larger than the screen.
+    const QSize room = m_viewer->screen()->availableGeometry().size() - Allowance;
+    QCOMPARE(m_viewer->fitSize(), fitPictureInto(natural, room) + Allowance);
+    const QSize held = stillPicture()->pixmap().size();
+    QVERIFY2(held.width() <= screen.width() && held.height() <= screen.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(held.width()).arg(held.height())));
+    QCOMPARE(held, natural.scaled(screen, Qt::KeepAspectRatio));
+    action(QStringLiteral("fullSizeAction"))->trigger();
+    QCOMPARE(stillPicture()->size() + Allowance, m_viewer->fitSize());
+    QCOMPARE(stillPicture()->grab(QRect(QPoint(10, 10), QSize(4, 4))).toImage().pixelColor(1, 1),
+             QColor(Qt::darkCyan));
+}
+
 void tst_ViewerWindow::loadFailure_data()
 {
     QTest::addColumn<QString>("imageExt");
@@ -361,9 +449,7 @@ void tst_ViewerWindow::loadFailure()
         file.write(imageExt == QLatin1String("PCX") ? QByteArray("\x0a\x05\x01\x08 short", 10)
                                                     : QByteArray("x"));
     }
-    const QString message = imageExt == QLatin1String("GIF")
-                                ? PictureLoader::loadFirstFrame(m_state.localFile).error
-                                : PictureLoader::loadStill(m_state.localFile).error;
+    const QString message = PictureLoader::loadStill(m_state.localFile).error;
     QVERIFY(!message.isEmpty());
 
     QVERIFY(!m_viewer->showPicture());

@@ -13,6 +13,13 @@ public:
     RecordingDesktopService& operator=(const RecordingDesktopService&) = delete;
 
     void setWallpaper(const QString& path) override { record(QStringLiteral("setWallpaper"), path); }
+    QSize paintedScreenSize() override { return m_factory.paintedScreen; }
+    void setWallpaperPicture(const QImage& screenPicture) override
+    {
+        m_factory.picture = screenPicture;
+        record(QStringLiteral("setWallpaperPicture"),
+               QStringLiteral("%1x%2").arg(screenPicture.width()).arg(screenPicture.height()));
+    }
     void setWallpaperOptions(const WallpaperOptions& options) override
     {
         record(QStringLiteral("setWallpaperOptions"),

@@ -3,11 +3,14 @@
 #include "platform/DesktopService.h"
 
 #include <memory>
+#include <QImage>
+#include <QSize>
 #include <QStringList>
 
 // A desktop service that records every call, in order, as text:
-// "create", "SetWallpaper:<path>", "SetWallpaperOptions:<dwSize>,<dwStyle>", "ApplyChanges:<flags>",
-// "release" (when the service reference is given back).
+// "create", "setWallpaper:<path>", "setWallpaperPicture:<width>x<height>",
+// "setWallpaperOptions:<dwSize>,<dwStyle>", "applyChanges:<flags>", "release" (when the service
+// reference is given back).
 class FakeDesktopFactory final : public DesktopServiceFactory
 {
 public:
@@ -19,4 +22,8 @@ public:
     // When not empty, the call whose name (before ":") matches throws std::runtime_error with an empty
     // message.
     QString failingCall;
+    // When valid, the service paints a screen of this size itself and takes pictures, not files.
+    QSize paintedScreen;
+    // The last picture handed to setWallpaperPicture.
+    QImage picture;
 };

@@ -10,6 +10,7 @@ void FakeDownloader::start(const DownloadRequest& request)
     requests.append(request);
     m_outcome = DownloadOutcome::Pending;
     m_result = DownloadResult();
+    m_finished.reset();
     if (onStart) {
         onStart(request);
     }
@@ -19,6 +20,7 @@ void FakeDownloader::finish(DownloadOutcome outcome, const DownloadResult& resul
 {
     m_result = result;
     m_outcome = outcome;
+    m_finished.ring();
 }
 
 DownloadResult FakeDownloader::resultFor(const DownloadRequest& request, const QString& statusLine)

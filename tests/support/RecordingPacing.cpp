@@ -4,12 +4,13 @@
 
 RecordingPacing::RecordingPacing()
 {
-    m_previous = Pacing::setPauseFunction([this](int milliseconds) {
+    m_previous = Pacing::setPauseFunction([this](int milliseconds, const Pacing::WakeUp* wakeUp) {
         pauses.append(milliseconds);
         if (onPause) {
             onPause();
         }
         QCoreApplication::processEvents();
+        endedByBell.append(wakeUp != nullptr && wakeUp->hasRung());
     });
 }
 

@@ -15,6 +15,9 @@ public:
     RecordingPacing& operator=(const RecordingPacing&) = delete;
 
     QList<int> pauses;
+    // For each pause, whether it was given a bell that had rung by the time it returned: a real
+    // pause would have ended then rather than at its time.
+    QList<bool> endedByBell;
     // Called at each pause, before events are processed; may be empty.
     std::function<void()> onPause;
 

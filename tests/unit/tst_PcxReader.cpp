@@ -1,6 +1,6 @@
+#include "platform/PcxReader.h"
 #include "platform/PictureLimits.h"
 #include "support/PcxTestEncoder.h"
-#include "viewer/PcxReader.h"
 
 #include <QFile>
 #include <QProcess>

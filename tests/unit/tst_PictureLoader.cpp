@@ -1,5 +1,5 @@
+#include "platform/PictureLoader.h"
 #include "support/PcxTestEncoder.h"
-#include "viewer/PictureLoader.h"
 
 #include <QFile>
 #include <QImageWriter>
@@ -82,6 +82,8 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void firstFrameOfAnimation();
+    void readsWithinBound_data();
+    void readsWithinBound();
 
 private:
     QTemporaryDir m_folder;
@@ -167,7 +169,7 @@ void tst_PictureLoader::failures_data()
                                                  << QStringLiteral("Picture is too large (30000 x 30000)");
     QTest::newRow("PNG within sides, over the memory limit")
         << QStringLiteral("large.PNG") << pngDeclaring(16000, 16000)
-        << QStringLiteral("Unable to read image data");
+        << QStringLiteral("Picture is too large (16000 x 16000)");
     QTest::newRow("PCX declaring 30000 x 30000")
         << QStringLiteral("bomb.PCX") << QByteArray()
         << QStringLiteral("PCX picture is too large (30000 x 30000)");
@@ -217,15 +219,66 @@ void tst_PictureLoader::firstFrameOfAnimation()
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
 
-    const LoadedPicture frame = PictureLoader::loadFirstFrame(path);
+    const LoadedPicture frame = PictureLoader::loadStill(path);
     QVERIFY2(frame.ok(), qPrintable(frame.error));
     QCOMPARE(frame.image.size(), QSize(40, 30));
     QCOMPARE(frame.image.pixelColor(5, 5), QColor(Qt::red));
 
-    const LoadedPicture absent =
-        PictureLoader::loadFirstFrame(m_folder.filePath(QStringLiteral("absent.GIF")));
+    const LoadedPicture absent = PictureLoader::loadStill(m_folder.filePath(QStringLiteral("absent.GIF")));
     QVERIFY(absent.image.isNull());
     QVERIFY(!absent.ok());
+}
+
+// Left half red, right half blue, in the given type.
+static QString writeHalves(const QString& path, QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            line[x] = x < size.width() / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255);
+        }
+    }
+    const bool written =
+        path.endsWith(QLatin1String(".PCX"))
+            ? writeFile(path, PcxTestEncoder::encode(picture.convertToFormat(QImage::Format_RGB888),
+                                                     PcxTestEncoder::Layout::TrueColour))
+            : picture.save(path, nullptr, 90);
+    return written ? path : QString();
+}
+
+void tst_PictureLoader::readsWithinBound_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("bound");
+    QTest::addColumn<QSize>("read");
+    QTest::newRow("JPEG of 8000 x 6000 into a screen")
+        << QStringLiteral("large.JPG") << QSize(8000, 6000) << QSize(1280, 1024) << QSize(1280, 960);
+    QTest::newRow("PCX into a narrow bound")
+        << QStringLiteral("wide.PCX") << QSize(640, 480) << QSize(320, 320) << QSize(320, 240);
+    QTest::newRow("PNG inside the bound")
+        << QStringLiteral("small.PNG") << QSize(64, 48) << QSize(320, 320) << QSize(64, 48);
+    QTest::newRow("no bound") << QStringLiteral("whole.PNG") << QSize(640, 480) << QSize() << QSize(640, 480);
+}
+
+void tst_PictureLoader::readsWithinBound()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QSize, size);
+    QFETCH(QSize, bound);
+    QFETCH(QSize, read);
+    const QString path = writeHalves(m_folder.filePath(fileName), size);
+    QVERIFY(!path.isEmpty());
+
+    const PictureLoader::ScreenPictures pictures = PictureLoader::decodeForScreen(path, bound, std::nullopt);
+    QVERIFY2(pictures.ok(), qPrintable(pictures.error));
+    QCOMPARE(pictures.naturalSize, size);
+    QCOMPARE(pictures.image.size(), read);
+    QVERIFY(pictures.wallpaper.isNull());
+    QCOMPARE(pictures.image.pixelColor(2, read.height() / 2).red() > 200, true);
+    QCOMPARE(pictures.image.pixelColor(read.width() - 3, read.height() / 2).blue() > 200, true);
+    QCOMPARE(PictureLoader::loadStillWithin(path, bound).image.size(), read);
 }
 
 QTEST_MAIN(tst_PictureLoader)

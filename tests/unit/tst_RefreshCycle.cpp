@@ -1,4 +1,5 @@
 #include "config/SourceCatalog.h"
+#include "cycle/CyclePicture.h"
 #include "cycle/RefreshCycle.h"
 #include "cycle/ThreadDownloader.h"
 #include "support/FakeDesktop.h"
@@ -20,11 +21,15 @@ const QString radarUs = QStringLiteral("Radar US ~ http://127.0.0.1/radar/us.jpg
 class RecordingViewer final : public ViewerDisplay
 {
 public:
-    RecordingViewer(Logs& logs, const CycleState& state) : m_logs(logs), m_state(state) {}
+    RecordingViewer(Logs& logs, CycleState& state) : m_logs(logs), m_state(state) {}
 
     bool showPicture() override
     {
         shownFiles.append(m_state.localFile);
+        if (readsPicture) {
+            const std::shared_ptr<const CyclePicture> before = m_state.picture;
+            foundReadAlready.append(before && readCyclePicture(m_state) == before);
+        }
         if (!succeeds) {
             m_logs.setStatus(QStringLiteral("Error loading in window image: ") + m_state.sourceTitle,
                              StatusColour::Red);
@@ -34,10 +39,13 @@ public:
 
     QStringList shownFiles;
     bool succeeds = true;
+    // Reads the cycle's picture as the viewer window does, and notes whether it was read already.
+    bool readsPicture = false;
+    QList<bool> foundReadAlready;
 
 private:
     Logs& m_logs;
-    const CycleState& m_state;
+    CycleState& m_state;
 };
 
 class CountingSound final : public SoundPlayer
@@ -346,7 +354,47 @@ private Q_SLOTS:
         rig.cycle.runCycle();
 
         QCOMPARE(rig.pacing.pauses, QList<int>({50, 50, 50}));
+        // The worker's finish rings the bell of the wait: a real wait ends then, not at its 50 ms.
+        QCOMPARE(rig.pacing.endedByBell, QList<bool>({false, false, true}));
         rig.verifyIdleWithTimerOn();
+    }
+
+    void oneReadServesWallpaperAndViewer()
+    {
+        Rig rig;
+        rig.desktop.paintedScreen = QSize(64, 48);
+        rig.settings.displayInWindow = QStringLiteral("1");
+        rig.viewer.readsPicture = true;
+        rig.autoFinish = false;
+        QColor served = Qt::red;
+        rig.pacing.onPause = [&rig, &served] {
+            if (rig.downloader.outcome() != DownloadOutcome::Pending || rig.downloader.requests.isEmpty()) {
+                return;
+            }
+            const DownloadRequest request = rig.downloader.requests.constLast();
+            QImage picture(32, 24, QImage::Format_RGB32);
+            picture.fill(served);
+            QVERIFY(picture.save(request.localFile, "JPEG"));
+            rig.downloader.finish(DownloadOutcome::Finished,
+                                  FakeDownloader::resultFor(request, rig.statusLine));
+        };
+
+        for (const QColor colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+            served = colour;
+            rig.desktop.calls.clear();
+            rig.cycle.runCycle();
+
+            QCOMPARE(rig.desktop.calls,
+                     QStringList({"create", "setWallpaperPicture:64x48", "setWallpaperOptions:8,2",
+                                  "applyChanges:15", "release"}));
+            const QColor shown = rig.desktop.picture.pixelColor(32, 24);
+            QVERIFY2(qAbs(shown.red() - colour.red()) < 16 && qAbs(shown.blue() - colour.blue()) < 16,
+                     qPrintable(shown.name()));
+            QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar US"));
+            // The decoded picture is let go when the cycle ends; what shows it keeps its own.
+            QVERIFY(!rig.state.picture);
+        }
+        QCOMPARE(rig.viewer.foundReadAlready, QList<bool>({true, true}));
     }
 
     void takesOverTheWorkersResult()

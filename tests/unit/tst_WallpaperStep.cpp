@@ -1,8 +1,27 @@
+#include "cycle/CyclePicture.h"
 #include "cycle/WallpaperStep.h"
+#include "platform/PictureLoader.h"
 #include "support/FakeDesktop.h"
 
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+namespace {
+
+// Left half red, right half blue, and a green square of 20 x 20 in the middle.
+QImage markedPicture(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, size.width() / 2, size.height(), Qt::red);
+    painter.fillRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height(), Qt::blue);
+    painter.fillRect(size.width() / 2 - 10, size.height() / 2 - 10, 20, 20, Qt::green);
+    return picture;
+}
+
+} // namespace
 
 // Each test posts one event before the step; the step's own event processing runs it, so its place
 // among the recorded calls shows where the step lets pending events run.
@@ -142,6 +161,92 @@ private Q_SLOTS:
         QVERIFY2(line == before + tail || line == after + tail, qPrintable(line));
         QCOMPARE(logs.statusText(), status);
         QCOMPARE(logs.statusColour(), StatusColour::Red);
+    }
+
+    void paintingServiceTakesThePictureReadOnce_data()
+    {
+        QTest::addColumn<QString>("fullScreenOnDesktop");
+        QTest::addColumn<QSize>("pictureSize");
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<QColor>("expected");
+        // The screen is 200 x 100.
+        QTest::newRow("stretched, left") << "1" << QSize(400, 300) << QPoint(10, 50) << QColor(Qt::red);
+        QTest::newRow("stretched, right") << "1" << QSize(400, 300) << QPoint(190, 90) << QColor(Qt::blue);
+        QTest::newRow("centred larger picture: its middle at full scale")
+            << "0" << QSize(400, 300) << QPoint(92, 50) << QColor(Qt::green);
+        QTest::newRow("centred larger picture: to the screen's edge")
+            << "0" << QSize(400, 300) << QPoint(2, 50) << QColor(Qt::red);
+        QTest::newRow("centred smaller picture: black around it")
+            << "0" << QSize(100, 50) << QPoint(40, 20) << QColor(Qt::black);
+        QTest::newRow("centred smaller picture: in the middle")
+            << "0" << QSize(100, 50) << QPoint(95, 50) << QColor(Qt::green);
+    }
+
+    void paintingServiceTakesThePictureReadOnce()
+    {
+        QFETCH(QString, fullScreenOnDesktop);
+        QFETCH(QSize, pictureSize);
+        QFETCH(QPoint, point);
+        QFETCH(QColor, expected);
+        QTemporaryDir folder;
+        FakeDesktopFactory desktop;
+        desktop.paintedScreen = QSize(200, 100);
+        CycleState state;
+        state.busy = true;
+        state.localFile = folder.filePath(QStringLiteral("wallpaper.PNG"));
+        QVERIFY(markedPicture(pictureSize).save(state.localFile));
+        Settings settings;
+        settings.displayOnDesktop = QStringLiteral("1");
+        settings.fullScreenOnDesktop = fullScreenOnDesktop;
+        Logs logs;
+        WallpaperStep step(desktop, state, settings, logs);
+
+        postMarker(desktop);
+        QCOMPARE(step.setDesktopWallpaper(), WallpaperStep::Result::Done);
+
+        const QString style = fullScreenOnDesktop == QLatin1String("1") ? "8,2" : "8,0";
+        // Pending events run while the picture is read, or just after.
+        QVERIFY(desktop.calls.removeOne(QStringLiteral("events")));
+        QCOMPARE(desktop.calls, QStringList({"create", "setWallpaperPicture:200x100",
+                                             "setWallpaperOptions:" + style, "applyChanges:15", "release"}));
+        QCOMPARE(desktop.picture.pixelColor(point), expected);
+        QVERIFY(logs.errorLines().isEmpty());
+        // The viewer finds the same picture read already.
+        QVERIFY(state.picture);
+        QCOMPARE(state.picture->pictures.naturalSize, pictureSize);
+        QCOMPARE(readCyclePicture(state), state.picture);
+    }
+
+    void paintingServiceWithUnreadablePicture()
+    {
+        QTemporaryDir folder;
+        FakeDesktopFactory desktop;
+        desktop.paintedScreen = QSize(200, 100);
+        CycleState state;
+        state.localFile = folder.filePath(QStringLiteral("wallpaper.PNG"));
+        {
+            QFile file(state.localFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("picture of Radar US");
+        }
+        state.resultText = QStringLiteral("HTTP/1.1 200 OK");
+        state.sourceTitle = QStringLiteral("Radar US");
+        Settings settings;
+        settings.displayOnDesktop = QStringLiteral("1");
+        Logs logs;
+        WallpaperStep step(desktop, state, settings, logs);
+        const QString loaderError = PictureLoader::loadStill(state.localFile).error;
+        QVERIFY(!loaderError.isEmpty());
+
+        QCOMPARE(step.setDesktopWallpaper(), WallpaperStep::Result::Failed);
+
+        QCOMPARE(desktop.calls, QStringList({"create", "release"}));
+        QCOMPARE(logs.errorLines().size(), 1);
+        QVERIFY2(logs.errorLines().constFirst().endsWith(
+                     QStringLiteral("Cannot read the picture ") + state.localFile + QStringLiteral(": ") +
+                     loaderError + "[HTTP/1.1 200 OK] Error setting desktop image."),
+                 qPrintable(logs.errorLines().constFirst()));
+        QCOMPARE(logs.statusText(), QStringLiteral("Error setting desktop image: Radar US"));
     }
 
     void clearSetsEmptyPathWithoutOptions()

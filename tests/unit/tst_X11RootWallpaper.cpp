@@ -1,12 +1,15 @@
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/X11RootWallpaper.h"
 #include "platform/PictureLimits.h"
+#include "platform/PictureLoader.h"
 #include "platform/SystemDesktop.h"
+#include "support/PcxTestEncoder.h"
 
 #include <bit>
 #include <memory>
 #include <optional>
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,6 +108,28 @@ private:
     QString m_blue;
     DisplayConnection m_display;
 
+    // Left half red, right half blue.
+    QString makeHalves(const QString& name, QSize size)
+    {
+        QImage picture(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                line[x] = x < size.width() / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255);
+        }
+        const QString path = m_folder.filePath(name);
+        if (name.endsWith(QLatin1String(".PCX"))) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) ||
+                file.write(PcxTestEncoder::encode(picture.convertToFormat(QImage::Format_RGB888),
+                                                  PcxTestEncoder::Layout::TrueColour)) < 0)
+                return {};
+        } else if (!picture.save(path, nullptr, 90)) {
+            return {};
+        }
+        return path;
+    }
+
     QString makePicture(const QString& name, const QColor& colour, int width, int height)
     {
         QImage picture(width, height, QImage::Format_RGB32);
@@ -158,6 +183,84 @@ private Q_SLOTS:
         // The service's connection is closed by now: the picture must have outlived it.
         const DisplayConnection reader = openConnection();
         QCOMPARE(rootPixel(reader.get(), point.x(), point.y()), expected);
+    }
+
+    // Every picture the viewer shows, through the same loader: our own PCX reader, and a JPEG beyond
+    // Qt's own allocation limit but within the program's.
+    void showsEveryPictureTheViewerShows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("decodedByCaller");
+        QTest::newRow("PCX file") << QStringLiteral("wallpaper.PCX") << QSize(320, 200) << false;
+        QTest::newRow("JPEG of 8000 x 6000, file")
+            << QStringLiteral("wallpaper.JPG") << QSize(8000, 6000) << false;
+        QTest::newRow("JPEG of 8000 x 6000, read by the caller")
+            << QStringLiteral("wallpaper.JPG") << QSize(8000, 6000) << true;
+    }
+
+    void showsEveryPictureTheViewerShows()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(bool, decodedByCaller);
+        apply(m_blue, WallpaperStyle::Center);
+        const QString path = makeHalves(name, size);
+        QVERIFY(!path.isEmpty());
+
+        X11RootWallpaper service;
+        const QSize screen = service.paintedScreenSize();
+        QCOMPARE(screen, QSize(DisplayWidth(m_display.get(), 0), DisplayHeight(m_display.get(), 0)));
+        if (decodedByCaller) {
+            const PictureLoader::ScreenPictures pictures = PictureLoader::decodeForScreen(
+                path, screen, PictureLoader::WallpaperLayout{screen, WallpaperStyle::Stretch});
+            QVERIFY2(pictures.ok(), qPrintable(pictures.error));
+            QCOMPARE(pictures.naturalSize, size);
+            QCOMPARE(pictures.wallpaper.size(), screen);
+            service.setWallpaperPicture(pictures.wallpaper);
+        } else {
+            service.setWallpaper(path);
+        }
+        service.setWallpaperOptions({8, WallpaperStyle::Stretch});
+        service.applyChanges(ApplyFlags::All);
+
+        const DisplayConnection reader = openConnection();
+        // JPEG shifts a colour by a step or two.
+        const QColor left = rootPixel(reader.get(), 2, screen.height() - 3);
+        const QColor right = rootPixel(reader.get(), screen.width() - 3, 2);
+        QVERIFY2(left.red() > 240 && left.blue() < 16, qPrintable(left.name()));
+        QVERIFY2(right.blue() > 240 && right.red() < 16, qPrintable(right.name()));
+    }
+
+    // The service of a whole run: each apply uses what was set since the last one, and nothing else.
+    void keptServiceAppliesOnlyWhatWasSet()
+    {
+        X11RootWallpaper service;
+        const DisplayConnection reader = openConnection();
+        service.setWallpaper(m_red);
+        service.setWallpaperOptions({8, WallpaperStyle::Stretch});
+        service.applyChanges(ApplyFlags::All);
+        const auto first = rootProperty(reader.get(), "_XROOTPMAP_ID");
+
+        service.setWallpaperOptions({8, WallpaperStyle::Center});
+        service.applyChanges(ApplyFlags::All);
+        QCOMPARE(rootProperty(reader.get(), "_XROOTPMAP_ID"), first);
+        QCOMPARE(rootPixel(reader.get(), 0, 0), QColor(Qt::red));
+
+        QImage blue(service.paintedScreenSize(), QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        for (int round = 0; round < 3; ++round) {
+            if (round % 2 == 0)
+                service.setWallpaperPicture(blue);
+            else
+                service.setWallpaper(m_red);
+            service.applyChanges(ApplyFlags::All);
+            // The options stay: the red picture is centred.
+            const QSize screen = service.paintedScreenSize();
+            QCOMPARE(rootPixel(reader.get(), screen.width() / 2, screen.height() / 2),
+                     round % 2 == 0 ? QColor(Qt::blue) : QColor(Qt::red));
+        }
+        QVERIFY(!pixmapExists(reader.get(), *first));
     }
 
     void atomsNameTheShownPixmap()
@@ -237,6 +340,8 @@ private Q_SLOTS:
         file.write("this is no picture");
         file.close();
         QTest::newRow("unreadable") << text << QStringLiteral("Cannot read the picture");
+        QTest::newRow("not a picture type") << m_folder.filePath(QStringLiteral("notes.txt"))
+                                            << QStringLiteral("Unknown picture file extension");
         QTest::newRow("missing") << m_folder.filePath(QStringLiteral("missing.png"))
                                  << QStringLiteral("Cannot read the picture");
 

@@ -1,4 +1,4 @@
-#include "viewer/PcxReader.h"
+#include "platform/PcxReader.h"
 
 #include "platform/PictureLimits.h"
 
@@ -46,7 +46,7 @@ bool fail(QString& error, const QString& message)
 
 LoadedPicture failure(const QString& message)
 {
-    return LoadedPicture{QImage(), message};
+    return LoadedPicture{QImage(), message, QSize()};
 }
 
 bool parseHeader(const QByteArray& data, PcxHeader* header, QString& error)
@@ -287,7 +287,7 @@ LoadedPicture PcxReader::read(const QByteArray& data)
         }
         convertLine(layout, line, qsizetype(header.bytesPerLine), width, image.scanLine(y));
     }
-    return LoadedPicture{image, QString()};
+    return LoadedPicture{image, QString(), image.size()};
 }
 
 LoadedPicture PcxReader::readFile(const QString& path)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/LoadedPicture.h"
+#include "platform/LoadedPicture.h"
 
 #include <QByteArray>
 #include <QString>
