@@ -254,7 +254,10 @@ void tst_HttpClient::firstRequestKeepsNoBody()
     QTRY_VERIFY_WITH_TIMEOUT(isReady(future), 60000);
     const Outcome outcome = future.get();
 
-    QCOMPARE(outcome.bytes, bodyBytes);
+    // The piece that would cross the limit is refused whole, and how the answer is cut into pieces
+    // follows the network: on a busy machine the last piece before the limit may be short of it.
+    QVERIFY2(outcome.bytes <= bodyBytes && outcome.bytes > bodyBytes - 1024 * 1024,
+             qPrintable(QStringLiteral("%1 bytes came").arg(outcome.bytes)));
     QVERIFY2(outcome.memoryGrowth < bodyBytes / 4,
              qPrintable(QStringLiteral("memory grew by %1 bytes").arg(outcome.memoryGrowth)));
 }
