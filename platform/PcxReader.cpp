@@ -30,7 +30,8 @@ enum class Layout
     SixteenPacked,
     SixteenPlanar,
     Paletted,
-    TrueColour
+    TrueColour,
+    TrueColourAlpha
 };
 
 int littleEndian16(const uchar* bytes)
@@ -91,6 +92,9 @@ bool layoutOf(const PcxHeader& header, Layout* layout, QString& error)
         *layout = Layout::Paletted;
     } else if (bits == 8 && planes == 3) {
         *layout = Layout::TrueColour;
+    } else if (bits == 8 && planes == 4) {
+        // ImageMagick writes a picture with transparency this way: the fourth plane is its alpha.
+        *layout = Layout::TrueColourAlpha;
     } else {
         return fail(
             error,
@@ -109,7 +113,7 @@ bool checkSize(const PcxHeader& header, Layout layout, QString& error)
     if (header.bytesPerLine * 8 < header.width * header.bitsPerPixel) {
         return fail(error, QStringLiteral("PCX picture has invalid dimensions"));
     }
-    const qint64 pixelBytes = layout == Layout::TrueColour ? 3 : 1;
+    const qint64 pixelBytes = layout == Layout::TrueColour ? 3 : layout == Layout::TrueColourAlpha ? 4 : 1;
     const qint64 decodedBytes = header.bytesPerLine * header.planes * header.height;
     const qint64 imageBytes = header.width * header.height * pixelBytes;
     if (decodedBytes > PictureLimits::maximumBytes || imageBytes > PictureLimits::maximumBytes) {
@@ -206,6 +210,13 @@ void convertLine(Layout layout, const std::vector<uchar>& line, qsizetype bytesP
             out[3 * x + 2] = line[size_t(2 * bytesPerLine + x)];
         }
         break;
+    case Layout::TrueColourAlpha:
+        for (int x = 0; x < width; ++x) {
+            for (int plane = 0; plane < 4; ++plane) {
+                out[4 * x + plane] = line[size_t(plane * bytesPerLine + x)];
+            }
+        }
+        break;
     case Layout::SixteenPacked:
         for (int x = 0; x < width; ++x) {
             out[x] = (line[size_t(x / 2)] >> (x % 2 == 0 ? 4 : 0)) & 0x0F;
@@ -254,7 +265,7 @@ LoadedPicture PcxReader::read(const QByteArray& data)
         }
     } else if (layout == Layout::Monochrome) {
         colours = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
-    } else if (layout != Layout::TrueColour) {
+    } else if (layout != Layout::TrueColour && layout != Layout::TrueColourAlpha) {
         colours = headerPalette(bytes);
     }
 
@@ -270,8 +281,10 @@ LoadedPicture PcxReader::read(const QByteArray& data)
 
     const int width = int(header.width);
     const int height = int(header.height);
-    QImage image(width, height,
-                 layout == Layout::TrueColour ? QImage::Format_RGB888 : QImage::Format_Indexed8);
+    const QImage::Format format = layout == Layout::TrueColour        ? QImage::Format_RGB888
+                                  : layout == Layout::TrueColourAlpha ? QImage::Format_RGBA8888
+                                                                      : QImage::Format_Indexed8;
+    QImage image(width, height, format);
     if (image.isNull()) {
         return failure(
             QStringLiteral("Not enough memory for the PCX picture (%1 x %2)").arg(width).arg(height));

@@ -15,8 +15,41 @@ enum class Layout
     SixteenPacked,
     SixteenPlanar,
     Paletted,
-    TrueColour
+    TrueColour,
+    TrueColourAlpha
 };
+
+inline int bitsPerPixel(Layout layout)
+{
+    switch (layout) {
+    case Layout::Paletted:
+    case Layout::TrueColour:
+    case Layout::TrueColourAlpha:
+        return 8;
+    case Layout::SixteenPacked:
+        return 4;
+    case Layout::Monochrome:
+    case Layout::SixteenPlanar:
+        return 1;
+    }
+    return 0;
+}
+
+inline int planeCount(Layout layout)
+{
+    switch (layout) {
+    case Layout::TrueColour:
+        return 3;
+    case Layout::TrueColourAlpha:
+    case Layout::SixteenPlanar:
+        return 4;
+    case Layout::Paletted:
+    case Layout::SixteenPacked:
+    case Layout::Monochrome:
+        return 1;
+    }
+    return 0;
+}
 
 inline void appendLittleEndian16(QByteArray& out, int value)
 {
@@ -44,12 +77,11 @@ inline QByteArray runLengthEncode(const QByteArray& raw)
 }
 
 // The raw bytes of one line of every plane, for the pixel row y of an image that holds palette
-// indexes (Indexed8) or RGB colours.
+// indexes (Indexed8) or RGB colours (with their alpha for TrueColourAlpha).
 inline QByteArray rawLine(const QImage& image, Layout layout, int y, int bytesPerLine)
 {
     const int width = image.width();
-    const int planes = layout == Layout::TrueColour ? 3 : layout == Layout::SixteenPlanar ? 4 : 1;
-    QByteArray line(bytesPerLine * planes, '\0');
+    QByteArray line(bytesPerLine * planeCount(layout), '\0');
     for (int x = 0; x < width; ++x) {
         switch (layout) {
         case Layout::Paletted:
@@ -60,6 +92,14 @@ inline QByteArray rawLine(const QImage& image, Layout layout, int y, int bytesPe
             line[x] = char(qRed(colour));
             line[bytesPerLine + x] = char(qGreen(colour));
             line[2 * bytesPerLine + x] = char(qBlue(colour));
+            break;
+        }
+        case Layout::TrueColourAlpha: {
+            const QRgb colour = image.pixel(x, y);
+            line[x] = char(qRed(colour));
+            line[bytesPerLine + x] = char(qGreen(colour));
+            line[2 * bytesPerLine + x] = char(qBlue(colour));
+            line[3 * bytesPerLine + x] = char(qAlpha(colour));
             break;
         }
         case Layout::SixteenPacked:
@@ -83,10 +123,8 @@ inline QByteArray rawLine(const QImage& image, Layout layout, int y, int bytesPe
 inline QByteArray header(Layout layout, int width, int height, int bytesPerLine, bool encoded,
                          const QImage& image)
 {
-    const int bits = layout == Layout::Paletted || layout == Layout::TrueColour ? 8
-                     : layout == Layout::SixteenPacked                          ? 4
-                                                                                : 1;
-    const int planes = layout == Layout::TrueColour ? 3 : layout == Layout::SixteenPlanar ? 4 : 1;
+    const int bits = bitsPerPixel(layout);
+    const int planes = planeCount(layout);
     QByteArray out;
     out.append(char(10));
     out.append(char(5));
@@ -115,10 +153,7 @@ inline QByteArray header(Layout layout, int width, int height, int bytesPerLine,
 // Encodes the image in the given layout. Lines are padded to an even number of bytes per plane.
 inline QByteArray encode(const QImage& image, Layout layout, bool encoded = true)
 {
-    const int bits = layout == Layout::Paletted || layout == Layout::TrueColour ? 8
-                     : layout == Layout::SixteenPacked                          ? 4
-                                                                                : 1;
-    int bytesPerLine = (image.width() * bits + 7) / 8;
+    int bytesPerLine = (image.width() * bitsPerPixel(layout) + 7) / 8;
     bytesPerLine += bytesPerLine % 2;
     QByteArray out = header(layout, image.width(), image.height(), bytesPerLine, encoded, image);
     for (int y = 0; y < image.height(); ++y) {

@@ -42,6 +42,19 @@ QImage colourPicture(int width, int height)
     return image;
 }
 
+// A colour picture whose alpha runs from transparent to opaque, with every colour also unlike its
+// neighbours, so that a plane read in the wrong place shows.
+QImage translucentPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixel(x, y, qRgba(x * 5 % 256, y * 9 % 256, (x ^ y) % 256, (x * 255) / (width - 1)));
+        }
+    }
+    return image;
+}
+
 void compareColours(const QImage& actual, const QImage& expected)
 {
     QCOMPARE(actual.size(), expected.size());
@@ -104,6 +117,10 @@ void tst_PcxReader::decodesLayouts_data()
     QTest::newRow("256 colours, plain") << Layout::Paletted << false << indexedPicture(20, 6, 256);
     QTest::newRow("24-bit, odd width") << Layout::TrueColour << true << colourPicture(21, 13);
     QTest::newRow("24-bit, plain") << Layout::TrueColour << false << colourPicture(16, 4);
+    QTest::newRow("24-bit with alpha, odd width")
+        << Layout::TrueColourAlpha << true << translucentPicture(23, 9);
+    QTest::newRow("24-bit with alpha, plain")
+        << Layout::TrueColourAlpha << false << translucentPicture(16, 5);
     QTest::newRow("16 colours packed") << Layout::SixteenPacked << true << indexedPicture(15, 9, 16);
     QTest::newRow("16 colours in 4 planes") << Layout::SixteenPlanar << true << indexedPicture(19, 7, 16);
     QImage monochrome = indexedPicture(27, 5, 2);
@@ -147,13 +164,16 @@ void tst_PcxReader::runCrossingLineEnd()
 void tst_PcxReader::pictureMadeByImageMagick_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::newRow("24-bit") << QStringList{QStringLiteral("-type"), QStringLiteral("TrueColor")};
-    QTest::newRow("256 colours") << QStringList{QStringLiteral("-type"), QStringLiteral("Palette")};
+    QTest::addColumn<bool>("translucent");
+    QTest::newRow("24-bit") << QStringList{QStringLiteral("-type"), QStringLiteral("TrueColor")} << false;
+    QTest::newRow("256 colours") << QStringList{QStringLiteral("-type"), QStringLiteral("Palette")} << false;
+    QTest::newRow("with transparency") << QStringList() << true;
 }
 
 void tst_PcxReader::pictureMadeByImageMagick()
 {
     QFETCH(QStringList, options);
+    QFETCH(bool, translucent);
     const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
     if (convert.isEmpty()) {
         QSKIP("ImageMagick's convert is not installed");
@@ -162,10 +182,12 @@ void tst_PcxReader::pictureMadeByImageMagick()
     QVERIFY(folder.isValid());
     const QString png = folder.filePath(QStringLiteral("picture.png"));
     const QString pcx = folder.filePath(QStringLiteral("picture.pcx"));
-    QImage picture(33, 17, QImage::Format_RGB32);
+    QImage picture(33, 17, translucent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
-            picture.setPixel(x, y, (x / 4 + y / 3) % 2 == 0 ? qRgb(200, 30, 30) : qRgb(20, 60, 240));
+            const int alpha = translucent ? 16 + x * 239 / 32 : 255;
+            picture.setPixel(
+                x, y, (x / 4 + y / 3) % 2 == 0 ? qRgba(200, 30, 30, alpha) : qRgba(20, 60, 240, alpha));
         }
     }
     QVERIFY(picture.save(png));
