@@ -8,6 +8,14 @@
 
 struct CyclePicture;
 
+// A picture that a download left in its local file, with the title and type it is archived under.
+struct FetchedPicture
+{
+    QString localFile;
+    QString sourceTitle;
+    QString imageType;
+};
+
 // The fields that the refresh cycle, the download worker, the wallpaper, viewer and archive steps
 // and the settings pages share. Owned by the program's core for the whole run, used on the UI
 // thread only: the download worker works on a snapshot of its request and a result record of its
@@ -32,6 +40,8 @@ struct CyclePicture;
 //     loaded.
 //  9. picture, when set during a cycle, was read from this cycle's localFile (see readCyclePicture); the
 //     cycle lets it go when it begins to deliver a picture and when it ends.
+// 10. shownPicture is the last download that succeeded: the picture the desktop and the viewer show
+//     while the next source is being fetched. It is empty until the first download succeeds.
 struct CycleState
 {
     QString sourceLine;
@@ -50,6 +60,7 @@ struct CycleState
     bool busy = false;
     bool typeFound = false;
     std::shared_ptr<const CyclePicture> picture;
+    FetchedPicture shownPicture;
 };
 
 inline QString localFileFor(const QString& dataFolder, const QString& imageExt)

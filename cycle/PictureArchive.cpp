@@ -75,13 +75,18 @@ PictureArchive::Copy PictureArchive::archiveCopy()
 
 PictureArchive::Copy PictureArchive::archiveCopyAt(const QDateTime& moment)
 {
+    return archive(FetchedPicture{m_state.localFile, m_state.sourceTitle, m_state.imageType}, moment);
+}
+
+PictureArchive::Copy PictureArchive::archive(const FetchedPicture& picture, const QDateTime& moment) const
+{
     // Checked first so that a missing local picture never removes an earlier copy of the same name.
-    if (m_state.localFile.isEmpty() || !QFile::exists(m_state.localFile)) {
+    if (picture.localFile.isEmpty() || !QFile::exists(picture.localFile)) {
         return {};
     }
     const QString target =
-        archiveName(m_settings.archivePath, m_state.sourceTitle, moment, m_state.imageType);
-    QFile source(m_state.localFile);
+        archiveName(m_settings.archivePath, picture.sourceTitle, moment, picture.imageType);
+    QFile source(picture.localFile);
     if (!source.open(QIODevice::ReadOnly)) {
         return {copyFailure(target, source.errorString())};
     }
@@ -108,5 +113,5 @@ PictureArchive::Copy PictureArchive::quickSnap()
         return {};
     }
     m_sound.playCamera();
-    return archiveCopy();
+    return archive(m_state.shownPicture, QDateTime::currentDateTime());
 }

@@ -31,17 +31,20 @@ public:
         bool ok() const { return error.isEmpty(); }
     };
 
-    // Copies localFile to its archive name for the current local time, replacing a file of that
+    // Copies the cycle's localFile to its archive name for the current local time, replacing a file of that
     // name. The copy is written beside its name and renamed into place once complete, so a full
     // disk never leaves an empty or partial picture in the archive; an empty local file is never
     // copied.
     Copy archiveCopy();
     Copy archiveCopyAt(const QDateTime& moment);
 
-    // The camera sound, then the copy; without a valid folder only a message.
+    // The camera sound, then a copy of the picture on show (shownPicture) under its own title, also
+    // while the next one is being fetched; without a valid folder only a message.
     Copy quickSnap();
 
 private:
+    Copy archive(const FetchedPicture& picture, const QDateTime& moment) const;
+
     const CycleState& m_state;
     const Settings& m_settings;
     Prompts& m_prompts;

@@ -87,6 +87,7 @@ void RefreshCycle::runCycle()
         m_state.downloadOutcome = m_downloader.outcome();
 
         if (downloadSucceeded(m_state)) {
+            m_state.shownPicture = {m_state.localFile, m_state.sourceTitle, m_state.imageType};
             deliver();
         } else {
             failCycle();

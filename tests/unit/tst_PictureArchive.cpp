@@ -64,6 +64,7 @@ private Q_SLOTS:
         m_state.imageType = QStringLiteral("JPG");
         m_state.localFile = localFileFor(m_state.dataFolder, m_state.imageType);
         m_state.sourceTitle = QStringLiteral("Radar East");
+        m_state.shownPicture = {m_state.localFile, m_state.sourceTitle, m_state.imageType};
         writeFile(m_state.localFile, "picture one");
         m_settings = Settings();
         m_settings.archivePath = m_archive;
@@ -236,6 +237,7 @@ private Q_SLOTS:
         m_state.localFile.clear();
         m_state.imageType.clear();
         m_state.sourceTitle.clear();
+        m_state.shownPicture = {};
         PictureArchive archive(m_state, m_settings, prompts, sound);
 
         archive.quickSnap();

@@ -734,6 +734,66 @@ private Q_SLOTS:
         QCOMPARE(rig.sound.plays, 0);
     }
 
+    void quickSnapDuringDownloadTakesThePictureOnShow_data()
+    {
+        QTest::addColumn<QString>("nextSource");
+        QTest::addColumn<bool>("firstCycleSucceeds");
+        QTest::addColumn<QString>("expectedName");
+        QTest::addColumn<QByteArray>("expectedContent");
+        QTest::newRow("next source of the same type")
+            << "B ~ http://127.0.0.1/b.jpg" << true << "A .JPG" << QByteArray("picture of A");
+        QTest::newRow("next source of another type")
+            << "B ~ http://127.0.0.1/b.gif" << true << "A .JPG" << QByteArray("picture of A");
+        QTest::newRow("nothing shown yet") << "B ~ http://127.0.0.1/b.jpg" << false << "" << QByteArray();
+    }
+
+    // Quick Snap copies the picture the user sees, named after its own source, not after the source
+    // that is being fetched meanwhile.
+    void quickSnapDuringDownloadTakesThePictureOnShow()
+    {
+        QFETCH(QString, nextSource);
+        QFETCH(bool, firstCycleSucceeds);
+        QFETCH(QString, expectedName);
+        QFETCH(QByteArray, expectedContent);
+        Rig rig;
+        rig.useArchive();
+        rig.settings.archivePictures = QStringLiteral("0");
+        rig.state.selectedSources = {QStringLiteral("A ~ http://127.0.0.1/a.jpg"), nextSource};
+        if (!firstCycleSucceeds) {
+            rig.outcome = DownloadOutcome::Failed;
+            rig.statusLine = QStringLiteral("HTTP/1.1 404 Not Found");
+        }
+        rig.cycle.runCycle();
+        QVERIFY(rig.archivedFiles().isEmpty());
+
+        rig.outcome = DownloadOutcome::Finished;
+        rig.statusLine = QStringLiteral("HTTP/1.1 200 OK");
+        rig.autoFinish = false;
+        rig.pacing.onPause = [&rig] {
+            if (rig.sound.plays == 0) {
+                rig.archive.quickSnap();
+            }
+            rig.finishDownload();
+        };
+        rig.cycle.runCycle();
+
+        QCOMPARE(rig.state.sourceTitle, QStringLiteral("B"));
+        QCOMPARE(rig.sound.plays, 1);
+        const QStringList files = rig.archivedFiles();
+        if (expectedName.isEmpty()) {
+            QVERIFY2(files.isEmpty(), qPrintable(files.join(QLatin1Char(','))));
+            return;
+        }
+        QCOMPARE(files.size(), 1);
+        const QStringList nameParts = expectedName.split(QLatin1Char(' '));
+        QVERIFY2(files.constFirst().startsWith(nameParts.at(0) + QLatin1Char(' ')) &&
+                     files.constFirst().endsWith(nameParts.at(1)),
+                 qPrintable(files.constFirst()));
+        QFile copy(rig.archiveFolder() + files.constFirst());
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), expectedContent);
+    }
+
     void missingArchiveFolderClearsStatusBar()
     {
         Rig rig;
