@@ -36,7 +36,7 @@ SourceSelectorPage::SourceSelectorPage(const PageContext& context, QWidget* pare
     m_refreshIntervalLabel =
         namedWidget<QLabel>(m_sourceSetupGroup, "refreshIntervalLabel", QStringLiteral("Refresh Interval"));
     m_refreshIntervalBox = namedWidget<QSpinBox>(m_sourceSetupGroup, "refreshIntervalBox");
-    m_refreshIntervalBox->setRange(1, 3600);
+    m_refreshIntervalBox->setRange(Settings::minimumRefreshSeconds, Settings::maximumRefreshSeconds);
     m_refreshIntervalBox->setSingleStep(1);
     m_refreshIntervalBox->setValue(300);
     m_refreshIntervalLabel->setBuddy(m_refreshIntervalBox);
@@ -161,7 +161,7 @@ void SourceSelectorPage::updateFullScreenBox()
 
 void SourceSelectorPage::loadStartState(const Settings& settings)
 {
-    m_refreshIntervalBox->setValue(std::clamp<std::int32_t>(settings.refreshSeconds, 1, 3600));
+    m_refreshIntervalBox->setValue(settings.refreshSeconds);
     // Desktop boxes: any value but "0" counts as chosen.
     const bool onDesktop = !isSwitchedOff(settings.displayOnDesktop);
     m_fullScreenOnDesktopBox->setEnabled(onDesktop);

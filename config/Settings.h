@@ -92,6 +92,10 @@ inline QString switchText(bool on)
 // the file holds them. The defaults are those of a missing file or key.
 struct Settings
 {
+    // The refresh intervals the Source Selector page offers; the program runs with no other.
+    static constexpr std::int32_t minimumRefreshSeconds = 1;
+    static constexpr std::int32_t maximumRefreshSeconds = 3600;
+
     std::int32_t refreshSeconds = 300;
     QString useProxy = settingDefault(SettingKey::UseProxy);
     QString proxyServer = settingDefault(SettingKey::ProxyServer);

@@ -14,6 +14,7 @@
 #include "cycle/WallpaperStep.h"
 #include "platform/DocumentsFolder.h"
 
+#include <algorithm>
 #include <QFileInfo>
 
 namespace {
@@ -57,12 +58,31 @@ void AppCore::readSettingsFile()
 {
     const IniFile file(settingsFilePath());
     m_settings = SettingsFile::readSettings(file);
+    keepRefreshInRange();
     const ProxyPassword::PasswordLoad password =
         m_proxyPassword.load(isSwitchedOn(m_settings.useProxy), SettingsFile::readLegacyProxyPassword(file));
     m_settings.proxyPassword = password.password;
     if (!password.ok()) {
         m_logs.addErrorLine(timeStamp() + password.error);
     }
+}
+
+void AppCore::keepRefreshInRange()
+{
+    // A hand-edited interval the page cannot offer would either stop the timer or overflow it, and no
+    // cycle would ever run. The file keeps its value until the user applies the page.
+    const std::int32_t inFile = m_settings.refreshSeconds;
+    m_settings.refreshSeconds =
+        std::clamp(inFile, Settings::minimumRefreshSeconds, Settings::maximumRefreshSeconds);
+    if (m_settings.refreshSeconds == inFile) {
+        return;
+    }
+    const QString note = QStringLiteral("The refresh interval of %1 seconds in the settings file is out of "
+                                        "range; refreshing every %2 seconds")
+                             .arg(inFile)
+                             .arg(m_settings.refreshSeconds);
+    m_logs.setStatus(note, StatusColour::Yellow);
+    m_logs.addErrorLine(timeStamp() + note);
 }
 
 void AppCore::forgetUnusedProxySettings()

@@ -52,7 +52,8 @@ public:
     // that an earlier run killed during a save left there.
     void locateDataFolder();
     // Start-up: the settings file, and the proxy password when the proxy is used. Throws std::runtime_error
-    // when the refresh interval is not a whole number.
+    // when the refresh interval is not a whole number; one outside 1..3600 seconds is brought into that
+    // range, and the status and the error log say so.
     void readSettingsFile();
     // Start-up: a proxy that is not in use leaves nothing of its settings in memory.
     void forgetUnusedProxySettings();
@@ -82,6 +83,8 @@ private:
         ViewerDisplay* viewer = nullptr;
         bool showPicture() override { return viewer == nullptr || viewer->showPicture(); }
     };
+
+    void keepRefreshInRange();
 
     CoreServices m_services;
     Settings m_settings;

@@ -1,4 +1,5 @@
 #include "cycle/AppCore.h"
+#include "cycle/RefreshTimer.h"
 #include "support/FakeDesktop.h"
 #include "support/FakeDownloader.h"
 #include "support/FakePrompts.h"
@@ -100,6 +101,65 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(linkTarget));
         core.readSettingsFile();
         QCOMPARE(core.settings().refreshSeconds, 120);
+    }
+
+    void refreshOutOfRangeIsBroughtIntoRange_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("beyond the timer") << QByteArray("Refresh=3000000") << 3600 << true;
+        QTest::newRow("largest 32-bit number") << QByteArray("Refresh=2147483647") << 3600 << true;
+        QTest::newRow("one over the page's range") << QByteArray("Refresh=3601") << 3600 << true;
+        QTest::newRow("negative") << QByteArray("Refresh=-5") << 1 << true;
+        QTest::newRow("zero") << QByteArray("Refresh=0") << 1 << true;
+        QTest::newRow("shortest") << QByteArray("Refresh=1") << 1 << false;
+        QTest::newRow("longest") << QByteArray("Refresh=3600") << 3600 << false;
+    }
+
+    // The timer must run at an interval the page offers, so that cycles come at all; the file keeps
+    // what the user wrote there.
+    void refreshOutOfRangeIsBroughtIntoRange()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, seconds);
+        QFETCH(bool, noted);
+        QTemporaryDir data;
+        const QString settingsFile = data.filePath(QStringLiteral("Tavelin.ini"));
+        const QByteArray content = "[Tavelin]\r\n" + line + "\r\ndisplayondesktop=1\r\n";
+        writeFile(settingsFile, content);
+        FakePrompts prompts;
+        MemoryCredentialStore credentials;
+        FakeDesktopFactory desktop;
+        CountingSound sound;
+        AppCore core(CoreServices{.prompts = &prompts,
+                                  .credentials = &credentials,
+                                  .desktop = &desktop,
+                                  .sound = &sound,
+                                  .makeDownloader = [](Logs&) { return std::make_unique<FakeDownloader>(); },
+                                  .dataFolder = data.path()});
+        core.locateDataFolder();
+        const QString statusBefore = core.logs().statusText();
+
+        core.readSettingsFile();
+        core.decideTimer();
+
+        QCOMPARE(core.settings().refreshSeconds, seconds);
+        QVERIFY(core.refreshTimer().isEnabled());
+        QCOMPARE(core.refreshTimer().interval(), seconds * 1000);
+        if (noted) {
+            const QString inFile = QString::fromLatin1(line.mid(line.indexOf('=') + 1));
+            QVERIFY2(core.logs().statusText().contains(inFile + QStringLiteral(" seconds")),
+                     qPrintable(core.logs().statusText()));
+            QCOMPARE(core.logs().errorLines().size(), 1);
+            QVERIFY(core.logs().errorLines().constFirst().endsWith(core.logs().statusText()));
+        } else {
+            QCOMPARE(core.logs().statusText(), statusBefore);
+            QVERIFY(core.logs().errorLines().isEmpty());
+        }
+        QFile file(settingsFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
     }
 };
 
