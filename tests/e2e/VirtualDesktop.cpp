@@ -1,7 +1,30 @@
 #include "e2e/VirtualDesktop.h"
 
+#include <chrono>
+#include <future>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <signal.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+// Opens a connection of its own and makes one round trip: only a server that serves clients other
+// than a grabbing one answers.
+bool roundTrip(const QByteArray& displayName)
+{
+    Display* display = XOpenDisplay(displayName.constData());
+    if (display == nullptr) {
+        return false;
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+} // namespace
 
 VirtualDesktop::VirtualDesktop()
 {
@@ -38,11 +61,53 @@ bool VirtualDesktop::startTrayHost()
     return m_trayHost.waitForStarted();
 }
 
-void VirtualDesktop::pauseWindowManager()
+bool VirtualDesktop::pauseWindowManager()
 {
-    if (m_windowManager.state() == QProcess::Running) {
-        ::kill(static_cast<pid_t>(m_windowManager.processId()), SIGSTOP);
+    if (m_windowManager.state() != QProcess::Running) {
+        return false;
     }
+    // A window manager stopped while it holds a server grab (openbox grabs while it manages a window)
+    // would freeze every client of the display, the test's own connections included, until the test's
+    // time runs out. Such a moment is let go by and the pause tried again.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        ::kill(static_cast<pid_t>(m_windowManager.processId()), SIGSTOP);
+        if (windowManagerHasStopped(10000) && serverAnswersWhileStopped()) {
+            return true;
+        }
+        resumeWindowManager();
+    }
+    return false;
+}
+
+bool VirtualDesktop::windowManagerHasStopped(int limitMilliseconds) const
+{
+    const QString statPath = QStringLiteral("/proc/%1/stat").arg(m_windowManager.processId());
+    const QDeadlineTimer deadline(limitMilliseconds);
+    do {
+        QFile stat(statPath);
+        if (stat.open(QIODevice::ReadOnly)) {
+            // The state follows the command name, which is in parentheses and may hold blanks.
+            const QByteArray fields = stat.readAll();
+            const qsizetype state = fields.lastIndexOf(')') + 2;
+            if (state > 1 && state < fields.size() && fields.at(state) == 'T') {
+                return true;
+            }
+        }
+        QThread::msleep(10);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+bool VirtualDesktop::serverAnswersWhileStopped()
+{
+    std::future<bool> answer = std::async(std::launch::async, roundTrip, m_displayName.toLocal8Bit());
+    if (answer.wait_for(std::chrono::seconds(5)) == std::future_status::ready) {
+        return answer.get();
+    }
+    // Held by the window manager's grab: once it goes on, the grab ends and the round trip with it.
+    resumeWindowManager();
+    answer.wait();
+    return false;
 }
 
 void VirtualDesktop::resumeWindowManager()

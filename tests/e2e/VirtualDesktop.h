@@ -19,12 +19,15 @@ public:
     // Starts a tray host (trayer) on this desktop, as a panel that comes up late would.
     bool startTrayHost();
     // Stops the window manager and lets it go on, as a window manager that is slow to frame a new
-    // window (a busy or a compositing one) behaves: windows mapped meanwhile wait for it.
-    void pauseWindowManager();
+    // window (a busy or a compositing one) behaves: windows mapped meanwhile wait for it. False when
+    // it could not be stopped at a moment where the X server still serves the other programs.
+    bool pauseWindowManager();
     void resumeWindowManager();
 
 private:
     static void end(QProcess& process);
+    bool windowManagerHasStopped(int limitMilliseconds) const;
+    bool serverAnswersWhileStopped();
 
     QProcess m_server;
     QProcess m_windowManager;

@@ -106,22 +106,29 @@ QString chooseFromTrayMenu(const DesktopProbe& probe, const QString& display, qi
     // double click, which opens no menu; a user's two trips to the menu are never that quick.
     static QElapsedTimer sinceLastClick;
     constexpr int DoubleClickTime = 400;
-    if (sinceLastClick.isValid() && !sinceLastClick.hasExpired(DoubleClickTime)) {
-        QTest::qWait(static_cast<int>(DoubleClickTime - sinceLastClick.elapsed()) + 1);
-    }
     const QList<DesktopProbe::WindowId> before = probe.viewableWindowsOfProcess(pid);
-    const bool clicked = xdotoolOn(
-        display, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(icon),
-                  QStringLiteral("11"), QStringLiteral("11"), QStringLiteral("click"), QStringLiteral("3")});
-    sinceLastClick.start();
-    if (!clicked) {
-        return QStringLiteral("xdotool could not click the icon");
+    // An icon that the tray host has only just embedded can be on screen before the program listens
+    // to its clicks; on a busy machine that takes a while, and a user would click again.
+    constexpr int ClickTries = 3;
+    std::optional<DesktopProbe::WindowId> menu;
+    for (int click = 0; click < ClickTries && !menu; ++click) {
+        if (sinceLastClick.isValid() && !sinceLastClick.hasExpired(DoubleClickTime)) {
+            QTest::qWait(static_cast<int>(DoubleClickTime - sinceLastClick.elapsed()) + 1);
+        }
+        const bool clicked =
+            xdotoolOn(display, {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                QString::number(icon), QStringLiteral("11"), QStringLiteral("11"),
+                                QStringLiteral("click"), QStringLiteral("3")});
+        sinceLastClick.start();
+        if (!clicked) {
+            return QStringLiteral("xdotool could not click the icon");
+        }
+        menu = DesktopProbe::waitForWindow(
+            [&] { return probe.viewableWindowsOfProcess(pid); },
+            [&](DesktopProbe::WindowId window) { return !before.contains(window); }, StepLimit / 2);
     }
-    const std::optional<DesktopProbe::WindowId> menu = DesktopProbe::waitForWindow(
-        [&] { return probe.viewableWindowsOfProcess(pid); },
-        [&](DesktopProbe::WindowId window) { return !before.contains(window); }, StepLimit);
     if (!menu) {
-        return QStringLiteral("the tray menu did not show");
+        return QStringLiteral("the tray menu did not show after %1 clicks").arg(ClickTries);
     }
     if (!xdotoolOn(display, {QStringLiteral("key"), key})) {
         return QStringLiteral("xdotool could not press the key");
@@ -256,7 +263,7 @@ private Q_SLOTS:
         ProgramUnderTest program;
         writeViewerSettings(program, {yankee, zulu}, 2);
 
-        desktop.pauseWindowManager();
+        QVERIFY2(desktop.pauseWindowManager(), "the window manager stops while the X server goes on serving");
         QProcess& tavelin = program.start({QStringLiteral("--no-splash")}, desktop.displayName());
         const qint64 pid = tavelin.processId();
         // The viewer has asked to be mapped and named itself; the window manager has not seen it yet.
