@@ -4,41 +4,59 @@
 #include "platform/Prompts.h"
 #include "platform/ShellOpen.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace HelpLinks {
 namespace {
 
-// The document is looked up by its bare name in the current directory, as the program always has;
-// the shell is then given the full path, since a relative file address means nothing to the program
-// it starts.
-void openDocument(ShellOpen& shell, Prompts& prompts, const QString& bareName)
+QStringList documentFolders(const QString& programFolder)
 {
-    const QFileInfo document(bareName);
-    if (!document.isFile()) {
+    const QDir program(programFolder);
+    return {program.path(), QDir::cleanPath(program.filePath(QStringLiteral("../share/tavelin")))};
+}
+
+// The full path of the first file of that name in the document folders, empty where none has it.
+// The shell is given the full path, since a relative file address means nothing to the program it
+// starts.
+QString findDocument(const QString& programFolder, const QString& relativeName)
+{
+    for (const QString& folder : documentFolders(programFolder)) {
+        const QFileInfo document(QDir(folder).filePath(relativeName));
+        if (document.isFile()) {
+            return document.canonicalFilePath();
+        }
+    }
+    return QString();
+}
+
+void openDocument(ShellOpen& shell, Prompts& prompts, const QString& programFolder, const QString& bareName)
+{
+    const QString document = findDocument(programFolder, bareName);
+    if (document.isEmpty()) {
         prompts.message(QStringLiteral("Could not find ") + bareName);
         return;
     }
-    shell.open(document.absoluteFilePath());
+    shell.open(document);
 }
 
 } // namespace
 
-void openHelp(ShellOpen& shell, Prompts& prompts)
+void openHelp(ShellOpen& shell, Prompts& prompts, const QString& programFolder)
 {
     // Most Linux desktops have nothing that shows compiled help; the same pages lie beside it as HTML,
     // which every desktop opens in the browser.
-    const QFileInfo pages(QStringLiteral("help/index.htm"));
-    if (pages.isFile() && !shell.hasApplicationFor(QStringLiteral("application/vnd.ms-htmlhelp"))) {
-        shell.open(pages.absoluteFilePath());
+    const QString pages = findDocument(programFolder, QStringLiteral("help/index.htm"));
+    if (!pages.isEmpty() && !shell.hasApplicationFor(QStringLiteral("application/vnd.ms-htmlhelp"))) {
+        shell.open(pages);
         return;
     }
-    openDocument(shell, prompts, QStringLiteral("TavelinHelp.chm"));
+    openDocument(shell, prompts, programFolder, QStringLiteral("TavelinHelp.chm"));
 }
 
-void openLicence(ShellOpen& shell, Prompts& prompts)
+void openLicence(ShellOpen& shell, Prompts& prompts, const QString& programFolder)
 {
-    openDocument(shell, prompts, QStringLiteral("Tavelin_License.htm"));
+    openDocument(shell, prompts, programFolder, QStringLiteral("Tavelin_License.htm"));
 }
 
 void openMakerWebSite(ShellOpen& shell)

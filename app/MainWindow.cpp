@@ -18,8 +18,8 @@
 #include "platform/Prompts.h"
 #include "platform/WindowStartState.h"
 #include "viewer/ViewerWindow.h"
+#include "viewer/WindowFraming.h"
 
-#include <algorithm>
 #include <exception>
 #include <QAction>
 #include <QCloseEvent>
@@ -100,17 +100,17 @@ void MainWindow::buildFrame()
     clientLayout->addWidget(m_pages, 1);
     clientLayout->addWidget(m_statusPanel);
     setCentralWidget(client);
-    m_archiveStatusBar = new QStatusBar(this);
-    m_archiveStatusBar->setObjectName(QStringLiteral("archiveStatusBar"));
-    m_archiveStatusBar->setSizeGripEnabled(false);
-    setStatusBar(m_archiveStatusBar);
-    connect(&logs, &Logs::archiveStatusChanged, m_archiveStatusBar, [this](const QString& text) {
-        if (text.isEmpty()) {
-            m_archiveStatusBar->clearMessage();
-        } else {
-            m_archiveStatusBar->showMessage(text);
-        }
-    });
+    auto* archiveStatusBar = new QStatusBar(this);
+    archiveStatusBar->setObjectName(QStringLiteral("archiveStatusBar"));
+    archiveStatusBar->setSizeGripEnabled(false);
+    setStatusBar(archiveStatusBar);
+    // The bar's own message is temporary: every status tip, such as the pointer passing over the
+    // menu bar, clears it. The archive text lasts until the next one is set, so it is a widget that
+    // no message hides.
+    m_archiveStatus = new QLabel(logs.archiveStatus(), archiveStatusBar);
+    m_archiveStatus->setObjectName(QStringLiteral("archiveStatus"));
+    archiveStatusBar->addPermanentWidget(m_archiveStatus, 1);
+    connect(&logs, &Logs::archiveStatusChanged, m_archiveStatus, &QLabel::setText);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -132,8 +132,10 @@ void MainWindow::buildMenus()
     QAction* timeLapse = mainMenu->addAction(QStringLiteral("&Time-lapse\u2026"));
     timeLapse->setObjectName(QStringLiteral("timeLapseAction"));
 
-    connect(help, &QAction::triggered, this, [this] { HelpLinks::openHelp(m_shell, m_prompts); });
-    connect(licence, &QAction::triggered, this, [this] { HelpLinks::openLicence(m_shell, m_prompts); });
+    connect(help, &QAction::triggered, this,
+            [this] { HelpLinks::openHelp(m_shell, m_prompts, QCoreApplication::applicationDirPath()); });
+    connect(licence, &QAction::triggered, this,
+            [this] { HelpLinks::openLicence(m_shell, m_prompts, QCoreApplication::applicationDirPath()); });
     connect(visitWebSite, &QAction::triggered, this, [this] { HelpLinks::openMakerWebSite(m_shell); });
     connect(credits, &QAction::triggered, this, &MainWindow::creditsRequested);
     connect(timeLapse, &QAction::triggered, this, &MainWindow::timeLapseRequested);
@@ -200,26 +202,26 @@ void MainWindow::showEvent(QShowEvent* event)
     if (!m_placed) {
         m_placed = true;
         placeOnScreen();
+        // Only the framed window shows how much room its frame takes: it is fitted again then, while
+        // it is still faded out.
+        WindowFraming::whenFramed(*this, [this] { placeOnScreen(); });
     }
     QMainWindow::showEvent(event);
 }
 
 void MainWindow::placeOnScreen()
 {
-    const QRect workArea = screen()->availableGeometry();
-    // The layouts size the window for the desktop's font. Where that is more than the screen holds,
-    // the window takes the work area and the pages share what there is.
-    if (sizeHint().width() > workArea.width() || sizeHint().height() > workArea.height()) {
+    const QSize room = WindowFraming::roomInside(*this, screen()->availableGeometry());
+    // The layouts size the window for the desktop's font. Where that is more than the work area holds
+    // with the frame, the window takes what it holds and the pages share what there is.
+    if (sizeHint().width() > room.width() || sizeHint().height() > room.height()) {
         layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
         m_pages->tabBar()->setUsesScrollButtons(true);
         setMinimumSize(0, 0);
-        setMaximumSize(workArea.size());
-        resize(sizeHint().boundedTo(workArea.size()));
+        setMaximumSize(room);
+        resize(sizeHint().boundedTo(room));
     }
-    // Centred, but never with the title bar or the left edge off the screen: a layout that cannot
-    // shrink as far as a small work area then hangs over its right and bottom edges only.
-    const QPoint centred = workArea.center() - QPoint(width() / 2, height() / 2);
-    move(std::max(centred.x(), workArea.left()), std::max(centred.y(), workArea.top()));
+    WindowFraming::placeInsideWorkArea(*this, nullptr);
 }
 
 void MainWindow::changeEvent(QEvent* event)

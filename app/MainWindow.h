@@ -18,7 +18,6 @@ class PictureArchivePage;
 class Prompts;
 class ProxySetupPage;
 class QLabel;
-class QStatusBar;
 class QTabWidget;
 class ShellOpen;
 class SourceSelectorPage;
@@ -102,5 +101,5 @@ private:
     AboutPage* m_about = nullptr;
     CustomersPage* m_customers = nullptr;
     QLabel* m_statusPanel = nullptr;
-    QStatusBar* m_archiveStatusBar = nullptr;
+    QLabel* m_archiveStatus = nullptr;
 };

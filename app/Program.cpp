@@ -117,5 +117,5 @@ void Program::openTimeLapse()
     if (!m_timeLapse) {
         m_timeLapse = std::make_unique<TimeLapseWindow>(m_core->logs(), *m_services.core.prompts);
     }
-    m_timeLapse->openFolder(m_core->settings().archivePath);
+    m_timeLapse->openFolder(m_core->settings().archivePath, m_mainWindow.get());
 }

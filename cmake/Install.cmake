@@ -1,8 +1,8 @@
 # The help file, the licence page and the manual page, and the install of the program with its
-# documents, manual page, desktop menu entry and icons. The program opens its documents by bare name
-# from the current directory, so the menu entry starts it in the folder that holds them.
+# documents, manual page, desktop menu entry and icons. The program looks for its documents in
+# ../share/tavelin beside its own folder, so the build tree holds them where an install puts them.
 
-set(TAVELIN_DOCUMENTS_DIR ${PROJECT_BINARY_DIR}/docs)
+set(TAVELIN_DOCUMENTS_DIR ${PROJECT_BINARY_DIR}/share/tavelin)
 configure_file(${PROJECT_SOURCE_DIR}/docs/Tavelin_License.htm ${TAVELIN_DOCUMENTS_DIR}/Tavelin_License.htm COPYONLY)
 set(TAVELIN_INSTALLED_DOCUMENTS ${TAVELIN_DOCUMENTS_DIR}/Tavelin_License.htm)
 
@@ -54,7 +54,6 @@ endforeach()
 # written at install time, so `cmake --install --prefix` and DESTDIR staging both get the right ones.
 install(CODE "
     set(TAVELIN_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tavelin\")
-    set(TAVELIN_DOCUMENTS \"\${CMAKE_INSTALL_PREFIX}/${TAVELIN_DOCUMENTS_DESTINATION}\")
     set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/tavelin.desktop\")
     file(READ \"${PROJECT_SOURCE_DIR}/packaging/tavelin.desktop.in\" template)
     string(CONFIGURE \"\${template}\" content @ONLY)

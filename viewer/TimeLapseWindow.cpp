@@ -3,6 +3,7 @@
 #include "cycle/Logs.h"
 #include "platform/PictureLoader.h"
 #include "platform/Prompts.h"
+#include "viewer/WindowFraming.h"
 
 #include <exception>
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -245,10 +247,20 @@ void TimeLapseWindow::buildControls()
     addShortcut(QKeySequence(Qt::Key_Escape), [this] { close(); });
 }
 
-void TimeLapseWindow::openFolder(const QString& folder)
+void TimeLapseWindow::openFolder(const QString& folder, const QWidget* parent)
 {
     m_folder = folder;
     rescan();
+    if (!m_placed) {
+        m_placed = true;
+        adjustSize();
+        WindowFraming::placeInsideWorkArea(*this, parent);
+        show();
+        // Only the framed window shows how much room its frame takes.
+        WindowFraming::whenFramed(*this, [this, over = QPointer<const QWidget>(parent)] {
+            WindowFraming::placeInsideWorkArea(*this, over);
+        });
+    }
     show();
     raise();
     activateWindow();

@@ -79,8 +79,9 @@ public:
     TimeLapseWindow(Logs& logs, Prompts& prompts);
     ~TimeLapseWindow() override;
 
-    // Lists the folder's titles again and brings the window forward.
-    void openFolder(const QString& folder);
+    // Lists the folder's titles again and brings the window forward. The first opening comes up whole
+    // inside the work area, centred on the window it was opened from (parent; none: the work area).
+    void openFolder(const QString& folder, const QWidget* parent = nullptr);
 
     bool isPlaying() const { return m_playTimer.isActive(); }
     int position() const { return m_position; }
@@ -117,6 +118,7 @@ private:
     Logs& m_logs;
     Prompts& m_prompts;
     QString m_folder;
+    bool m_placed = false;
     ArchiveIndex m_index;
     QList<ArchivePicture> m_selection;
     int m_position = -1;

@@ -4,13 +4,12 @@
 #include "platform/Pacing.h"
 #include "platform/WindowOpacity.h"
 #include "viewer/AspectFit.h"
+#include "viewer/WindowFraming.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDeadlineTimer>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -20,7 +19,6 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
-#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 namespace {
@@ -154,7 +152,7 @@ ViewerWindow::ViewerWindow(CycleState& state, Settings& settings, Logs& logs)
     resizeClient(QSize(185, 89));
     // A new picture must not take the keyboard from whatever the user is typing into.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    if (!windowSystemPlacesWindows()) {
+    if (!WindowFraming::windowSystemPlacesWindows()) {
         move(screen()->geometry().center() - rect().center());
     }
 }
@@ -184,7 +182,7 @@ bool ViewerWindow::showPicture()
     QLabel* shownPicture = animated ? m_animation : m_stillPicture;
     if (m_state.firstShow) {
         resetOptions();
-        waitUntilFramed();
+        WindowFraming::waitUntilFramed(*this);
         placeAtTopLeft();
     }
     if (animated) {
@@ -461,29 +459,10 @@ void ViewerWindow::setFrameAllowanceSource(std::function<QSize()> source)
     m_frameAllowanceSource = std::move(source);
 }
 
-bool ViewerWindow::windowSystemPlacesWindows()
-{
-    // A Wayland client cannot place its windows; the compositor does.
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
 void ViewerWindow::placeAtTopLeft()
 {
-    if (!windowSystemPlacesWindows()) {
+    if (!WindowFraming::windowSystemPlacesWindows()) {
         move(0, 0);
-    }
-}
-
-void ViewerWindow::waitUntilFramed()
-{
-    // A reparenting window manager frames a window before the window is first exposed. Until then
-    // the frame is unknown: a move would put the client area at the point asked for, with the title
-    // bar above it, and the frame allowance would read as nothing. A minimised window is never
-    // exposed, so it is not waited for; a window manager that does not answer, only so long.
-    QDeadlineTimer limit(FramingLimit);
-    while (isVisible() && !isMinimized() && windowHandle() != nullptr && !windowHandle()->isExposed() &&
-           !limit.hasExpired()) {
-        Pacing::pause(FramingPoll);
     }
 }
 
@@ -492,7 +471,7 @@ QSize ViewerWindow::frameAllowance() const
     if (m_frameAllowanceSource) {
         return m_frameAllowanceSource();
     }
-    return frameGeometry().size() - size();
+    return WindowFraming::frameAllowance(*this);
 }
 
 QSize ViewerWindow::outerSize() const

@@ -89,10 +89,6 @@ protected:
 private:
     // How long the window's size must stay still before a user's sizing drag counts as ended.
     static constexpr int SizingEndDelay = 300;
-    // How long the window manager may take to frame a window that has just been shown, and how often
-    // the window looks whether it has.
-    static constexpr int FramingLimit = 3000;
-    static constexpr int FramingPoll = 10;
 
     void applyStayOnTop();
     void handleSystemCommand(unsigned command, QSize outerBefore, bool maximizedBefore);
@@ -108,10 +104,8 @@ private:
     void updateAnimationRunning();
     void clearAnimation();
 
-    static bool windowSystemPlacesWindows();
     // The window's frame, not its client area, at the top left of the screen.
     void placeAtTopLeft();
-    void waitUntilFramed();
     QSize frameAllowance() const;
     QSize outerSize() const;
     void resizeClient(QSize client);

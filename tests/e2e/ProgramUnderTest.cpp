@@ -32,6 +32,7 @@ QProcess& ProgramUnderTest::start(const QStringList& arguments, const QString& d
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.path() + QStringLiteral("/.cache"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path() + QStringLiteral("/.local/share"));
     environment.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), documents());
+    environment.insert(m_variables);
     if (!display.isEmpty()) {
         environment.insert(QStringLiteral("DISPLAY"), display);
     }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,6 +17,9 @@ public:
 
     QString home() const { return m_home.path(); }
     QString documents() const { return m_home.path() + QStringLiteral("/Documents/"); }
+
+    // An environment variable that the processes started from now on get, such as a font or scale.
+    void setVariable(const QString& name, const QString& value) { m_variables.insert(name, value); }
 
     // Writes a file into the documents folder (the program's data folder).
     void writeDocument(const QString& name, const QByteArray& bytes) const;
@@ -33,5 +37,6 @@ public:
 
 private:
     QTemporaryDir m_home;
+    QProcessEnvironment m_variables;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };

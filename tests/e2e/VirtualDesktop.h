@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QSize>
 #include <QString>
 
 // A second virtual desktop of the test's own, with a window manager and no tray host until the test
@@ -8,7 +9,7 @@
 class VirtualDesktop
 {
 public:
-    VirtualDesktop();
+    explicit VirtualDesktop(QSize screen = QSize(1024, 768));
     ~VirtualDesktop();
     VirtualDesktop(const VirtualDesktop&) = delete;
     VirtualDesktop& operator=(const VirtualDesktop&) = delete;

@@ -295,6 +295,65 @@ private Q_SLOTS:
         QVERIFY2(probe.geometry(*viewer).size() == firstSize, qPrintable(seen));
     }
 
+    void windowsOpenInsideTheWorkArea_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("1366x768, large font") << QSize(1366, 768) << "QT_FONT_DPI"
+                                              << "144";
+        QTest::newRow("1920x1080, scale 2") << QSize(1920, 1080) << "QT_SCALE_FACTOR"
+                                            << "2";
+    }
+
+    // With a large font or scale the main window and the time-lapse window need more than the screen
+    // has: each opens with its whole frame, title bar included, inside the work area.
+    void windowsOpenInsideTheWorkArea()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        VirtualDesktop desktop(screen);
+        QVERIFY2(!desktop.displayName().isEmpty(), "a second X server starts");
+        const DesktopProbe probe(desktop.displayName());
+        QVERIFY(probe.isOpen());
+        QCOMPARE(probe.screenSize(), screen);
+        QTRY_VERIFY2_WITH_TIMEOUT(probe.windowManagerStarted(), "its window manager has started", StepLimit);
+        QVERIFY2(desktop.startTrayHost(), "trayer starts");
+        QTRY_VERIFY2_WITH_TIMEOUT(probe.trayHostRunning(), "the tray host runs", StepLimit);
+        const QRect workArea = probe.workArea();
+        ProgramUnderTest program;
+        program.setVariable(variable, value);
+        QProcess& tavelin = program.start({QStringLiteral("--no-splash")}, desktop.displayName());
+        const qint64 pid = tavelin.processId();
+
+        const std::optional<DesktopProbe::WindowId> mainWindow =
+            probe.waitForNamedWindow(pid, QStringLiteral("Tavelin "), StartLimit);
+        QVERIFY2(mainWindow, "the main window shows");
+        QTRY_VERIFY2_WITH_TIMEOUT(probe.opacity(*mainWindow) == 1.0, "the main window has faded in",
+                                  StepLimit);
+        QVERIFY2(probe.frameGeometry(*mainWindow) != probe.geometry(*mainWindow),
+                 qPrintable(QStringLiteral("the main window is framed: ") + describe(probe, *mainWindow)));
+        QVERIFY2(workArea.contains(probe.frameGeometry(*mainWindow)),
+                 qPrintable(QStringLiteral("main window: ") + describe(probe, *mainWindow)));
+
+        // "Time-lapse…" on the main window's menu bar, by its access key.
+        probe.activate(*mainWindow);
+        QTRY_VERIFY_WITH_TIMEOUT(probe.activeWindow() == *mainWindow, StepLimit);
+        QVERIFY(xdotoolOn(desktop.displayName(), {QStringLiteral("key"), QStringLiteral("alt+t")}));
+        const std::optional<DesktopProbe::WindowId> timeLapse =
+            probe.waitForNamedWindow(pid, QStringLiteral("Time-lapse"), StepLimit);
+        QVERIFY2(timeLapse, "the time-lapse window shows");
+        // Its frame is measured once the window manager has framed it; it is fitted then.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            probe.frameGeometry(*timeLapse) != probe.geometry(*timeLapse) &&
+                workArea.contains(probe.frameGeometry(*timeLapse)),
+            qPrintable(QStringLiteral("time-lapse window: ") + describe(probe, *timeLapse)), StepLimit);
+        QCOMPARE(tavelin.state(), QProcess::Running);
+        tavelin.terminate();
+        QVERIFY(tavelin.waitForFinished(15000));
+    }
+
     // "Send Tavelin to Task Tray" and "Show Tavelin" from the tray menu, each on its first try.
     void trayMenuSendsToTheTrayAndBringsBackEveryTime()
     {

@@ -9,13 +9,14 @@
 #include <functional>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-using DocumentHandler = std::function<void(ShellOpen&, Prompts&)>;
+using DocumentHandler = std::function<void(ShellOpen&, Prompts&, const QString&)>;
 
 DocumentHandler handlerFor(const QString& document)
 {
@@ -25,15 +26,9 @@ DocumentHandler handlerFor(const QString& document)
     return HelpLinks::openLicence;
 }
 
-void addDocumentRows()
-{
-    QTest::addColumn<QString>("document");
-    QTest::newRow("help") << QStringLiteral("TavelinHelp.chm");
-    QTest::newRow("licence") << QStringLiteral("Tavelin_License.htm");
-}
-
 void createFile(const QString& path)
 {
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("document");
@@ -47,6 +42,26 @@ struct CurrentDirectory
     QString previous;
 };
 
+// An installed program's tree: the program in bin, its data folder in share/tavelin; and a working
+// folder elsewhere, as when the program is started from the user's home folder.
+struct ProgramTree
+{
+    QTemporaryDir prefix;
+    QTemporaryDir working;
+    CurrentDirectory current{working.path()};
+
+    QString programFolder() const { return prefix.filePath(QStringLiteral("bin")); }
+    QString path(const QString& place) const
+    {
+        return place == QLatin1String("working folder") ? working.path() : prefix.filePath(place);
+    }
+    // Where the document of that name lies, as the shell is given it.
+    QString canonical(const QString& place, const QString& name) const
+    {
+        return QFileInfo(QDir(path(place)).filePath(name)).canonicalFilePath();
+    }
+};
+
 } // namespace
 
 class tst_HelpLinks : public QObject
@@ -56,41 +71,53 @@ class tst_HelpLinks : public QObject
 private Q_SLOTS:
     void initTestCase() { initTavelinResources(); }
 
-    void missingDocumentIsReportedAndNothingOpens_data() { addDocumentRows(); }
-
-    void missingDocumentIsReportedAndNothingOpens()
+    // The document is found beside the program or in its data folder, whatever the working folder;
+    // one that lies only in the working folder, or nowhere, is missing.
+    void documentsAreFoundFromTheProgramsFolder_data()
     {
-        QFETCH(QString, document);
-        QTemporaryDir started;
-        QTemporaryDir besideTheProgram;
-        createFile(besideTheProgram.filePath(document));
-        createFile(started.filePath(QStringLiteral("other.htm")));
-        CurrentDirectory current(started.path());
-        RecordingShellOpen shell;
-        FakePrompts prompts;
-
-        handlerFor(document)(shell, prompts);
-
-        QCOMPARE(prompts.messages, QStringList{QStringLiteral("Could not find ") + document});
-        QVERIFY(shell.opened.isEmpty());
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QStringList>("places");
+        QTest::addColumn<QString>("opened");
+        for (const QString& document :
+             {QStringLiteral("TavelinHelp.chm"), QStringLiteral("Tavelin_License.htm")}) {
+            const QByteArray name = document.toUtf8();
+            QTest::addRow("%s beside the program", name.constData())
+                << document << QStringList{QStringLiteral("bin")} << QStringLiteral("bin");
+            QTest::addRow("%s in ../share/tavelin", name.constData())
+                << document << QStringList{QStringLiteral("share/tavelin")}
+                << QStringLiteral("share/tavelin");
+            QTest::addRow("%s in both: the one beside the program", name.constData())
+                << document << QStringList{QStringLiteral("share/tavelin"), QStringLiteral("bin")}
+                << QStringLiteral("bin");
+            QTest::addRow("%s only in the working folder", name.constData())
+                << document << QStringList{QStringLiteral("working folder")} << QString();
+            QTest::addRow("%s missing everywhere", name.constData())
+                << document << QStringList() << QString();
+        }
     }
 
-    void documentInTheCurrentDirectoryIsOpened_data() { addDocumentRows(); }
-
-    void documentInTheCurrentDirectoryIsOpened()
+    void documentsAreFoundFromTheProgramsFolder()
     {
         QFETCH(QString, document);
-        QTemporaryDir started;
-        createFile(started.filePath(document));
-        CurrentDirectory current(started.path());
+        QFETCH(QStringList, places);
+        QFETCH(QString, opened);
+        ProgramTree tree;
+        QVERIFY(QDir().mkpath(tree.programFolder()));
+        for (const QString& place : places) {
+            createFile(QDir(tree.path(place)).filePath(document));
+        }
         RecordingShellOpen shell;
         FakePrompts prompts;
 
-        handlerFor(document)(shell, prompts);
+        handlerFor(document)(shell, prompts, tree.programFolder());
 
-        QVERIFY(prompts.messages.isEmpty());
-        QCOMPARE(shell.opened,
-                 QStringList{QDir(started.path()).canonicalPath() + QLatin1Char('/') + document});
+        if (opened.isEmpty()) {
+            QCOMPARE(prompts.messages, QStringList{QStringLiteral("Could not find ") + document});
+            QVERIFY(shell.opened.isEmpty());
+        } else {
+            QVERIFY(prompts.messages.isEmpty());
+            QCOMPARE(shell.opened, QStringList{tree.canonical(opened, document)});
+        }
     }
 
     // The compiled help where the desktop can show it, else its pages in the browser.
@@ -120,38 +147,35 @@ private Q_SLOTS:
         QFETCH(bool, htmlPages);
         QFETCH(QString, opened);
         QFETCH(QString, message);
-        QTemporaryDir started;
+        ProgramTree tree;
+        QVERIFY(QDir().mkpath(tree.programFolder()));
+        const QString data = QStringLiteral("share/tavelin");
         if (compiledHelp) {
-            createFile(started.filePath(QStringLiteral("TavelinHelp.chm")));
+            createFile(QDir(tree.path(data)).filePath(QStringLiteral("TavelinHelp.chm")));
         }
         if (htmlPages) {
-            QVERIFY(QDir(started.path()).mkdir(QStringLiteral("help")));
-            createFile(started.filePath(QStringLiteral("help/index.htm")));
+            createFile(QDir(tree.path(data)).filePath(QStringLiteral("help/index.htm")));
         }
-        CurrentDirectory current(started.path());
         RecordingShellOpen shell;
         if (!helpViewer) {
             shell.registeredTypes.clear();
         }
         FakePrompts prompts;
 
-        HelpLinks::openHelp(shell, prompts);
+        HelpLinks::openHelp(shell, prompts, tree.programFolder());
 
-        const QString expected =
-            opened.isEmpty() ? QString() : QDir(started.path()).canonicalPath() + QLatin1Char('/') + opened;
-        QCOMPARE(shell.opened, expected.isEmpty() ? QStringList() : QStringList{expected});
+        QCOMPARE(shell.opened, opened.isEmpty() ? QStringList() : QStringList{tree.canonical(data, opened)});
         QCOMPARE(prompts.messages, message.isEmpty() ? QStringList() : QStringList{message});
     }
 
     void folderOfTheDocumentsNameIsNotADocument()
     {
-        QTemporaryDir started;
-        QVERIFY(QDir(started.path()).mkdir(QStringLiteral("TavelinHelp.chm")));
-        CurrentDirectory current(started.path());
+        ProgramTree tree;
+        QVERIFY(QDir().mkpath(QDir(tree.programFolder()).filePath(QStringLiteral("TavelinHelp.chm"))));
         RecordingShellOpen shell;
         FakePrompts prompts;
 
-        HelpLinks::openHelp(shell, prompts);
+        HelpLinks::openHelp(shell, prompts, tree.programFolder());
 
         QCOMPARE(prompts.messages, QStringList{QStringLiteral("Could not find TavelinHelp.chm")});
         QVERIFY(shell.opened.isEmpty());

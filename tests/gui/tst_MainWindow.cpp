@@ -202,7 +202,7 @@ private Q_SLOTS:
             QString::number(
                 fixture.find<QLineEdit>(QStringLiteral("archiveFolderEdit"))->isEnabledTo(&mainWindow));
         QCOMPARE(actual, boxes);
-        QCOMPARE(mainWindow.statusBar()->currentMessage(), statusBar);
+        QCOMPARE(fixture.shownStatusBarText(), statusBar);
         QCOMPARE(fixture.core().logs().errorLines(), QStringList());
     }
 
@@ -336,6 +336,38 @@ private Q_SLOTS:
             QTRY_VERIFY(log->horizontalScrollBar()->maximum() > 0);
             QCOMPARE(log->horizontalScrollBar()->value(), 0);
         }
+    }
+
+    // Hovering the menu bar or a menu sends status tips, which show as the status bar's message;
+    // the archive text stays in sight through them and after them.
+    void archiveStatusOutlastsStatusTips_data()
+    {
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("menu item without a tip") << QString();
+        QTest::newRow("item with a tip") << QStringLiteral("Opens the help");
+    }
+
+    void archiveStatusOutlastsStatusTips()
+    {
+        QFETCH(QString, tip);
+        MainWindowFixture fixture;
+        fixture.create();
+        MainWindow& mainWindow = fixture.window();
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        const QString archiving = QStringLiteral("Pictures are being archived to: /pictures/");
+        fixture.core().logs().setArchiveStatus(archiving);
+        QCOMPARE(fixture.shownStatusBarText(), archiving);
+
+        QStatusTipEvent hovered(tip);
+        QCoreApplication::sendEvent(mainWindow.menuBar(), &hovered);
+        QVERIFY2(fixture.shownStatusBarText().contains(archiving), qPrintable(fixture.shownStatusBarText()));
+        QStatusTipEvent left{QString()};
+        QCoreApplication::sendEvent(mainWindow.menuBar(), &left);
+        QCOMPARE(fixture.shownStatusBarText(), archiving);
+
+        fixture.core().logs().setArchiveStatus(QString());
+        QCOMPARE(fixture.shownStatusBarText(), QString());
     }
 
     void errorLogWidgetKeepsTheCap()

@@ -337,7 +337,7 @@ private Q_SLOTS:
         QCOMPARE(window.core().settings().archivePath, pathWritten ? folder : QStringLiteral("/old/"));
         QCOMPARE(window.core().settings().archivePictures, picturearchive);
         QCOMPARE(window.find<QCheckBox>(QStringLiteral("archivePicturesBox"))->isChecked(), tickedAfter);
-        QCOMPARE(window.window().statusBar()->currentMessage(),
+        QCOMPARE(window.shownStatusBarText(),
                  archiveStatus ? QStringLiteral("Pictures are being archived to: ") + folder : QString());
         QCOMPARE(!statuses.isEmpty() && statuses.first().at(0).toString() == QStringLiteral("Please wait"),
                  archiveStatus);

@@ -12,6 +12,8 @@
 
 #include <memory>
 #include <QFile>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -66,6 +68,23 @@ struct MainWindowFixture
 
     MainWindow& window() const { return program->mainWindow(); }
     AppCore& core() const { return program->core(); }
+
+    // What the status bar at the foot of the window shows: its message, if any, and the texts of the
+    // labels that the message leaves in sight.
+    QString shownStatusBarText() const
+    {
+        const QStatusBar* bar = window().statusBar();
+        QStringList texts;
+        if (!bar->currentMessage().isEmpty()) {
+            texts.append(bar->currentMessage());
+        }
+        for (const QLabel* label : bar->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(&window()) && !label->text().isEmpty()) {
+                texts.append(label->text());
+            }
+        }
+        return texts.join(QLatin1Char(' '));
+    }
 
     // A control of the main window by its object name; a missing one ends the test at once.
     template <typename Widget> Widget* find(const QString& name) const

@@ -142,14 +142,14 @@ private Q_SLOTS:
 #ifndef TAVELIN_COMPILED_HELP
         QSKIP("built without the help compiler (TAVELIN_BUILD_HELP off or chmcmd missing)");
 #endif
-        const QByteArray help = contents(QStringLiteral(TAVELIN_BINARY_DIR "/docs/TavelinHelp.chm"));
+        const QByteArray help = contents(QStringLiteral(TAVELIN_BINARY_DIR "/share/tavelin/TavelinHelp.chm"));
         QVERIFY(help.startsWith("ITSF"));
         QVERIFY(help.contains("/index.htm"));
         QVERIFY(help.contains("/proxy.htm"));
     }
 
-    // What a user's desktop menu needs: the program, the documents in the folder the menu entry starts
-    // it in, the entry itself and the icon in the theme.
+    // What a user's desktop menu needs: the program, the documents in the data folder where the
+    // program looks for them, the entry itself and the icon in the theme.
     void installPutsEverythingWhereTheDesktopMenuFindsIt()
     {
         QTemporaryDir prefix;
@@ -176,17 +176,16 @@ private Q_SLOTS:
         QCOMPARE(desktop.value(QStringLiteral("Icon")).toString(), QStringLiteral("tavelin"));
         QCOMPARE(desktop.value(QStringLiteral("Exec")).toString(),
                  root.filePath(QStringLiteral("bin/tavelin")));
-        const QDir startFolder(desktop.value(QStringLiteral("Path")).toString());
-        QVERIFY(startFolder.path().startsWith(prefix.path()));
-        QVERIFY(startFolder.exists(QStringLiteral("Tavelin_License.htm")));
+        const QDir dataFolder(root.filePath(QStringLiteral("share/tavelin")));
+        QVERIFY(dataFolder.exists(QStringLiteral("Tavelin_License.htm")));
         // The help's pages, for desktops without a viewer of compiled help.
         for (const char* page : {"help/index.htm", "help/proxy.htm", "help/style.css"}) {
-            QVERIFY2(startFolder.exists(QLatin1String(page)), page);
+            QVERIFY2(dataFolder.exists(QLatin1String(page)), page);
         }
 #ifdef TAVELIN_COMPILED_HELP
-        QVERIFY(startFolder.exists(QStringLiteral("TavelinHelp.chm")));
-        QCOMPARE(contents(startFolder.filePath(QStringLiteral("TavelinHelp.chm"))),
-                 contents(QStringLiteral(TAVELIN_BINARY_DIR "/docs/TavelinHelp.chm")));
+        QVERIFY(dataFolder.exists(QStringLiteral("TavelinHelp.chm")));
+        QCOMPARE(contents(dataFolder.filePath(QStringLiteral("TavelinHelp.chm"))),
+                 contents(QStringLiteral(TAVELIN_BINARY_DIR "/share/tavelin/TavelinHelp.chm")));
 #endif
     }
 };
