@@ -77,10 +77,13 @@ void AppCore::keepRefreshInRange()
     if (m_settings.refreshSeconds == inFile) {
         return;
     }
-    const QString note = QStringLiteral("The refresh interval of %1 seconds in the settings file is out of "
-                                        "range; refreshing every %2 seconds")
-                             .arg(inFile)
-                             .arg(m_settings.refreshSeconds);
+    const QString note =
+        QStringLiteral("The settings file's refresh interval of %1 seconds is outside %2 to %3 "
+                       "seconds; %4 is used until the Source Selector page is applied")
+            .arg(inFile)
+            .arg(Settings::minimumRefreshSeconds)
+            .arg(Settings::maximumRefreshSeconds)
+            .arg(m_settings.refreshSeconds);
     m_logs.setStatus(note, StatusColour::Yellow);
     m_logs.addErrorLine(timeStamp() + note);
 }

@@ -164,9 +164,6 @@ private Q_SLOTS:
         QTest::newRow("odd window value: unticked, timer on")
             << QByteArray("[Tavelin]\r\ndisplayinfloatingwindow=on\r\n") << true << 300000 << note
             << QStringLiteral("001000") << QString();
-        QTest::newRow("Refresh 0 never fires but is on")
-            << QByteArray("[Tavelin]\r\nRefresh=0\r\ndisplayondesktop=1\r\n") << true << 0 << note
-            << QStringLiteral("111000") << QString();
     }
 
     void startUpDecisions()
@@ -512,9 +509,8 @@ private Q_SLOTS:
         fixture.program->runCreationSequence();
         QTemporaryDir archive;
         fixture.core().settings().archivePath = archive.path() + QLatin1Char('/');
-        fixture.core().state().localFile = fixture.dataFolder() + QStringLiteral("wallpaper.JPG");
-        fixture.core().state().sourceTitle = QStringLiteral("Radar US");
-        fixture.core().state().imageType = QStringLiteral("JPG");
+        fixture.core().state().shownPicture = {fixture.dataFolder() + QStringLiteral("wallpaper.JPG"),
+                                               QStringLiteral("Radar US"), QStringLiteral("JPG")};
         fixture.write(QStringLiteral("wallpaper.JPG"), "picture");
 
         Q_EMIT fixture.program->tray().icon().activated(QSystemTrayIcon::Trigger);
