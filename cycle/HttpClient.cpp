@@ -279,10 +279,16 @@ size_t HttpClient::receiveHeader(char* data, size_t size, size_t count, void* cl
     return length;
 }
 
-bool HttpClient::answerIsUsable() const
+long HttpClient::responseCode() const
 {
     long status = 0;
     curl_easy_getinfo(static_cast<CURL*>(m_easy), CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+bool HttpClient::answerIsUsable() const
+{
+    const long status = responseCode();
     return status >= 200 && status <= 399;
 }
 
