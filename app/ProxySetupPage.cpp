@@ -74,15 +74,29 @@ ProxySetupPage::ProxySetupPage(const PageContext& context, QWidget* parent)
     connect(m_applyProxyButton, &QPushButton::clicked, this, guarded([this] { applyProxySettings(); }));
 }
 
+void ProxySetupPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // With the proxy off at start the password was not read, so that a desktop without a keyring is
+    // not asked then; the page shows it, as the next Apply keeps the box's text.
+    if (const std::optional<ProxyPassword::PasswordLoad> load = m_context.proxyPassword.loadForPage()) {
+        m_proxyPasswordEdit->setText(load->password);
+        if (!load->ok()) {
+            m_context.logs.addErrorLine(timeStamp() + load->error);
+        }
+    }
+}
+
 void ProxySetupPage::storeBoxes(const QString& useProxy)
 {
     m_context.writeSetting(SettingKey::UseProxy, useProxy);
     m_context.writeSetting(SettingKey::ProxyServer, m_proxyServerEdit->text());
     m_context.writeSetting(SettingKey::ProxyUser, m_proxyUserEdit->text());
-    // The password goes to the credential store only; when the store cannot take it, it lives in
-    // memory for this run and the error log says so.
+    // The password goes to the credential store only, also with the proxy off, for a later use of
+    // the proxy; when the store cannot take it, it lives in memory for this run and the error log
+    // says so.
     const ProxyPassword::PasswordSave saved =
-        m_context.proxyPassword.keep(isSwitchedOn(useProxy), m_proxyPasswordEdit->text().trimmed());
+        m_context.proxyPassword.keep(m_proxyPasswordEdit->text().trimmed());
     if (!saved.ok()) {
         m_context.logs.addErrorLine(timeStamp() + saved.error);
     }

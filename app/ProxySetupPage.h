@@ -23,6 +23,9 @@ public:
     // Apply Proxy Settings.
     void applyProxySettings();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // "Use HTTP Proxy" enables the server, port, user name and password boxes.
     void updateProxyBoxes();

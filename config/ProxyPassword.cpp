@@ -37,17 +37,29 @@ PasswordSave saveProxyPassword(CredentialStore& store, const QString& password)
 
 PasswordLoad Keeper::load(bool proxyUsed, const QByteArray& legacyValue)
 {
-    if (!proxyUsed) {
-        return {};
+    m_legacyValue = legacyValue;
+    return proxyUsed ? read() : PasswordLoad{};
+}
+
+std::optional<PasswordLoad> Keeper::loadForPage()
+{
+    if (m_read) {
+        return std::nullopt;
     }
-    const PasswordLoad load = loadProxyPassword(m_store, legacyValue);
+    return read();
+}
+
+PasswordLoad Keeper::read()
+{
+    const PasswordLoad load = loadProxyPassword(m_store, m_legacyValue);
+    m_read = true;
     m_storeHoldsEntry = load.fromStore;
     return load;
 }
 
-PasswordSave Keeper::keep(bool proxyUsed, const QString& password)
+PasswordSave Keeper::keep(const QString& password)
 {
-    if (proxyUsed && !password.isEmpty()) {
+    if (!password.isEmpty()) {
         const PasswordSave saved = saveProxyPassword(m_store, password);
         m_storeHoldsEntry = m_storeHoldsEntry || saved.ok();
         return saved;

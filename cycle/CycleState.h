@@ -68,8 +68,13 @@ inline QString localFileFor(const QString& dataFolder, const QString& imageExt)
     return dataFolder + QStringLiteral("wallpaper.") + imageExt;
 }
 
+// The status line the refresh cycle counts as a success.
+inline bool saysOk(const QString& statusLine)
+{
+    return statusLine.toUpper().contains(QLatin1String("OK"));
+}
+
 inline bool downloadSucceeded(const CycleState& state)
 {
-    return state.downloadOutcome == DownloadOutcome::Finished &&
-           state.resultText.toUpper().contains(QLatin1String("OK"));
+    return state.downloadOutcome == DownloadOutcome::Finished && saysOk(state.resultText);
 }

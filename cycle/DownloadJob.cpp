@@ -23,6 +23,27 @@ bool isWebAddress(const QString& address)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+// Why the second answer cannot replace the picture on show, or an empty text when it can. Only an
+// answer the refresh cycle counts as a success may do so; any other would leave the desktop, the
+// viewer and the archive an empty file or a page that is no picture, while the cycle reports failure.
+QString whyNoPicture(const HttpClient& client)
+{
+    const long code = client.responseCode();
+    if (code >= 300 && code <= 399) {
+        return QStringLiteral("The answer is a redirect that is not followed");
+    }
+    if (code != 200) {
+        return QStringLiteral("The answer carries no picture (status %1)").arg(code);
+    }
+    if (!saysOk(client.responseText())) {
+        return QStringLiteral("The answer's status line does not say OK");
+    }
+    if (client.bodyBytes() == 0) {
+        return QStringLiteral("The answer is empty");
+    }
+    return QString();
+}
+
 } // namespace
 
 void deliverMessage(Logs& logs, const WorkerMessage& message)
@@ -144,6 +165,13 @@ void DownloadJob::run()
         return;
     }
 
+    if (const QString problem = whyNoPicture(*client); !problem.isEmpty()) {
+        file.cancelWriting();
+        failRequest(problem, *client);
+        client.reset();
+        finish(DownloadOutcome::Failed);
+        return;
+    }
     if (!file.commit()) {
         failRequest(file.errorString(), *client);
         client.reset();

@@ -12,8 +12,8 @@
 enum class DownloadOutcome
 {
     Pending,  // no result yet: not started or still running
-    Finished, // the transfer returned without error; the status line says whether it brought a picture
-    Failed,
+    Finished, // a complete "200 OK" answer with a body replaced the local picture
+    Failed,   // the local picture is unchanged; the worker wrote the error line
 };
 
 struct DownloadRequest

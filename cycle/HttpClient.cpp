@@ -1,11 +1,13 @@
 #include "cycle/HttpClient.h"
 
 #include "platform/Version.h"
+#include "platform/WipingAllocator.h"
 
 #include <curl/curl.h>
 #include <QElapsedTimer>
 #include <QFileDevice>
 #include <QUrl>
+#include <utility>
 
 namespace {
 
@@ -14,7 +16,11 @@ constexpr int abortPollMilliseconds = 100;
 
 void ensureCurlInitialised()
 {
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+    // libcurl builds the proxy's basic authentication header (user:password in base64) afresh for
+    // each request in blocks of its own heap: every block is wiped before it is freed.
+    static const CURLcode initialised = curl_global_init_mem(
+        CURL_GLOBAL_DEFAULT, &WipingAllocator::allocate, &WipingAllocator::release, &WipingAllocator::resize,
+        &WipingAllocator::duplicate, &WipingAllocator::allocateZeroed);
     if (initialised != CURLE_OK) {
         throw HttpError(curl_easy_strerror(initialised));
     }
@@ -49,6 +55,17 @@ bool writeWhole(QIODevice& device, const char* data, qint64 length)
     }
     return true;
 }
+
+// Bytes of a credential, zeroed when they go.
+struct WipedBytes
+{
+    explicit WipedBytes(QByteArray text) : bytes(std::move(text)) {}
+    ~WipedBytes() { WipingAllocator::wipeBytes(bytes.data(), static_cast<std::size_t>(bytes.size())); }
+    WipedBytes(const WipedBytes&) = delete;
+    WipedBytes& operator=(const WipedBytes&) = delete;
+
+    QByteArray bytes;
+};
 
 } // namespace
 
@@ -119,8 +136,11 @@ void HttpClient::setProxy(const QString& server, long port, const QString& user,
         return;
     }
     check(curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)));
-    check(curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, user.toUtf8().constData()));
-    check(curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, password.toUtf8().constData()));
+    // libcurl keeps copies of its own (wiped when freed); ours go as soon as it has them.
+    const WipedBytes userBytes(user.toUtf8());
+    const WipedBytes passwordBytes(password.toUtf8());
+    check(curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, userBytes.bytes.constData()));
+    check(curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, passwordBytes.bytes.constData()));
 }
 
 void HttpClient::clearProxy()
@@ -279,10 +299,16 @@ size_t HttpClient::receiveHeader(char* data, size_t size, size_t count, void* cl
     return length;
 }
 
-bool HttpClient::answerIsUsable() const
+long HttpClient::responseCode() const
 {
     long status = 0;
     curl_easy_getinfo(static_cast<CURL*>(m_easy), CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+bool HttpClient::answerIsUsable() const
+{
+    const long status = responseCode();
     return status >= 200 && status <= 399;
 }
 

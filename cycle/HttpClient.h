@@ -79,6 +79,8 @@ public:
 
     // The status line (first line, without the line end) of the last answer; empty when none came.
     QString responseText() const { return m_responseText; }
+    // The status code of the last answer; 0 when none came.
+    long responseCode() const;
     // The Location header of the last answer exactly as sent (after "Location:"), or empty.
     QString location() const { return m_location; }
     // The Location value trimmed and, when relative, resolved against the address of the request.

@@ -1,8 +1,10 @@
 #include "config/DefaultCatalog.h"
+#include "config/LegacyPassword.h"
 #include "e2e/DesktopProbe.h"
 #include "e2e/ProgramUnderTest.h"
 #include "e2e/VirtualDesktop.h"
 #include "support/TestHttpServer.h"
+#include "support/TinyProxy.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -100,6 +102,67 @@ StartSeen watchStart(const DesktopProbe& probe, const QProcess& process, const Q
         QTest::qWait(50);
     }
     return seen;
+}
+
+// How often each text occurs in the writable memory of a running process (heap, thread stacks, data),
+// read through /proc/<pid>/mem as a debugger would. Regions larger than 256 MiB are the sanitizer's
+// shadow, which holds no program data.
+QList<int> occurrencesInMemory(qint64 pid, const QList<QByteArray>& texts)
+{
+    QList<int> counts(texts.size(), 0);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    QFile memory(QStringLiteral("/proc/%1/mem").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly) || !memory.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        return QList<int>(texts.size(), -1);
+    }
+    qsizetype longest = 0;
+    for (const QByteArray& text : texts) {
+        longest = std::max(longest, text.size());
+    }
+    constexpr qint64 chunkSize = 4 * 1024 * 1024;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2 || !fields.at(1).startsWith("rw")) {
+            continue;
+        }
+        const QList<QByteArray> range = fields.at(0).split('-');
+        const qint64 start = range.value(0).toLongLong(nullptr, 16);
+        const qint64 end = range.value(1).toLongLong(nullptr, 16);
+        if (end - start > 256LL * 1024 * 1024) {
+            continue;
+        }
+        // Chunks overlap by the longest text, so that none is missed at a boundary.
+        for (qint64 offset = start; offset < end; offset += chunkSize) {
+            const qint64 length = std::min(chunkSize + longest, end - offset);
+            if (!memory.seek(offset)) {
+                break;
+            }
+            const QByteArray bytes = memory.read(length);
+            for (qsizetype index = 0; index < texts.size(); ++index) {
+                const QByteArray& text = texts.at(index);
+                for (qsizetype at = bytes.indexOf(text); at >= 0 && at < chunkSize;
+                     at = bytes.indexOf(text, at + 1)) {
+                    ++counts[index];
+                }
+            }
+        }
+    }
+    return counts;
+}
+
+// The "Max core file size" line of /proc/<pid>/limits.
+QByteArray coreLimitOf(qint64 pid)
+{
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!limits.open(QIODevice::ReadOnly)) {
+        return QByteArray();
+    }
+    for (const QByteArray& line : limits.readAll().split('\n')) {
+        if (line.startsWith("Max core file size")) {
+            return line.simplified();
+        }
+    }
+    return QByteArray();
 }
 
 } // namespace
@@ -285,6 +348,61 @@ private Q_SLOTS:
         QVERIFY2(waitForMainWindow(*m_probe, third), "a new start proceeds after the first was killed");
         third.terminate();
         third.waitForFinished(10000);
+    }
+
+    // The proxy's credentials are needed for each request; once the requests are over, the program's
+    // memory holds no copy of them as the proxy sees them (user:password, or its base64 in the
+    // Proxy-Authorization header), and the program makes no core dump that could hold the rest.
+    void proxyCredentialsLeaveNoCopyInMemory()
+    {
+        if (!TinyProxy::isInstalled()) {
+            QSKIP("tinyproxy is not installed");
+        }
+        const QString user = QStringLiteral("viewer");
+        const QString password = QStringLiteral("s3cret-Passw0rd");
+        TestHttpServer server;
+        QVERIFY(server.isListening());
+        server.setAnswer("/radar.jpg", TestHttpServer::ok(jpegPicture()));
+        auto proxy = std::make_unique<TinyProxy>(user, password);
+        QVERIFY2(proxy->start(), qPrintable(proxy->error()));
+        ProgramUnderTest program;
+        const QByteArray source = "Radar ~ " + server.url(QStringLiteral("/radar.jpg")).toUtf8();
+        program.writeDocument(QStringLiteral("Tavelin.src"), source + "\r\n");
+        program.writeDocument(QStringLiteral("Tavelin.sel"), source + ",;}\r\n");
+        // No credential store answers here: the program takes the password that an older version left
+        // in the settings file.
+        program.writeDocument(QStringLiteral("Tavelin.ini"),
+                              "[Tavelin]\r\nrefresh=1\r\ndisplayondesktop=1\r\nUseproxy=1\r\n"
+                              "Proxyserver=127.0.0.1\r\nProxyport=" +
+                                  QByteArray::number(proxy->port()) + "\r\nProxyuser=" + user.toUtf8() +
+                                  "\r\nProxypassword=" + LegacyPassword::scramble(password.toUtf8()) +
+                                  "\r\n");
+
+        QProcess& tavelin = program.start();
+
+        // Five cycles of two proxied requests each.
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() >= 10 || tavelin.state() != QProcess::Running,
+                                 StartLimit * 2);
+        QVERIFY(tavelin.state() == QProcess::Running);
+        QCOMPARE(coreLimitOf(tavelin.processId()), QByteArray("Max core file size 0 0 bytes"));
+        // Without the proxy no request gets as far as sending its credentials; the one running when it
+        // ends fails and lets go of them.
+        proxy.reset();
+        const QByteArray joined = (user + QLatin1Char(':') + password).toUtf8();
+        const QList<QByteArray> copies{joined, joined.toBase64()};
+        // A scan takes a while, so the wait is bounded by the clock rather than by a count of tries.
+        const QDeadlineTimer deadline(StepLimit);
+        QList<int> found = occurrencesInMemory(tavelin.processId(), copies);
+        while (found != QList<int>{0, 0} && !deadline.hasExpired()) {
+            QTest::qWait(500);
+            found = occurrencesInMemory(tavelin.processId(), copies);
+        }
+        QVERIFY2(found == (QList<int>{0, 0}),
+                 qPrintable(QStringLiteral("copies of user:password %1, of its base64 %2")
+                                .arg(found.value(0))
+                                .arg(found.value(1))));
+        tavelin.terminate();
+        QVERIFY(tavelin.waitForFinished(15000));
     }
 
     void fileSizeLimitBelowThePictureFailsTheDownloadOnly()

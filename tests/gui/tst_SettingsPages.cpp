@@ -218,7 +218,7 @@ private Q_SLOTS:
             << false << QStringLiteral("proxy.local")
             << QStringLiteral("[Tavelin]\r\nUseproxy=0\r\nProxyserver=proxy.local\r\nProxyuser="
                               "walter\r\nProxyport=8080\r\n")
-            << QString() << QString() << QString();
+            << QString() << QString() << QStringLiteral("pass word");
     }
 
     void applyProxySettings()
@@ -243,10 +243,9 @@ private Q_SLOTS:
         QCOMPARE(window.iniText(), QStringLiteral("[Tavelin]\r\ndisplayondesktop=1\r\n") +
                                        iniAfter.mid(QStringLiteral("[Tavelin]\r\n").size()));
         QVERIFY(!window.iniText().contains(QStringLiteral("pass")));
+        // Also with the proxy off: the password is kept for a later use of the proxy.
         QCOMPARE(window.credentials.password, storedPassword);
-        // A proxy that is not used has nothing to keep: the store is not touched, so a desktop without
-        // a keyring is never asked to create one.
-        QCOMPARE(window.credentials.writes, useProxy ? 1 : 0);
+        QCOMPARE(window.credentials.writes, 1);
         QCOMPARE(window.core().settings().proxyServer, inMemoryServer);
         QCOMPARE(window.core().settings().proxyPassword, inMemoryPassword);
         QCOMPARE(window.core().settings().useProxy, useProxy ? QStringLiteral("1") : QStringLiteral("0"));
@@ -256,6 +255,54 @@ private Q_SLOTS:
         for (const QString& line : window.core().logs().activityLines() + window.core().logs().errorLines()) {
             QVERIFY(!line.contains(QStringLiteral("pass word")));
         }
+    }
+
+    // A stored password survives an Apply with the proxy off, and a start with the proxy off reads it
+    // only once the Proxy Setup page shows.
+    void proxyPasswordStaysStoredWithTheProxyOff_data()
+    {
+        QTest::addColumn<QByteArray>("useProxyAtStart");
+        QTest::addColumn<int>("readsAtStart");
+        QTest::newRow("proxy used at start, turned off") << QByteArray("1") << 1;
+        QTest::newRow("proxy off at start") << QByteArray("0") << 0;
+    }
+
+    void proxyPasswordStaysStoredWithTheProxyOff()
+    {
+        QFETCH(QByteArray, useProxyAtStart);
+        QFETCH(int, readsAtStart);
+        const RecordingPacing pacing;
+        MainWindowFixture fixture;
+        fixture.credentials.hasPassword = true;
+        fixture.credentials.password = QStringLiteral("kept secret");
+        fixture.write(QStringLiteral("Tavelin.ini"),
+                      "[Tavelin]\r\ndisplayondesktop=1\r\nUseproxy=" + useProxyAtStart +
+                          "\r\nProxyserver=proxy.local\r\nProxyuser=walter\r\nProxyport=8080\r\n");
+        fixture.create();
+        fixture.downloader->onStart = [&fixture](const DownloadRequest&) {
+            fixture.downloader->finish(DownloadOutcome::Failed, DownloadResult());
+        };
+        fixture.program->runCreationSequence();
+        fixture.window().setEnabled(true);
+        fixture.window().show();
+        QCOMPARE(fixture.credentials.reads, readsAtStart);
+
+        auto* pages = fixture.find<QTabWidget>(QStringLiteral("pages"));
+        auto* proxyPage = fixture.find<QWidget>(QStringLiteral("proxySetupPage"));
+        pages->setCurrentWidget(proxyPage);
+        auto* passwordBox = fixture.find<QLineEdit>(QStringLiteral("proxyPasswordEdit"));
+        QCOMPARE(passwordBox->text(), QStringLiteral("kept secret"));
+        fixture.find<QCheckBox>(QStringLiteral("useProxyBox"))->setChecked(false);
+        QTest::mouseClick(fixture.find<QPushButton>(QStringLiteral("applyProxyButton")), Qt::LeftButton);
+        pages->setCurrentIndex(0);
+        pages->setCurrentWidget(proxyPage);
+
+        QVERIFY(fixture.credentials.hasPassword);
+        QCOMPARE(fixture.credentials.password, QStringLiteral("kept secret"));
+        QCOMPARE(fixture.credentials.removals, 0);
+        QCOMPARE(fixture.credentials.reads, 1);
+        QVERIFY(fixture.core().settings().proxyPassword.isEmpty());
+        QVERIFY(fixture.core().logs().errorLines().isEmpty());
     }
 
     void applyProxySettingsWithoutServerIsRefused()

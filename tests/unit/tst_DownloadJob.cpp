@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,8 +89,8 @@ private Q_SLOTS:
     void firstRequestFails();
     void redirectIsFollowed_data();
     void redirectIsFollowed();
-    void otherRedirectsAreNotFollowed_data();
-    void otherRedirectsAreNotFollowed();
+    void answerWithoutPictureKeepsThePreviousOne_data();
+    void answerWithoutPictureKeepsThePreviousOne();
     void redirectToNonWebAddressFails_data();
     void redirectToNonWebAddressFails();
     void secondRequestFails_data();
@@ -162,7 +163,7 @@ void tst_DownloadJob::successfulDownload_data()
 {
     QTest::addColumn<QByteArray>("statusLine");
     QTest::newRow("OK") << QByteArray("HTTP/1.0 200 OK");
-    QTest::newRow("reason without OK") << QByteArray("HTTP/1.0 200 Fine");
+    QTest::newRow("lower-case ok") << QByteArray("HTTP/1.0 200 ok");
     QTest::newRow("HTTP/1.1 server") << QByteArray("HTTP/1.1 200 OK");
 }
 
@@ -277,10 +278,6 @@ void tst_DownloadJob::redirectIsFollowed_data()
                                      << QByteArray("/latest/sat.png") << "/latest/sat.png"
                                      << "PNG" << true << QList<QByteArray>{"/radar.jpg", "/latest/sat.png"}
                                      << "HTTP/1.0 200 OK";
-    QTest::newRow("no type at source nor target")
-        << QByteArray("/cam/current") << QByteArray("HTTP/1.0 302 Found")
-        << QByteArray("ORIGIN/show.php?cam=7") << "/cam/current"
-        << "ERR" << false << QList<QByteArray>{"/cam/current", "/cam/current"} << "HTTP/1.0 302 Found";
 }
 
 void tst_DownloadJob::redirectIsFollowed()
@@ -297,10 +294,7 @@ void tst_DownloadJob::redirectIsFollowed()
     location.replace("ORIGIN", m_server->url(QString()).toUtf8());
     const TestHttpServer::Answer redirect = TestHttpServer::redirect(statusLine, location);
     m_server->setAnswer(sourcePath, redirect);
-    const QByteArray targetPath = expectedRequests.last();
-    if (targetPath != sourcePath) {
-        m_server->setAnswer(targetPath, TestHttpServer::ok("the target's picture"));
-    }
+    m_server->setAnswer(expectedRequests.last(), TestHttpServer::ok("the target's picture"));
     const DownloadRequest request = requestFor(m_server->url(QString::fromUtf8(sourcePath)));
     ThreadDownloader downloader(*m_logs);
 
@@ -315,8 +309,7 @@ void tst_DownloadJob::redirectIsFollowed()
     QCOMPARE(result.localFile, expectedLocalFile);
     QCOMPARE(result.resultText, expectedResultText);
     QCOMPARE(m_server->requestedPaths(), expectedRequests);
-    QCOMPARE(contentsOf(expectedLocalFile),
-             targetPath != sourcePath ? QByteArray("the target's picture") : redirect.body);
+    QCOMPARE(contentsOf(expectedLocalFile), QByteArray("the target's picture"));
     // The temporary file was made under the name the redirect chose, and nothing else is left.
     QCOMPARE(filesIn(m_folder->path()), QStringList{QStringLiteral("wallpaper.") + expectedExt});
     QCOMPARE(m_logs->statusText(), QStringLiteral("Requesting redirected image: ") + title);
@@ -330,35 +323,96 @@ void tst_DownloadJob::redirectIsFollowed()
     QVERIFY(m_logs->errorLines().isEmpty());
 }
 
-void tst_DownloadJob::otherRedirectsAreNotFollowed_data()
+void tst_DownloadJob::answerWithoutPictureKeepsThePreviousOne_data()
 {
-    QTest::addColumn<QByteArray>("statusLine");
-    QTest::newRow("301") << QByteArray("HTTP/1.0 301 Moved Permanently");
-    QTest::newRow("307") << QByteArray("HTTP/1.0 307 Temporary Redirect");
+    QTest::addColumn<QByteArray>("sourcePath");
+    QTest::addColumn<TestHttpServer::Answer>("sourceAnswer");
+    QTest::addColumn<TestHttpServer::Answer>("targetAnswer");
+    QTest::addColumn<QList<QByteArray>>("expectedRequests");
+    QTest::addColumn<QString>("expectedExt");
+    QTest::addColumn<QString>("responseText");
+    QTest::addColumn<QString>("messagePart");
+
+    using Server = TestHttpServer;
+    const Server::Answer none;
+    const QString notFollowed = QStringLiteral("redirect that is not followed");
+    QTest::newRow("301 not followed")
+        << QByteArray("/radar.jpg") << Server::redirect("HTTP/1.0 301 Moved Permanently", "ORIGIN/new.gif")
+        << none << QList<QByteArray>{"/radar.jpg", "/radar.jpg"} << "JPG"
+        << "HTTP/1.0 301 Moved Permanently" << notFollowed;
+    QTest::newRow("307 not followed")
+        << QByteArray("/radar.jpg") << Server::redirect("HTTP/1.0 307 Temporary Redirect", "ORIGIN/new.gif")
+        << none << QList<QByteArray>{"/radar.jpg", "/radar.jpg"} << "JPG"
+        << "HTTP/1.0 307 Temporary Redirect" << notFollowed;
+    QTest::newRow("302 to a 302") << QByteArray("/radar.jpg")
+                                  << Server::redirect("HTTP/1.0 302 Found", "ORIGIN/loop.gif")
+                                  << Server::redirect("HTTP/1.0 302 Found", "ORIGIN/radar.jpg")
+                                  << QList<QByteArray>{"/radar.jpg", "/loop.gif"} << "GIF"
+                                  << "HTTP/1.0 302 Found" << notFollowed;
+    QTest::newRow("302 without a type, asked again")
+        << QByteArray("/cam/current") << Server::redirect("HTTP/1.0 302 Found", "ORIGIN/show.php?cam=7")
+        << none << QList<QByteArray>{"/cam/current", "/cam/current"} << "ERR"
+        << "HTTP/1.0 302 Found" << notFollowed;
+    QTest::newRow("empty 200") << QByteArray("/radar.jpg") << Server::ok("") << none
+                               << QList<QByteArray>{"/radar.jpg", "/radar.jpg"} << "JPG"
+                               << "HTTP/1.0 200 OK"
+                               << "The answer is empty";
+    QTest::newRow("200 whose reason lacks OK")
+        << QByteArray("/radar.jpg") << Server::ok("a picture", "HTTP/1.0 200 Fine") << none
+        << QList<QByteArray>{"/radar.jpg", "/radar.jpg"} << "JPG"
+        << "HTTP/1.0 200 Fine"
+        << "status line does not say OK";
+    QTest::newRow("204") << QByteArray("/radar.jpg") << Server::ok("", "HTTP/1.0 204 No Content") << none
+                         << QList<QByteArray>{"/radar.jpg", "/radar.jpg"} << "JPG"
+                         << "HTTP/1.0 204 No Content"
+                         << "status 204";
 }
 
-void tst_DownloadJob::otherRedirectsAreNotFollowed()
+void tst_DownloadJob::answerWithoutPictureKeepsThePreviousOne()
 {
-    QFETCH(QByteArray, statusLine);
-    m_server->setAnswer("/radar.jpg",
-                        TestHttpServer::redirect(statusLine, m_server->url("/loop.gif").toUtf8()));
-    const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    QFETCH(QByteArray, sourcePath);
+    QFETCH(TestHttpServer::Answer, sourceAnswer);
+    QFETCH(TestHttpServer::Answer, targetAnswer);
+    QFETCH(QList<QByteArray>, expectedRequests);
+    QFETCH(QString, expectedExt);
+    QFETCH(QString, responseText);
+    QFETCH(QString, messagePart);
+
+    for (TestHttpServer::Answer* answer : {&sourceAnswer, &targetAnswer}) {
+        for (TestHttpServer::Header& header : answer->headers) {
+            header.second.replace("ORIGIN", m_server->url(QString()).toUtf8());
+        }
+    }
+    m_server->setAnswer(sourcePath, sourceAnswer);
+    if (expectedRequests.last() != sourcePath) {
+        m_server->setAnswer(expectedRequests.last(), targetAnswer);
+    }
+    const DownloadRequest request = requestFor(m_server->url(QString::fromUtf8(sourcePath)));
+    const QString localFile = localFileFor(request.dataFolder, expectedExt);
+    {
+        QFile previous(localFile);
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write(previousPicture);
+    }
     ThreadDownloader downloader(*m_logs);
 
     download(downloader, request);
 
-    QCOMPARE(downloader.outcome(), DownloadOutcome::Finished);
-    const DownloadResult result = downloader.result();
-    QCOMPARE(result.resultText, QString::fromUtf8(statusLine));
-    QCOMPARE(result.sourceUrl, request.sourceUrl);
-    QCOMPARE(result.imageType, QStringLiteral("JPG"));
-    QCOMPARE(m_server->requestedPaths(), (QList<QByteArray>{"/radar.jpg", "/radar.jpg"}));
-    QCOMPARE(m_logs->activityLines(),
-             QStringList{QStringLiteral("Response-Text: ") + QString::fromUtf8(statusLine)});
-    CycleState state;
-    state.downloadOutcome = downloader.outcome();
-    state.resultText = result.resultText;
-    QVERIFY(!downloadSucceeded(state));
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Failed);
+    QCOMPARE(downloader.result().resultText, responseText);
+    QCOMPARE(downloader.result().localFile, localFile);
+    QCOMPARE(m_server->requestedPaths(), expectedRequests);
+    // The picture on show stays as it was, and no temporary file is left beside it.
+    QCOMPARE(contentsOf(localFile), previousPicture);
+    QCOMPARE(filesIn(m_folder->path()), QStringList{QFileInfo(localFile).fileName()});
+    QCOMPARE(m_logs->errorLines().size(), 1);
+    const QString message =
+        messageBetween(m_logs->errorLines().first(),
+                       QLatin1Char('[') + responseText + QStringLiteral("]  Error requesting image."));
+    QVERIFY2(message.contains(messagePart), qPrintable(m_logs->errorLines().first()));
+    QCOMPARE(m_logs->statusText(), QStringLiteral("Error requesting image: ") + title);
+    QCOMPARE(m_logs->statusColour(), StatusColour::Red);
+    QCOMPARE(m_logs->activityLines().constLast(), QStringLiteral("Response-Text: ") + responseText);
 }
 
 void tst_DownloadJob::redirectToNonWebAddressFails_data()

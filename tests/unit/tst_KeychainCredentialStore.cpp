@@ -1,3 +1,4 @@
+#include "config/ProxyPassword.h"
 #include "platform/linux/KeychainCredentialStore.h"
 
 #include <QElapsedTimer>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void overwrite();
     void removeLeavesNoEntry();
     void entryNamedForTheProgram();
+    void passwordStaysForALaterUseOfTheProxy();
 
 private:
     static QString keyringMissing();
@@ -196,6 +198,35 @@ void tst_KeychainCredentialStore::entryNamedForTheProgram()
     QVERIFY(lookup.waitForFinished(10000));
     QCOMPARE(lookup.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(lookup.readAllStandardOutput()), QStringLiteral("seen from outside"));
+}
+
+// Three runs of the program against the real store: the password typed with the proxy on, the proxy
+// turned off with Apply, and a start with the proxy off that opens the Proxy Setup page.
+void tst_KeychainCredentialStore::passwordStaysForALaterUseOfTheProxy()
+{
+    if (const QString missing = keyringMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    const QString password = QStringLiteral("for a later use");
+    {
+        KeychainCredentialStore store;
+        ProxyPassword::Keeper firstRun(store);
+        QVERIFY(firstRun.load(true, QByteArray()).ok());
+        QCOMPARE(firstRun.keep(password).error, QString());
+    }
+    {
+        KeychainCredentialStore store;
+        ProxyPassword::Keeper secondRun(store);
+        const ProxyPassword::PasswordLoad load = secondRun.load(true, QByteArray());
+        QCOMPARE(load.password, password);
+        QCOMPARE(secondRun.keep(load.password).error, QString());
+    }
+    KeychainCredentialStore store;
+    ProxyPassword::Keeper thirdRun(store);
+    QVERIFY(thirdRun.load(false, QByteArray()).password.isEmpty());
+    const std::optional<ProxyPassword::PasswordLoad> shown = thirdRun.loadForPage();
+    QVERIFY(shown.has_value());
+    QCOMPARE(shown->error, QString());
+    QCOMPARE(shown->password, password);
 }
 
 QTEST_GUILESS_MAIN(tst_KeychainCredentialStore)

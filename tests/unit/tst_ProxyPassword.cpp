@@ -45,6 +45,7 @@ private Q_SLOTS:
     void save();
     void keeperTouchesTheStoreOnlyWhenNeeded_data();
     void keeperTouchesTheStoreOnlyWhenNeeded();
+    void pageFindsTheLegacyPassword();
 };
 
 void tst_ProxyPassword::load_data()
@@ -128,53 +129,98 @@ void tst_ProxyPassword::save()
     QCOMPARE(store.written, QStringList{QStringLiteral("s3cret")});
 }
 
-// Start-up with or without a used proxy, then one Apply Proxy Settings: what the store is asked.
+// Start-up with or without a used proxy, perhaps the Proxy Setup page shown, then one Apply Proxy
+// Settings: what the store is asked, and what the page shows.
 void tst_ProxyPassword::keeperTouchesTheStoreOnlyWhenNeeded_data()
 {
     QTest::addColumn<bool>("usedAtStart");
     QTest::addColumn<CredentialStore::Status>("atStart");
-    QTest::addColumn<bool>("usedOnApply");
-    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("pageShown");
+    QTest::addColumn<QString>("applied");
     QTest::addColumn<int>("reads");
+    QTest::addColumn<QStringList>("shownOnPage");
     QTest::addColumn<QStringList>("written");
     QTest::addColumn<int>("removals");
 
     const auto found = CredentialStore::Status::Found;
     const auto notFound = CredentialStore::Status::NotFound;
-    QTest::newRow("off, stays off") << false << found << false << "" << 0 << QStringList() << 0;
-    QTest::newRow("off, stays off with a typed password")
-        << false << found << false << "pw" << 0 << QStringList() << 0;
-    QTest::newRow("off, turned on") << false << notFound << true << "pw" << 0 << QStringList{"pw"} << 0;
+    const auto unavailable = CredentialStore::Status::Unavailable;
+    const QStringList none;
+    QTest::newRow("off, page never shown") << false << found << false << "" << 0 << none << none << 0;
+    QTest::newRow("off, page shown, applied off")
+        << false << found << true << "stored" << 1 << QStringList{"stored"} << QStringList{"stored"} << 0;
+    QTest::newRow("off, page shown, password emptied")
+        << false << found << true << "" << 1 << QStringList{"stored"} << none << 1;
+    QTest::newRow("off, page shown, no entry")
+        << false << notFound << true << "" << 1 << QStringList{""} << none << 0;
+    QTest::newRow("off, turned on") << false << notFound << false << "pw" << 0 << none << QStringList{"pw"}
+                                    << 0;
     QTest::newRow("on with an entry, turned off")
-        << true << found << false << "pw" << 1 << QStringList() << 1;
+        << true << found << true << "stored" << 1 << none << QStringList{"stored"} << 0;
     QTest::newRow("on with an entry, password emptied")
-        << true << found << true << "" << 1 << QStringList() << 1;
+        << true << found << false << "" << 1 << none << none << 1;
     QTest::newRow("on without an entry, turned off")
-        << true << notFound << false << "" << 1 << QStringList() << 0;
-    QTest::newRow("on, new password") << true << found << true << "new" << 1 << QStringList{"new"} << 0;
+        << true << notFound << true << "" << 1 << none << none << 0;
+    QTest::newRow("on, new password")
+        << true << found << false << "new" << 1 << none << QStringList{"new"} << 0;
+    QTest::newRow("on, store unavailable, page shown")
+        << true << unavailable << true << "" << 1 << none << none << 0;
 }
 
 void tst_ProxyPassword::keeperTouchesTheStoreOnlyWhenNeeded()
 {
     QFETCH(bool, usedAtStart);
     QFETCH(CredentialStore::Status, atStart);
-    QFETCH(bool, usedOnApply);
-    QFETCH(QString, password);
+    QFETCH(bool, pageShown);
+    QFETCH(QString, applied);
     QFETCH(int, reads);
+    QFETCH(QStringList, shownOnPage);
     QFETCH(QStringList, written);
     QFETCH(int, removals);
 
     ScriptedStore store;
     store.answer.status = atStart;
-    store.answer.password = QStringLiteral("stored");
+    if (atStart == CredentialStore::Status::Found) {
+        store.answer.password = QStringLiteral("stored");
+    }
+    if (atStart == CredentialStore::Status::Unavailable) {
+        store.answer.error = QStringLiteral("no store");
+    }
     ProxyPassword::Keeper keeper(store);
 
     keeper.load(usedAtStart, QByteArray());
-    QVERIFY(keeper.keep(usedOnApply, password).ok());
+    QStringList shown;
+    if (pageShown) {
+        // The page shows twice: the store is read at most once a run.
+        for (int showing = 0; showing < 2; ++showing) {
+            if (const std::optional<ProxyPassword::PasswordLoad> load = keeper.loadForPage()) {
+                shown.append(load->password);
+            }
+        }
+    }
+    QVERIFY(keeper.keep(applied).ok());
 
     QCOMPARE(store.reads, reads);
+    QCOMPARE(shown, shownOnPage);
     QCOMPARE(store.written, written);
     QCOMPARE(store.removals, removals);
+}
+
+// A password left by an older version in the settings file shows on the page when the store has none,
+// also when the proxy was off at start.
+void tst_ProxyPassword::pageFindsTheLegacyPassword()
+{
+    ScriptedStore store;
+    store.answer.status = CredentialStore::Status::NotFound;
+    ProxyPassword::Keeper keeper(store);
+
+    keeper.load(false, LegacyPassword::scramble("old secret"));
+    const std::optional<ProxyPassword::PasswordLoad> load = keeper.loadForPage();
+
+    QVERIFY(load.has_value());
+    QCOMPARE(load->password, QStringLiteral("old secret"));
+    QVERIFY(keeper.keep(load->password).ok());
+    QCOMPARE(store.written, QStringList{QStringLiteral("old secret")});
 }
 
 QTEST_GUILESS_MAIN(tst_ProxyPassword)

@@ -910,6 +910,50 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("wallpaper.PNG")});
     }
 
+    void answerWithoutPictureKeepsThePreviousOne_data()
+    {
+        QTest::addColumn<TestHttpServer::Answer>("answer");
+        QTest::addColumn<QString>("statusLine");
+        QTest::newRow("301") << TestHttpServer::redirect("HTTP/1.0 301 Moved Permanently", "/elsewhere.png")
+                             << "HTTP/1.0 301 Moved Permanently";
+        QTest::newRow("302 to a 302")
+            << TestHttpServer::redirect("HTTP/1.0 302 Found", "/radar.png") << "HTTP/1.0 302 Found";
+        QTest::newRow("empty 200") << TestHttpServer::ok("") << "HTTP/1.0 200 OK";
+        QTest::newRow("200 whose reason lacks OK")
+            << TestHttpServer::ok("a page", "HTTP/1.0 200 Fine") << "HTTP/1.0 200 Fine";
+    }
+
+    void answerWithoutPictureKeepsThePreviousOne()
+    {
+        QFETCH(TestHttpServer::Answer, answer);
+        QFETCH(QString, statusLine);
+        ServedRig rig;
+        const QString localFile = rig.state.dataFolder + QStringLiteral("wallpaper.PNG");
+        {
+            QFile previous(localFile);
+            QVERIFY(previous.open(QIODevice::WriteOnly));
+            previous.write("the picture on show");
+        }
+        rig.server.setAnswer("/radar.png", answer);
+        rig.state.selectedSources = {rig.source(QStringLiteral("Radar"), QStringLiteral("/radar.png"))};
+
+        rig.cycle.runCycle();
+
+        QCOMPARE(rig.logs.statusText(), QStringLiteral("Error requesting image: Radar"));
+        QCOMPARE(rig.logs.statusColour(), StatusColour::Red);
+        QCOMPARE(rig.logs.errorLines().size(), 1);
+        QVERIFY2(rig.logs.errorLines().first().endsWith(QLatin1Char('[') + statusLine +
+                                                        QStringLiteral("]  Error requesting image.")),
+                 qPrintable(rig.logs.errorLines().first()));
+        QVERIFY(rig.desktop.calls.isEmpty());
+        QVERIFY(rig.viewer.shownFiles.isEmpty());
+        QVERIFY(rig.archivedFiles().isEmpty());
+        QCOMPARE(readFile(localFile), QByteArray("the picture on show"));
+        QCOMPARE(QDir(rig.data.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("wallpaper.PNG")});
+        QVERIFY(rig.timer.isEnabled());
+    }
+
     void terminatingDuringWaitGivesUp()
     {
         Rig rig;
