@@ -2,11 +2,13 @@
 
 #include "config/DefaultCatalog.h"
 #include "config/SafeFileWrite.h"
+#include "config/SubstringIndex.h"
 
 #include <algorithm>
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 #include <stdexcept>
@@ -176,9 +178,7 @@ void fallBackToFirstItem(const QStringList& items, QList<bool>& ticks, QStringLi
     selected.append(trimEntry(items.first()));
 }
 
-} // namespace
-
-QString trimEntry(const QString& text)
+QStringView trimmedView(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -188,7 +188,15 @@ QString trimEntry(const QString& text)
     while (end > begin && isTrimmable(text.at(end - 1))) {
         --end;
     }
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
+}
+
+} // namespace
+
+QString trimEntry(const QString& text)
+{
+    const QStringView trimmed = trimmedView(text);
+    return trimmed.size() == text.size() ? text : trimmed.toString();
 }
 
 bool isEntry(const QString& line)
@@ -250,16 +258,21 @@ Restored restoreSelection(const QStringList& items, const QString& selectionLine
 {
     Restored result;
     result.ticks.fill(false, items.size());
-    for (qsizetype index = 0; index < items.size() && !selectionLine.isEmpty(); ++index) {
-        const qsizetype occurrence = selectionLine.indexOf(items.at(index));
-        if (occurrence < 0) {
-            continue;
-        }
-        result.ticks[index] = true;
-        const QString rest = trimEntry(selectionLine.mid(occurrence));
-        const QString stored = trimEntry(rest.left(rest.indexOf(SelectionSeparator)));
-        if (!stored.isEmpty()) {
-            result.tickedEntries.append(stored);
+    if (!selectionLine.isEmpty()) {
+        const SubstringIndex index(selectionLine);
+        for (qsizetype item = 0; item < items.size(); ++item) {
+            // An item inside a longer stored entry counts as found, and what is kept for it is that
+            // entry from the item's first occurrence on.
+            const qsizetype occurrence = index.firstOccurrence(items.at(item));
+            if (occurrence < 0) {
+                continue;
+            }
+            result.ticks[item] = true;
+            const QStringView rest = trimmedView(QStringView(selectionLine).sliced(occurrence));
+            const QStringView stored = trimmedView(rest.left(rest.indexOf(SelectionSeparator)));
+            if (!stored.isEmpty()) {
+                result.tickedEntries.append(stored.toString());
+            }
         }
     }
     if (result.tickedEntries.isEmpty()) {
@@ -287,18 +300,24 @@ Committed commitTicks(const QStringList& items, const QList<bool>& ticks, const 
 
 Rebuilt rebuildTicks(const QStringList& items, const QStringList& selected)
 {
+    // An item is kept once for every time it stands in selectedSources.
+    QHash<QString, qsizetype> timesSelected;
+    timesSelected.reserve(selected.size());
+    for (const QString& entry : selected) {
+        ++timesSelected[trimEntry(entry)];
+    }
     Rebuilt result;
     result.ticks.fill(false, items.size());
     for (qsizetype index = 0; index < items.size(); ++index) {
         const QString item = trimEntry(items.at(index));
-        for (const QString& entry : selected) {
-            const QString trimmedEntry = trimEntry(entry);
-            if (item != trimmedEntry) {
-                continue;
-            }
-            result.ticks[index] = true;
-            result.tickedEntries.append(trimmedEntry);
-            result.selectionLine += trimmedEntry + SelectionSeparator;
+        const qsizetype times = timesSelected.value(item);
+        if (times == 0) {
+            continue;
+        }
+        result.ticks[index] = true;
+        for (qsizetype time = 0; time < times; ++time) {
+            result.tickedEntries.append(item);
+            result.selectionLine += item + SelectionSeparator;
         }
     }
     result.setFirstShow = selectionDiffers(result.tickedEntries, selected);
