@@ -10,8 +10,8 @@
 // of megabytes; searching the whole line once per entry took the better part of a minute.
 //
 // The index keeps a view of the text, which must outlive it. It costs about 4 bytes per character of
-// the text while it lives and 16 while it is built. A text of 2^31 characters or more throws
-// std::runtime_error.
+// the text while it lives and up to about 20 while it is built. A text of 2^31 characters or more
+// throws std::runtime_error.
 class SubstringIndex
 {
 public:
