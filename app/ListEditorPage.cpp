@@ -13,20 +13,19 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace {
 
 // The editor's lines exactly as typed: the document's plain-text view would turn no-break spaces
-// into blanks, which would change a user's entry on the way to the file.
+// into blanks, which would change a user's entry on the way to the file. The raw text holds the
+// lines between paragraph separators, and is had at once, where asking each block for its text
+// costs a look-up per line.
 QStringList editorLines(const QPlainTextEdit& editor)
 {
-    QStringList lines;
-    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
-        lines.append(block.text());
-    }
-    return lines;
+    return editor.document()->toRawText().split(QChar::ParagraphSeparator);
 }
 
 void setEditorLines(QPlainTextEdit& editor, const QStringList& lines)
@@ -89,13 +88,22 @@ QString ListEditorPage::selectionPath() const
     return m_dataFolder + QStringLiteral("Tavelin.sel");
 }
 
-void ListEditorPage::fillFromSourceList()
+void ListEditorPage::fillFromSourceList(const QStringList& shownLines)
 {
-    m_sourceEditor->clear();
     m_sourceList.clearEntries();
-    const QStringList entries = SourceCatalog::readCatalog(sourceListPath());
+    QStringList entries;
+    try {
+        entries = SourceCatalog::readCatalog(sourceListPath());
+    } catch (const std::runtime_error&) {
+        m_sourceEditor->clear();
+        throw;
+    }
     m_sourceList.setEntries(entries);
-    setEditorLines(*m_sourceEditor, entries);
+    // After a Save List of lines that were all entries the editor already shows the file; laying out a
+    // large catalog's text again would cost more than the rest of Save List.
+    if (shownLines != entries) {
+        setEditorLines(*m_sourceEditor, entries);
+    }
 }
 
 void ListEditorPage::loadCatalog()
@@ -103,7 +111,7 @@ void ListEditorPage::loadCatalog()
     if (!QFileInfo::exists(sourceListPath())) {
         SourceCatalog::writeDefaultCatalog(sourceListPath());
     }
-    fillFromSourceList();
+    fillFromSourceList(editorLines(*m_sourceEditor));
 }
 
 void ListEditorPage::restoreSelection(const QString& selectionLine)
@@ -135,8 +143,9 @@ void ListEditorPage::loadDefaultSources()
 void ListEditorPage::saveList()
 {
     m_stopTimer();
-    SourceCatalog::writeCatalog(sourceListPath(), editorLines(*m_sourceEditor));
-    fillFromSourceList();
+    const QStringList lines = editorLines(*m_sourceEditor);
+    SourceCatalog::writeCatalog(sourceListPath(), lines);
+    fillFromSourceList(lines);
     const SourceCatalog::Rebuilt rebuilt =
         SourceCatalog::rebuildTicks(m_sourceList.entries(), m_state.selectedSources);
     m_sourceList.setTicks(rebuilt.ticks);

@@ -53,7 +53,9 @@ public:
     const QStringList& tickedEntries() const { return m_tickedEntries; }
 
 private:
-    void fillFromSourceList();
+    // Fills the check list and the editor from the source list file; the editor is left as it is
+    // where its lines (shownLines) are the file's entries already.
+    void fillFromSourceList(const QStringList& shownLines);
 
     CycleState& m_state;
     SortedCheckList& m_sourceList;

@@ -12,6 +12,25 @@ bool sortsBefore(const QString& left, const QString& right)
     return QString::compare(left, right, Qt::CaseInsensitive) < 0;
 }
 
+// The entry folded for comparing without regard to case. Plain ASCII, which nearly every catalog
+// holds, folds by lowering A to Z alone; Unicode's case folding costs a table look-up per character,
+// which was a fifth of a large catalog's start-up.
+QString caseFoldedKey(const QString& entry)
+{
+    const bool ascii =
+        std::all_of(entry.begin(), entry.end(), [](QChar character) { return character.unicode() < 0x80; });
+    if (!ascii) {
+        return entry.toCaseFolded();
+    }
+    QString key = entry;
+    for (QChar& character : key) {
+        if (character >= u'A' && character <= u'Z') {
+            character = QChar(character.unicode() + (u'a' - u'A'));
+        }
+    }
+    return key;
+}
+
 std::unique_ptr<QListWidgetItem> uncheckedItem(const QString& entry)
 {
     auto item = std::make_unique<QListWidgetItem>(entry);
@@ -77,7 +96,7 @@ void SortedCheckList::setEntries(const QStringList& entries)
     std::vector<Keyed> keyed;
     keyed.reserve(static_cast<size_t>(entries.size()));
     for (qsizetype index = 0; index < entries.size(); ++index) {
-        keyed.push_back({entries.at(index).toCaseFolded(), index});
+        keyed.push_back({caseFoldedKey(entries.at(index)), index});
     }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const Keyed& left, const Keyed& right) { return left.key < right.key; });

@@ -2,11 +2,13 @@
 
 #include "config/DefaultCatalog.h"
 #include "config/SafeFileWrite.h"
+#include "config/SubstringIndex.h"
 
 #include <algorithm>
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 #include <stdexcept>
@@ -84,69 +86,93 @@ struct FileText
     FileEncoding encoding;
 };
 
-// The file's lines, split at CR LF, LF or a lone CR. A byte order mark is a marker of the encoding,
-// not part of the first entry, so it is not handed on. Each line is decoded straight from the
-// file's bytes, so a file costs its bytes and its text once, however long its lines are. A line
-// that is valid UTF-8 is UTF-8; any other is Latin-1, which keeps every byte's character.
-FileText readLines(const QString& path)
+QByteArray readFileBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw ioError("reading", path, file.errorString());
     }
-    const QByteArray data = file.readAll();
+    QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         throw ioError("reading", path, file.errorString());
     }
-    FileText text;
-    text.encoding.setByteOrderMark(data.startsWith(byteOrderMark));
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const auto addLine = [&](QByteArrayView bytes) {
-        // Plain ASCII reads the same in both encodings, and most catalogs hold nothing else.
-        if (isAscii(bytes)) {
-            text.lines.append(QString::fromLatin1(bytes));
-            return;
-        }
-        decoder.resetState();
-        QString line = decoder(bytes);
-        const bool latin1 = decoder.hasError();
-        if (latin1) {
-            line = QString::fromLatin1(bytes);
-        }
-        text.encoding.addLine(line, latin1);
-        text.lines.append(line);
-    };
-    const qsizetype textStart = text.encoding.hasByteOrderMark() ? byteOrderMark.size() : 0;
+    return data;
+}
+
+// Hands each line of the file's bytes to `handle`, split at CR LF, LF or a lone CR. A byte order
+// mark is a marker of the encoding, not part of the first entry, so it is not handed on.
+template <typename LineHandler> void forEachLine(const QByteArray& data, LineHandler handle)
+{
+    const qsizetype textStart = data.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
     qsizetype start = textStart;
     for (qsizetype position = textStart; position < data.size(); ++position) {
         const char byte = data.at(position);
         if (byte != '\r' && byte != '\n') {
             continue;
         }
-        addLine(QByteArrayView(data).sliced(start, position - start));
+        handle(QByteArrayView(data).sliced(start, position - start));
         if (byte == '\r' && position + 1 < data.size() && data.at(position + 1) == '\n') {
             ++position;
         }
         start = position + 1;
     }
     if (start < data.size()) {
-        addLine(QByteArrayView(data).sliced(start));
+        handle(QByteArrayView(data).sliced(start));
     }
+}
+
+// A line that is valid UTF-8 is UTF-8; any other is Latin-1, which keeps every byte's character.
+QString decodeNonAsciiLine(QByteArrayView bytes, QStringDecoder& decoder, FileEncoding& encoding)
+{
+    decoder.resetState();
+    QString line = decoder(bytes);
+    const bool latin1 = decoder.hasError();
+    if (latin1) {
+        line = QString::fromLatin1(bytes);
+    }
+    encoding.addLine(line, latin1);
+    return line;
+}
+
+// The file's lines, each decoded straight from the file's bytes, so a file costs its bytes and its
+// text once, however long its lines are.
+FileText readLines(const QString& path)
+{
+    const QByteArray data = readFileBytes(path);
+    FileText text;
+    text.encoding.setByteOrderMark(data.startsWith(byteOrderMark));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    forEachLine(data, [&](QByteArrayView bytes) {
+        // Plain ASCII reads the same in both encodings, and most catalogs hold nothing else.
+        text.lines.append(isAscii(bytes) ? QString::fromLatin1(bytes)
+                                         : decodeNonAsciiLine(bytes, decoder, text.encoding));
+    });
     return text;
 }
 
-// The encoding of the file that a write replaces; a new file is UTF-8.
+// The encoding of the file that a write replaces; a new file is UTF-8. Only the lines that are not
+// plain ASCII tell anything about it.
 FileEncoding encodingOf(const QString& path)
 {
+    FileEncoding encoding;
     if (!QFileInfo(path).isFile()) {
-        return FileEncoding();
+        return encoding;
     }
+    QByteArray data;
     try {
-        return readLines(path).encoding;
+        data = readFileBytes(path);
     } catch (const std::runtime_error&) {
         // A file that cannot be read is replaced all the same; its encoding is then unknown.
-        return FileEncoding();
+        return encoding;
     }
+    encoding.setByteOrderMark(data.startsWith(byteOrderMark));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    forEachLine(data, [&](QByteArrayView bytes) {
+        if (!isAscii(bytes)) {
+            decodeNonAsciiLine(bytes, decoder, encoding);
+        }
+    });
+    return encoding;
 }
 
 void writeLines(const QString& path, const QStringList& lines)
@@ -176,9 +202,7 @@ void fallBackToFirstItem(const QStringList& items, QList<bool>& ticks, QStringLi
     selected.append(trimEntry(items.first()));
 }
 
-} // namespace
-
-QString trimEntry(const QString& text)
+QStringView trimmedView(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -188,7 +212,15 @@ QString trimEntry(const QString& text)
     while (end > begin && isTrimmable(text.at(end - 1))) {
         --end;
     }
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
+}
+
+} // namespace
+
+QString trimEntry(const QString& text)
+{
+    const QStringView trimmed = trimmedView(text);
+    return trimmed.size() == text.size() ? text : trimmed.toString();
 }
 
 bool isEntry(const QString& line)
@@ -250,16 +282,21 @@ Restored restoreSelection(const QStringList& items, const QString& selectionLine
 {
     Restored result;
     result.ticks.fill(false, items.size());
-    for (qsizetype index = 0; index < items.size() && !selectionLine.isEmpty(); ++index) {
-        const qsizetype occurrence = selectionLine.indexOf(items.at(index));
-        if (occurrence < 0) {
-            continue;
-        }
-        result.ticks[index] = true;
-        const QString rest = trimEntry(selectionLine.mid(occurrence));
-        const QString stored = trimEntry(rest.left(rest.indexOf(SelectionSeparator)));
-        if (!stored.isEmpty()) {
-            result.tickedEntries.append(stored);
+    if (!selectionLine.isEmpty()) {
+        const SubstringIndex index(selectionLine);
+        for (qsizetype item = 0; item < items.size(); ++item) {
+            // An item inside a longer stored entry counts as found, and what is kept for it is that
+            // entry from the item's first occurrence on.
+            const qsizetype occurrence = index.firstOccurrence(items.at(item));
+            if (occurrence < 0) {
+                continue;
+            }
+            result.ticks[item] = true;
+            const QStringView rest = trimmedView(QStringView(selectionLine).sliced(occurrence));
+            const QStringView stored = trimmedView(rest.left(rest.indexOf(SelectionSeparator)));
+            if (!stored.isEmpty()) {
+                result.tickedEntries.append(stored.toString());
+            }
         }
     }
     if (result.tickedEntries.isEmpty()) {
@@ -287,18 +324,24 @@ Committed commitTicks(const QStringList& items, const QList<bool>& ticks, const 
 
 Rebuilt rebuildTicks(const QStringList& items, const QStringList& selected)
 {
+    // An item is kept once for every time it stands in selectedSources.
+    QHash<QString, qsizetype> timesSelected;
+    timesSelected.reserve(selected.size());
+    for (const QString& entry : selected) {
+        ++timesSelected[trimEntry(entry)];
+    }
     Rebuilt result;
     result.ticks.fill(false, items.size());
     for (qsizetype index = 0; index < items.size(); ++index) {
         const QString item = trimEntry(items.at(index));
-        for (const QString& entry : selected) {
-            const QString trimmedEntry = trimEntry(entry);
-            if (item != trimmedEntry) {
-                continue;
-            }
-            result.ticks[index] = true;
-            result.tickedEntries.append(trimmedEntry);
-            result.selectionLine += trimmedEntry + SelectionSeparator;
+        const qsizetype times = timesSelected.value(item);
+        if (times == 0) {
+            continue;
+        }
+        result.ticks[index] = true;
+        for (qsizetype time = 0; time < times; ++time) {
+            result.tickedEntries.append(item);
+            result.selectionLine += item + SelectionSeparator;
         }
     }
     result.setFirstShow = selectionDiffers(result.tickedEntries, selected);

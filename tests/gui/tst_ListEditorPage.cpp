@@ -322,6 +322,24 @@ private Q_SLOTS:
         QCOMPARE(readBytes(selection()), stored);
     }
 
+    // A line that the file stores as Latin-1 may read back as other text (these two bytes are also
+    // UTF-8 for one letter): the editor shows what the file gives back, not what was typed, also
+    // where every typed line was an entry already.
+    void saveListShowsTheEntriesAsTheFileGivesThemBack()
+    {
+        writeBytes(sourceList(), QByteArray("S\xE3o Paulo ~u1\r\n"));
+        Fixture fixture(folder());
+        fixture.page.loadCatalog();
+        fixture.setEditor(QStringLiteral("S\u00e3o Paulo ~u1\n\u00c3\u00bc ~u2"));
+
+        fixture.page.saveList();
+
+        QCOMPARE(readBytes(sourceList()), QByteArray("S\xE3o Paulo ~u1\r\n\xC3\xBC ~u2\r\n"));
+        QCOMPARE(fixture.memo()->toPlainText(), QStringLiteral("S\u00e3o Paulo ~u1\n\u00fc ~u2"));
+        QCOMPARE(fixture.sourceList.entries(),
+                 (QStringList{QStringLiteral("S\u00e3o Paulo ~u1"), QStringLiteral("\u00fc ~u2")}));
+    }
+
     void loadDefaultSourcesTouchesOnlyTheEditor()
     {
         const QByteArray list("Mine ~http://h/m.jpg\r\n");

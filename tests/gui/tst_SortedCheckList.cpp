@@ -50,6 +50,16 @@ private Q_SLOTS:
         QTest::newRow("equal but for case, in the order given")
             << QStringList{"radar b ~u", "Cam ~u", "Radar B ~u", "cam ~u", "RADAR B ~u", "CAM ~u"};
         QTest::newRow("equal entries") << QStringList{"B ~u", "A ~u", "B ~u", "A ~u"};
+        QTest::newRow("signs between the cases, and non-ASCII letters")
+            << QStringList{QStringLiteral("z\u00fcrich ~u"),
+                           "Zebra ~u",
+                           QStringLiteral("\u00c4pfel ~u"),
+                           "_y ~u",
+                           "[x] ~u",
+                           "a ~u",
+                           QStringLiteral("\u00e4PFEL ~u"),
+                           "@ ~u",
+                           "A ~u"};
         QTest::newRow("none") << QStringList{};
     }
     void setEntriesMatchesAddingOneByOne()

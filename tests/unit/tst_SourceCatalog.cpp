@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +35,60 @@ private:
             return QByteArray("<missing>");
         }
         return file.readAll();
+    }
+
+    static void fallBackToFirstItem(const QStringList& items, Ticks& ticks, QStringList& selected)
+    {
+        if (!items.isEmpty()) {
+            ticks[0] = true;
+            selected = {SourceCatalog::trimEntry(items.first())};
+        }
+    }
+
+    static SourceCatalog::Restored restoreStepByStep(const QStringList& items, const QString& line)
+    {
+        SourceCatalog::Restored restored;
+        restored.ticks.fill(false, items.size());
+        for (qsizetype index = 0; index < items.size() && !line.isEmpty(); ++index) {
+            const qsizetype occurrence = line.indexOf(items.at(index));
+            if (occurrence < 0) {
+                continue;
+            }
+            restored.ticks[index] = true;
+            const QString rest = SourceCatalog::trimEntry(line.mid(occurrence));
+            const QString stored =
+                SourceCatalog::trimEntry(rest.left(rest.indexOf(SourceCatalog::SelectionSeparator)));
+            if (!stored.isEmpty()) {
+                restored.tickedEntries.append(stored);
+            }
+        }
+        restored.selectedSources = restored.tickedEntries;
+        if (restored.tickedEntries.isEmpty()) {
+            fallBackToFirstItem(items, restored.ticks, restored.selectedSources);
+        }
+        return restored;
+    }
+
+    static SourceCatalog::Rebuilt rebuildStepByStep(const QStringList& items, const QStringList& selected)
+    {
+        SourceCatalog::Rebuilt rebuilt;
+        rebuilt.ticks.fill(false, items.size());
+        for (qsizetype index = 0; index < items.size(); ++index) {
+            for (const QString& entry : selected) {
+                if (SourceCatalog::trimEntry(items.at(index)) == SourceCatalog::trimEntry(entry)) {
+                    rebuilt.ticks[index] = true;
+                    rebuilt.tickedEntries.append(SourceCatalog::trimEntry(entry));
+                    rebuilt.selectionLine +=
+                        SourceCatalog::trimEntry(entry) + SourceCatalog::SelectionSeparator;
+                }
+            }
+        }
+        rebuilt.setFirstShow = rebuilt.tickedEntries != selected;
+        rebuilt.selectedSources = rebuilt.tickedEntries;
+        if (rebuilt.tickedEntries.isEmpty()) {
+            fallBackToFirstItem(items, rebuilt.ticks, rebuilt.selectedSources);
+        }
+        return rebuilt;
     }
 
 private Q_SLOTS:
@@ -349,6 +404,34 @@ private Q_SLOTS:
             << items << QString() << Ticks{true, false, false} << QStringList{} << QStringList{"A ~u1"};
         QTest::newRow("empty catalog: nothing to tick, Selected empty")
             << QStringList{} << QStringLiteral("A ~u1,;}") << Ticks{} << QStringList{} << QStringList{};
+        QTest::newRow("equal items standing twice are both ticked")
+            << QStringList{"A ~u1", "A ~u1", "B ~u2"} << QStringLiteral("A ~u1,;}")
+            << Ticks{true, true, false} << QStringList{"A ~u1", "A ~u1"} << QStringList{"A ~u1", "A ~u1"};
+        QTest::newRow("an entry stored twice ticks its item once")
+            << items << QStringLiteral("A ~u1,;}A ~u1,;}") << Ticks{true, false, false}
+            << QStringList{"A ~u1"} << QStringList{"A ~u1"};
+        QTest::newRow("items inside one another each keep the stored entry from their occurrence")
+            << QStringList{"A ~u", "A ~u1", "XA ~u1"} << QStringLiteral("XA ~u1,;}")
+            << Ticks{true, true, true} << QStringList{"A ~u1", "A ~u1", "XA ~u1"}
+            << QStringList{"A ~u1", "A ~u1", "XA ~u1"};
+        QTest::newRow("the first occurrence counts, though an exact entry follows")
+            << QStringList{"B ~u2"} << QStringLiteral("AB ~u2x,;}B ~u2,;}") << Ticks{true}
+            << QStringList{"B ~u2x"} << QStringList{"B ~u2x"};
+        QTest::newRow("items that differ only in blanks")
+            << QStringList{"A  ~u1", "A ~u1", "A ~u1 x"} << QStringLiteral("A ~u1 ,;}")
+            << Ticks{false, true, false} << QStringList{"A ~u1"} << QStringList{"A ~u1"};
+        QTest::newRow("an item across a separator keeps the entry up to it")
+            << QStringList{"A ~u1,;}B ~u2", "B ~u2,"} << QStringLiteral("A ~u1,;}B ~u2,;}")
+            << Ticks{true, true} << QStringList{"A ~u1", "B ~u2"} << QStringList{"A ~u1", "B ~u2"};
+        QTest::newRow("found with nothing to keep: the first item takes over as well")
+            << QStringList{"A ~u1", ",;}"} << QStringLiteral("B ~u2,;}") << Ticks{true, true} << QStringList{}
+            << QStringList{"A ~u1"};
+        QTest::newRow("non-ASCII and characters beyond 16 bits")
+            << QStringList{QStringLiteral("Z\u00fcrich ~u"), QStringLiteral("\U0001F600 ~u"),
+                           QStringLiteral("\U0001F601 ~u")}
+            << QStringLiteral("\U0001F601 ~u,;}Z\u00fcrich ~u,;}") << Ticks{true, false, true}
+            << QStringList{QStringLiteral("Z\u00fcrich ~u"), QStringLiteral("\U0001F601 ~u")}
+            << QStringList{QStringLiteral("Z\u00fcrich ~u"), QStringLiteral("\U0001F601 ~u")};
     }
     void restoreSelection()
     {
@@ -427,6 +510,31 @@ private Q_SLOTS:
             << QStringList{"A ~u1", "A ~u1"};
         QTest::newRow("empty catalog: Selected empty") << QStringList{} << QStringList{"A ~u1"} << Ticks{}
                                                        << QStringList{} << QString() << true << QStringList{};
+        QTest::newRow("an entry twice in Selected is kept twice")
+            << items << QStringList{"A ~u1", "A ~u1"} << Ticks{true, false, false}
+            << QStringList{"A ~u1", "A ~u1"} << QStringLiteral("A ~u1,;}A ~u1,;}") << false
+            << QStringList{"A ~u1", "A ~u1"};
+        QTest::newRow("an item twice and its entry twice: every pairing kept")
+            << QStringList{"A ~u1", "A ~u1"} << QStringList{"A ~u1", " A ~u1"} << Ticks{true, true}
+            << QStringList{"A ~u1", "A ~u1", "A ~u1", "A ~u1"}
+            << QStringLiteral("A ~u1,;}A ~u1,;}A ~u1,;}A ~u1,;}") << true
+            << QStringList{"A ~u1", "A ~u1", "A ~u1", "A ~u1"};
+        QTest::newRow("entries that differ only in inner blanks")
+            << QStringList{"A ~u1", "A  ~u1"} << QStringList{"A  ~u1"} << Ticks{false, true}
+            << QStringList{"A  ~u1"} << QStringLiteral("A  ~u1,;}") << false << QStringList{"A  ~u1"};
+        QTest::newRow("an entry inside a longer item does not tick it")
+            << QStringList{"A ~u", "A ~u1", "XA ~u1"} << QStringList{"A ~u1"} << Ticks{false, true, false}
+            << QStringList{"A ~u1"} << QStringLiteral("A ~u1,;}") << false << QStringList{"A ~u1"};
+        QTest::newRow("list order, not the order of Selected")
+            << items << QStringList{"C ~u3", "A ~u1"} << Ticks{true, false, true}
+            << QStringList{"A ~u1", "C ~u3"} << QStringLiteral("A ~u1,;}C ~u3,;}") << true
+            << QStringList{"A ~u1", "C ~u3"};
+        QTest::newRow("untrimmed item")
+            << QStringList{"A ~u1\t", "B ~u2"} << QStringList{"A ~u1"} << Ticks{true, false}
+            << QStringList{"A ~u1"} << QStringLiteral("A ~u1,;}") << false << QStringList{"A ~u1"};
+        QTest::newRow("empty Selected: first takes over, nothing changed")
+            << items << QStringList{} << Ticks{true, false, false} << QStringList{} << QString() << false
+            << QStringList{"A ~u1"};
     }
     void rebuildTicks()
     {
@@ -443,6 +551,69 @@ private Q_SLOTS:
         QCOMPARE(rebuilt.selectionLine, line);
         QCOMPARE(rebuilt.setFirstShow, firstShow);
         QCOMPARE(rebuilt.selectedSources, newSelected);
+    }
+
+    // Catalogs and lines of a few characters, so that items stand in one another, across separators
+    // and many times over, against the rules taken step by step: one search of the whole line per
+    // item, every item against every selected entry.
+    void ticksFollowTheRulesStepByStep()
+    {
+        QRandomGenerator random(19);
+        const QString alphabet = QStringLiteral("ab~ \t,;}\u00fc");
+        const auto someText = [&](int shortest, int longest) {
+            QString text;
+            for (int length = random.bounded(shortest, longest + 1); length > 0; --length) {
+                text += alphabet.at(random.bounded(alphabet.size()));
+            }
+            return text;
+        };
+        for (int round = 0; round < 300; ++round) {
+            // Many items hold others, longer than the index's first rounds look.
+            QStringList items{someText(1, 16)};
+            for (int count = random.bounded(0, 40); count > 0; --count) {
+                const QString other = items.at(random.bounded(items.size()));
+                switch (random.bounded(3)) {
+                case 0:
+                    items.append(someText(1, 16));
+                    break;
+                case 1:
+                    items.append(other + someText(1, 4));
+                    break;
+                default:
+                    items.append(someText(1, 4) + other);
+                    break;
+                }
+            }
+            // Up to some thousands of characters, so that the lines hold items many hundred times over.
+            QString line;
+            const int length = random.bounded(0, 4000);
+            while (line.size() < length) {
+                line += random.bounded(2) == 0 ? items.at(random.bounded(items.size())) : someText(0, 4);
+                if (random.bounded(3) != 0) {
+                    line += SourceCatalog::SelectionSeparator;
+                }
+            }
+            QStringList selected;
+            for (int count = random.bounded(0, 20); count > 0; --count) {
+                selected.append(random.bounded(4) == 0
+                                    ? someText(1, 6)
+                                    : someText(0, 1) + items.at(random.bounded(items.size())));
+            }
+
+            const SourceCatalog::Restored restored = SourceCatalog::restoreSelection(items, line);
+            const SourceCatalog::Restored restoredStepByStep = restoreStepByStep(items, line);
+            QCOMPARE(restored.ticks, restoredStepByStep.ticks);
+            QCOMPARE(restored.tickedEntries, restoredStepByStep.tickedEntries);
+            QCOMPARE(restored.selectedSources, restoredStepByStep.selectedSources);
+
+            const SourceCatalog::Rebuilt rebuilt = SourceCatalog::rebuildTicks(items, selected);
+            const SourceCatalog::Rebuilt rebuiltStepByStep = rebuildStepByStep(items, selected);
+            QCOMPARE(rebuilt.ticks, rebuiltStepByStep.ticks);
+            QCOMPARE(rebuilt.tickedEntries, rebuiltStepByStep.tickedEntries);
+            QCOMPARE(rebuilt.selectionLine, rebuiltStepByStep.selectionLine);
+            QCOMPARE(rebuilt.setFirstShow, rebuiltStepByStep.setFirstShow);
+            QCOMPARE(rebuilt.selectedSources, rebuiltStepByStep.selectedSources);
+        }
     }
 };
 
