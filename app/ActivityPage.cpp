@@ -1,5 +1,6 @@
 #include "app/ActivityPage.h"
 
+#include "app/LogView.h"
 #include "app/PageControls.h"
 #include "cycle/Logs.h"
 
@@ -14,13 +15,12 @@ namespace {
 
 QPlainTextEdit* logView(QGroupBox* group, const char* objectName)
 {
-    auto* view = namedWidget<QPlainTextEdit>(group, objectName);
+    QPlainTextEdit* view = namedWidget<LogView>(group, objectName);
     view->setAccessibleName(group->title());
     // Reading a log needs no tab characters; Tab moves on.
     view->setTabChangesFocus(true);
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(view);
-    view->setReadOnly(true);
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return view;

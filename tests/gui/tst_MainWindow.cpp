@@ -10,6 +10,7 @@
 #include "support/RecordingPacing.h"
 #include "viewer/TimeLapseWindow.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
@@ -333,6 +334,45 @@ private Q_SLOTS:
             QTRY_VERIFY(log->horizontalScrollBar()->maximum() > 0);
             QCOMPARE(log->horizontalScrollBar()->value(), 0);
         }
+    }
+
+    // A screen reader learns of a change in a log after it happened and asks for the text where it
+    // was; by then the activity log may have been emptied for the next cycle.
+    void screenReaderAsksWhereALogNoLongerReaches()
+    {
+        MainWindowFixture fixture;
+        fixture.create();
+        Logs& logs = fixture.core().logs();
+        auto* activityLog = fixture.find<QPlainTextEdit>(QStringLiteral("activityLog"));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(activityLog);
+        QVERIFY(accessible);
+        QAccessibleTextInterface* text = accessible->textInterface();
+        QVERIFY(text);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Activity Log"));
+        const QString first = QStringLiteral("OutPut-File: /home/user/Documents/wallpaper.JPG");
+        const QString second = QStringLiteral("Requesting-URL-Source: http://127.0.0.1/radar.jpg");
+        logs.addActivityLine(first);
+        logs.addActivityLine(second);
+        QCOMPARE(text->characterCount(), int(first.size() + 1 + second.size()));
+        QCOMPARE(text->text(0, text->characterCount()), first + QLatin1Char('\n') + second);
+        const int secondStart = int(first.size() + 1);
+        QCOMPARE(text->text(secondStart, text->characterCount()), second);
+
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("out of range")));
+        logs.clearActivityLog();
+        logs.addActivityLine(QStringLiteral("Short"));
+        QCOMPARE(text->text(secondStart, secondStart + 20), QString());
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text->textAtOffset(secondStart, QAccessible::LineBoundary, &start, &end), QString());
+        text->characterRect(secondStart + 20);
+        text->attributes(secondStart, &start, &end);
+        QCOMPARE(start, 5);
+        text->setSelection(0, secondStart, secondStart + 20);
+        text->setCursorPosition(secondStart + 20);
+        QCOMPARE(text->cursorPosition(), 5);
+        text->scrollToSubstring(secondStart, secondStart + 20);
+        QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("Short"));
     }
 
     // Hovering the menu bar or a menu sends status tips, which show as the status bar's message;
