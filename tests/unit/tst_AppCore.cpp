@@ -26,6 +26,26 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// The core over a data folder of the test's own, with fakes for every outside service.
+struct CoreWithFakes
+{
+    explicit CoreWithFakes(const QString& dataFolder)
+        : core(CoreServices{.prompts = &prompts,
+                            .credentials = &credentials,
+                            .desktop = &desktop,
+                            .sound = &sound,
+                            .makeDownloader = [](Logs&) { return std::make_unique<FakeDownloader>(); },
+                            .dataFolder = dataFolder})
+    {
+    }
+
+    FakePrompts prompts;
+    MemoryCredentialStore credentials;
+    FakeDesktopFactory desktop;
+    CountingSound sound;
+    AppCore core;
+};
+
 } // namespace
 
 class tst_AppCore : public QObject
@@ -81,16 +101,8 @@ private Q_SLOTS:
             QVERIFY(QFile::link(linkTarget, folder + name));
             break;
         }
-        FakePrompts prompts;
-        MemoryCredentialStore credentials;
-        FakeDesktopFactory desktop;
-        CountingSound sound;
-        AppCore core(CoreServices{.prompts = &prompts,
-                                  .credentials = &credentials,
-                                  .desktop = &desktop,
-                                  .sound = &sound,
-                                  .makeDownloader = [](Logs&) { return std::make_unique<FakeDownloader>(); },
-                                  .dataFolder = data.path()});
+        CoreWithFakes rig(data.path());
+        AppCore& core = rig.core;
 
         core.locateDataFolder();
 
@@ -128,16 +140,8 @@ private Q_SLOTS:
         const QString settingsFile = data.filePath(QStringLiteral("Tavelin.ini"));
         const QByteArray content = "[Tavelin]\r\n" + line + "\r\ndisplayondesktop=1\r\n";
         writeFile(settingsFile, content);
-        FakePrompts prompts;
-        MemoryCredentialStore credentials;
-        FakeDesktopFactory desktop;
-        CountingSound sound;
-        AppCore core(CoreServices{.prompts = &prompts,
-                                  .credentials = &credentials,
-                                  .desktop = &desktop,
-                                  .sound = &sound,
-                                  .makeDownloader = [](Logs&) { return std::make_unique<FakeDownloader>(); },
-                                  .dataFolder = data.path()});
+        CoreWithFakes rig(data.path());
+        AppCore& core = rig.core;
         core.locateDataFolder();
         const QString statusBefore = core.logs().statusText();
 
