@@ -73,6 +73,9 @@ private:
     void prepareLocalFile(const DownloadRequest& request) const;
     // Starts the download and waits (processing events) for its end.
     void download(ThreadDownloader& downloader, const DownloadRequest& request) const;
+    // One error line with the status line and the message, and the red status, as every failed
+    // request reports itself.
+    void verifyRequestFailureReported(const QString& responseText, const QString& messagePart) const;
     QStringList everyText() const;
 
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -141,6 +144,18 @@ void tst_DownloadJob::download(ThreadDownloader& downloader, const DownloadReque
 QStringList tst_DownloadJob::everyText() const
 {
     return m_logs->activityLines() + m_logs->errorLines() + QStringList{m_logs->statusText()};
+}
+
+void tst_DownloadJob::verifyRequestFailureReported(const QString& responseText,
+                                                   const QString& messagePart) const
+{
+    QCOMPARE(m_logs->errorLines().size(), 1);
+    const QString message =
+        messageBetween(m_logs->errorLines().first(),
+                       QLatin1Char('[') + responseText + QStringLiteral("]  Error requesting image."));
+    QVERIFY2(message.contains(messagePart), qPrintable(m_logs->errorLines().first()));
+    QCOMPARE(m_logs->statusText(), QStringLiteral("Error requesting image: ") + title);
+    QCOMPARE(m_logs->statusColour(), StatusColour::Red);
 }
 
 void tst_DownloadJob::init()
@@ -241,13 +256,7 @@ void tst_DownloadJob::firstRequestFails()
 
     QCOMPARE(downloader.outcome(), DownloadOutcome::Failed);
     QCOMPARE(downloader.result().resultText, responseText);
-    QCOMPARE(m_logs->errorLines().size(), 1);
-    const QString message =
-        messageBetween(m_logs->errorLines().first(),
-                       QLatin1Char('[') + responseText + QStringLiteral("]  Error requesting image."));
-    QVERIFY2(message.contains(messagePart), qPrintable(m_logs->errorLines().first()));
-    QCOMPARE(m_logs->statusText(), QStringLiteral("Error requesting image: ") + title);
-    QCOMPARE(m_logs->statusColour(), StatusColour::Red);
+    verifyRequestFailureReported(responseText, messagePart);
     QCOMPARE(m_logs->activityLines(), QStringList{QStringLiteral("Response-Text: ") + responseText});
     QCOMPARE(contentsOf(request.localFile), previousPicture);
     if (m_server) {
@@ -405,13 +414,7 @@ void tst_DownloadJob::answerWithoutPictureKeepsThePreviousOne()
     // The picture on show stays as it was, and no temporary file is left beside it.
     QCOMPARE(contentsOf(localFile), previousPicture);
     QCOMPARE(filesIn(m_folder->path()), QStringList{QFileInfo(localFile).fileName()});
-    QCOMPARE(m_logs->errorLines().size(), 1);
-    const QString message =
-        messageBetween(m_logs->errorLines().first(),
-                       QLatin1Char('[') + responseText + QStringLiteral("]  Error requesting image."));
-    QVERIFY2(message.contains(messagePart), qPrintable(m_logs->errorLines().first()));
-    QCOMPARE(m_logs->statusText(), QStringLiteral("Error requesting image: ") + title);
-    QCOMPARE(m_logs->statusColour(), StatusColour::Red);
+    verifyRequestFailureReported(responseText, messagePart);
     QCOMPARE(m_logs->activityLines().constLast(), QStringLiteral("Response-Text: ") + responseText);
 }
 

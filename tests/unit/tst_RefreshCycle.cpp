@@ -172,6 +172,18 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A failed download hands nothing to the desktop, the viewer or the archive, and the picture on show
+// stays whole with no temporary file beside it.
+void verifyNothingDeliveredAndPictureKept(const ServedRig& rig, const QString& localFile)
+{
+    QVERIFY(rig.desktop.calls.isEmpty());
+    QVERIFY(rig.viewer.shownFiles.isEmpty());
+    QVERIFY(rig.archivedFiles().isEmpty());
+    QCOMPARE(readFile(localFile), QByteArray("the picture on show"));
+    QCOMPARE(QDir(rig.data.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("wallpaper.PNG")});
+}
+
 } // namespace
 
 class tst_RefreshCycle : public QObject
@@ -902,12 +914,7 @@ private Q_SLOTS:
         QVERIFY2(rig.logs.errorLines().first().contains(QLatin1String("File too large")),
                  qPrintable(rig.logs.errorLines().first()));
         // Neither the desktop nor the viewer is handed a broken picture, and nothing is archived.
-        QVERIFY(rig.desktop.calls.isEmpty());
-        QVERIFY(rig.viewer.shownFiles.isEmpty());
-        QVERIFY(rig.archivedFiles().isEmpty());
-        QCOMPARE(readFile(localFile), QByteArray("the picture on show"));
-        QCOMPARE(QDir(rig.data.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("wallpaper.PNG")});
+        verifyNothingDeliveredAndPictureKept(rig, localFile);
     }
 
     void answerWithoutPictureKeepsThePreviousOne_data()
@@ -945,12 +952,7 @@ private Q_SLOTS:
         QVERIFY2(rig.logs.errorLines().first().endsWith(QLatin1Char('[') + statusLine +
                                                         QStringLiteral("]  Error requesting image.")),
                  qPrintable(rig.logs.errorLines().first()));
-        QVERIFY(rig.desktop.calls.isEmpty());
-        QVERIFY(rig.viewer.shownFiles.isEmpty());
-        QVERIFY(rig.archivedFiles().isEmpty());
-        QCOMPARE(readFile(localFile), QByteArray("the picture on show"));
-        QCOMPARE(QDir(rig.data.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("wallpaper.PNG")});
+        verifyNothingDeliveredAndPictureKept(rig, localFile);
         QVERIFY(rig.timer.isEnabled());
     }
 
