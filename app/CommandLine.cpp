@@ -43,6 +43,40 @@ void print(std::FILE* stream, const QString& text)
     }
 }
 
+// The argument as the user typed it whose option name the parser reports, "-x" or "--name=value".
+QString typedOption(const QString& name, const QStringList& arguments)
+{
+    for (const QString& argument : arguments.mid(1)) {
+        QString typedName = argument;
+        while (typedName.startsWith(QLatin1Char('-'))) {
+            typedName.remove(0, 1);
+        }
+        if (typedName.section(QLatin1Char('='), 0, 0) == name && argument.startsWith(QLatin1Char('-'))) {
+            return argument;
+        }
+    }
+    return name;
+}
+
+// What is wrong with the command line, in the words of the GNU tools.
+QString usageProblem(const QCommandLineParser& parser, const QStringList& arguments)
+{
+    if (!parser.unknownOptionNames().isEmpty()) {
+        return QStringLiteral("unrecognized option '%1'")
+            .arg(typedOption(parser.unknownOptionNames().constFirst(), arguments));
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return QStringLiteral("extra operand '%1'").arg(parser.positionalArguments().constFirst());
+    }
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument.startsWith(QLatin1Char('-')) && argument.contains(QLatin1Char('='))) {
+            return QStringLiteral("option '%1' doesn't allow an argument")
+                .arg(argument.section(QLatin1Char('='), 0, 0));
+        }
+    }
+    return parser.errorText();
+}
+
 } // namespace
 
 CommandLine CommandLine::read(int argc, char* argv[])
@@ -86,13 +120,11 @@ CommandLine CommandLine::read(const QStringList& arguments)
         arguments.isEmpty() ? QStringLiteral("tavelin") : QFileInfo(arguments.constFirst()).fileName();
     const QString usage = parser.helpText().replace(QStringLiteral("<executable_name>"), programName);
     if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
-        const QString problem =
-            parser.errorText().isEmpty()
-                ? QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst())
-                : parser.errorText();
         commandLine.m_endsHere = true;
         commandLine.m_exitStatus = UsageErrorStatus;
-        commandLine.m_standardError = problem + QStringLiteral("\n\n") + usage;
+        commandLine.m_standardError =
+            programName + QStringLiteral(": ") + usageProblem(parser, arguments) +
+            QStringLiteral("\nTry '%1 --help' for more information.\n").arg(programName);
         return commandLine;
     }
     if (parser.isSet(help)) {
@@ -102,7 +134,7 @@ CommandLine CommandLine::read(const QStringList& arguments)
     }
     if (parser.isSet(version)) {
         commandLine.m_endsHere = true;
-        commandLine.m_standardOutput = Version::text() + QLatin1Char('\n');
+        commandLine.m_standardOutput = QStringLiteral("tavelin ") + Version::numbers() + QLatin1Char('\n');
         return commandLine;
     }
     commandLine.m_options.startMinimized = parser.isSet(minimized);

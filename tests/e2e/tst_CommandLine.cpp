@@ -67,7 +67,8 @@ private Q_SLOTS:
 
         const QString usage = QStringLiteral("<usage>");
         const QString version =
-            QStringLiteral("Version: ") + QStringLiteral(TAVELIN_PROJECT_VERSION) + QLatin1Char('\n');
+            QStringLiteral("tavelin ") + QStringLiteral(TAVELIN_PROJECT_VERSION) + QLatin1Char('\n');
+        const QString tryHelp = QStringLiteral("\nTry 'tavelin --help' for more information.\n");
         QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << usage << QString();
         QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << usage << QString();
         QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0 << version << QString();
@@ -81,15 +82,15 @@ private Q_SLOTS:
                            QStringLiteral("--version")}
             << 0 << version << QString();
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << 2 << QString()
-                                        << QStringLiteral("Unknown option 'bogus'.\n\n") + usage;
+                                        << QStringLiteral("tavelin: unrecognized option '--bogus'") + tryHelp;
         QTest::newRow("unknown option after a known one")
             << QStringList{QStringLiteral("--no-splash"), QStringLiteral("-x")} << 2 << QString()
-            << QStringLiteral("Unknown option 'x'.\n\n") + usage;
+            << QStringLiteral("tavelin: unrecognized option '-x'") + tryHelp;
         QTest::newRow("value for a switch")
             << QStringList{QStringLiteral("--minimized=yes")} << 2 << QString()
-            << QStringLiteral("Unexpected value after '--minimized'.\n\n") + usage;
+            << QStringLiteral("tavelin: option '--minimized' doesn't allow an argument") + tryHelp;
         QTest::newRow("argument") << QStringList{QStringLiteral("picture.jpg")} << 2 << QString()
-                                  << QStringLiteral("Unexpected argument 'picture.jpg'.\n\n") + usage;
+                                  << QStringLiteral("tavelin: extra operand 'picture.jpg'") + tryHelp;
     }
 
     void answersWithoutStartingTheProgram()
