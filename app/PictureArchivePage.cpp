@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 PictureArchivePage::PictureArchivePage(const PageContext& context, QWidget* parent)
@@ -66,8 +67,14 @@ PictureArchivePage::PictureArchivePage(const PageContext& context, QWidget* pare
 
 void PictureArchivePage::selectArchiveFolder()
 {
-    const std::optional<QString> folder =
-        m_context.prompts.chooseFolder(QStringLiteral("Please select the directory that you want..."));
+    // The dialog opens where the pictures go now, or else in the documents folder, never in a folder
+    // that may not exist.
+    const QString current = m_archiveFolderEdit->text();
+    const QString startFolder = namesExistingFolder(current)
+                                    ? current
+                                    : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const std::optional<QString> folder = m_context.prompts.chooseFolder(
+        QStringLiteral("Please select the directory that you want the pictures archived in"), startFolder);
     if (!folder) {
         m_context.prompts.message(QStringLiteral("No directory selected."));
         return;

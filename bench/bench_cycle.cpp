@@ -24,7 +24,7 @@ class NoPrompts final : public Prompts
 public:
     void message(const QString&) override {}
     bool confirm(const QString&) override { return false; }
-    std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&) override
     {
         return std::nullopt;

@@ -19,11 +19,10 @@ bool DialogPrompts::confirm(const QString& question)
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
-std::optional<QString> DialogPrompts::chooseFolder(const QString& title)
+std::optional<QString> DialogPrompts::chooseFolder(const QString& title, const QString& startFolder)
 {
-    const QString folder = QFileDialog::getExistingDirectory(
-        QApplication::activeWindow(), title,
-        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QFileDialog::ShowDirsOnly);
+    const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startFolder,
+                                                             QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) {
         return std::nullopt;
     }

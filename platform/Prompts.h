@@ -16,8 +16,8 @@ public:
     // A confirmation box with the buttons Yes and No; true for Yes.
     virtual bool confirm(const QString& question) = 0;
 
-    // The system's folder dialog; empty when the user cancels.
-    virtual std::optional<QString> chooseFolder(const QString& title) = 0;
+    // The system's folder dialog, opened at startFolder; empty when the user cancels.
+    virtual std::optional<QString> chooseFolder(const QString& title, const QString& startFolder) = 0;
 
     // The system's save dialog, opened on suggestedPath and showing the files that match filter
     // ("Animated WebP (*.webp)"); empty when the user cancels.
@@ -31,7 +31,7 @@ class DialogPrompts final : public Prompts
 public:
     void message(const QString& text) override;
     bool confirm(const QString& question) override;
-    std::optional<QString> chooseFolder(const QString& title) override;
+    std::optional<QString> chooseFolder(const QString& title, const QString& startFolder) override;
     std::optional<QString> chooseSaveFile(const QString& title, const QString& suggestedPath,
                                           const QString& filter) override;
 };

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -420,10 +421,26 @@ private Q_SLOTS:
         window.click(QStringLiteral("selectFolderButton"));
 
         QCOMPARE(window.prompts.folderTitles,
-                 QStringList{QStringLiteral("Please select the directory that you want...")});
+                 QStringList{
+                     QStringLiteral("Please select the directory that you want the pictures archived in")});
+        QCOMPARE(window.prompts.folderStarts,
+                 QStringList{QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)});
         QCOMPARE(window.prompts.messages, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(box->text(), boxChanged ? archive.path() + QLatin1Char('/') : QStringLiteral("/before/"));
         QVERIFY(!QFile::exists(window.dataFolder() + QStringLiteral("Tavelin.ini")));
+    }
+
+    // The dialog opens at the folder the pictures go to now.
+    void selectArchiveDirectoryStartsAtTheArchive()
+    {
+        StartedWindow window;
+        QTemporaryDir archive;
+        window.find<QLineEdit>(QStringLiteral("archiveFolderEdit"))
+            ->setText(archive.path() + QLatin1Char('/'));
+
+        window.click(QStringLiteral("selectFolderButton"));
+
+        QCOMPARE(window.prompts.folderStarts, QStringList{archive.path() + QLatin1Char('/')});
     }
 
     void browseArchiveDirectory()

@@ -15,9 +15,10 @@ public:
         questions.append(question);
         return confirmAnswer;
     }
-    std::optional<QString> chooseFolder(const QString& title) override
+    std::optional<QString> chooseFolder(const QString& title, const QString& startFolder) override
     {
         folderTitles.append(title);
+        folderStarts.append(startFolder);
         return folderAnswer;
     }
     std::optional<QString> chooseSaveFile(const QString& title, const QString&, const QString&) override
@@ -29,6 +30,7 @@ public:
     QStringList messages;
     QStringList questions;
     QStringList folderTitles;
+    QStringList folderStarts;
     QStringList saveTitles;
     bool confirmAnswer = false;
     std::optional<QString> folderAnswer;
