@@ -6,7 +6,6 @@
 
 #include <QGroupBox>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -21,7 +20,9 @@ QPlainTextEdit* logView(QGroupBox* group, const char* objectName)
     view->setTabChangesFocus(true);
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(view);
-    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A log line is read whole, without scrolling sideways; addresses have no blanks to break at.
+    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return view;
 }
@@ -34,8 +35,8 @@ void dropFirstLine(QPlainTextEdit* view)
 }
 
 // Appending leaves the cursor at the end of the new line, and the view scrolls there whenever it is
-// shown; a long line would then hide the time stamps that open every line. The cursor goes to the
-// start of the last line instead.
+// shown; a line wrapped over more rows than the view holds would then hide the time stamp that opens
+// it. The cursor goes to the start of the last line instead.
 void appendLine(QPlainTextEdit* view, const QString& text)
 {
     view->appendPlainText(text);
@@ -43,7 +44,6 @@ void appendLine(QPlainTextEdit* view, const QString& text)
     cursor.movePosition(QTextCursor::End);
     cursor.movePosition(QTextCursor::StartOfBlock);
     view->setTextCursor(cursor);
-    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
 }
 
 } // namespace

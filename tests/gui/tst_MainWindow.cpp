@@ -315,9 +315,9 @@ private Q_SLOTS:
         QCOMPARE(errorLog->toPlainText(), line);
     }
 
-    // A line wider than the log must not leave the view scrolled to its end: the time stamps that
-    // open the lines stay in sight.
-    void logsShowTheStartOfLongLines()
+    // A line wider than the log wraps, so it is read without scrolling sideways, and the view keeps
+    // the time stamp that opens it in sight.
+    void logsWrapLongLines()
     {
         MainWindowFixture fixture;
         fixture.create();
@@ -331,8 +331,9 @@ private Q_SLOTS:
         fixture.find<QTabWidget>(QStringLiteral("pages"))->setCurrentIndex(4);
         for (const char* name : {"errorLog", "activityLog"}) {
             auto* log = fixture.find<QPlainTextEdit>(QLatin1String(name));
-            QTRY_VERIFY(log->horizontalScrollBar()->maximum() > 0);
-            QCOMPARE(log->horizontalScrollBar()->value(), 0);
+            QTRY_VERIFY(log->document()->lastBlock().layout()->lineCount() > 1);
+            QCOMPARE(log->horizontalScrollBar()->maximum(), 0);
+            QCOMPARE(log->textCursor().position(), log->document()->lastBlock().position());
         }
     }
 
