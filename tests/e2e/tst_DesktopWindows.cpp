@@ -86,6 +86,20 @@ bool xdotoolOn(const QString& display, const QStringList& arguments)
 }
 
 // The program's icon window inside the tray host.
+// The program's main window once it has shown and faded in wholly; empty when it does not.
+std::optional<DesktopProbe::WindowId> waitForMainWindowFadedIn(const DesktopProbe& probe, qint64 pid)
+{
+    const std::optional<DesktopProbe::WindowId> mainWindow =
+        probe.waitForNamedWindow(pid, QStringLiteral("Tavelin "), StartLimit);
+    if (!mainWindow ||
+        !DesktopProbe::waitForWindow(
+            [&] { return QList<DesktopProbe::WindowId>{*mainWindow}; },
+            [&](DesktopProbe::WindowId window) { return probe.opacity(window) == 1.0; }, StepLimit)) {
+        return std::nullopt;
+    }
+    return mainWindow;
+}
+
 std::optional<DesktopProbe::WindowId> waitForTrayIcon(const DesktopProbe& probe, int limit)
 {
     return DesktopProbe::waitForWindow(
@@ -327,11 +341,8 @@ private Q_SLOTS:
         QProcess& tavelin = program.start({QStringLiteral("--no-splash")}, desktop.displayName());
         const qint64 pid = tavelin.processId();
 
-        const std::optional<DesktopProbe::WindowId> mainWindow =
-            probe.waitForNamedWindow(pid, QStringLiteral("Tavelin "), StartLimit);
-        QVERIFY2(mainWindow, "the main window shows");
-        QTRY_VERIFY2_WITH_TIMEOUT(probe.opacity(*mainWindow) == 1.0, "the main window has faded in",
-                                  StepLimit);
+        const std::optional<DesktopProbe::WindowId> mainWindow = waitForMainWindowFadedIn(probe, pid);
+        QVERIFY2(mainWindow, "the main window shows and fades in");
         QVERIFY2(probe.frameGeometry(*mainWindow) != probe.geometry(*mainWindow),
                  qPrintable(QStringLiteral("the main window is framed: ") + describe(probe, *mainWindow)));
         QVERIFY2(workArea.contains(probe.frameGeometry(*mainWindow)),
@@ -360,11 +371,8 @@ private Q_SLOTS:
         ProgramUnderTest program;
         QProcess& tavelin = program.start({QStringLiteral("--no-splash")});
         const qint64 pid = tavelin.processId();
-        const std::optional<DesktopProbe::WindowId> mainWindow =
-            m_probe->waitForNamedWindow(pid, QStringLiteral("Tavelin "), StartLimit);
-        QVERIFY2(mainWindow, "the main window shows");
-        QTRY_VERIFY2_WITH_TIMEOUT(m_probe->opacity(*mainWindow) == 1.0, "the main window has faded in",
-                                  StepLimit);
+        const std::optional<DesktopProbe::WindowId> mainWindow = waitForMainWindowFadedIn(*m_probe, pid);
+        QVERIFY2(mainWindow, "the main window shows and fades in");
         const std::optional<DesktopProbe::WindowId> icon = waitForTrayIcon(*m_probe, StepLimit);
         QVERIFY2(icon, "the tray icon is embedded in the tray host");
         const QString display = qEnvironmentVariable("DISPLAY");
@@ -401,11 +409,8 @@ private Q_SLOTS:
         ProgramUnderTest program;
         QProcess& tavelin = program.start({QStringLiteral("--no-splash")}, desktop.displayName());
         const qint64 pid = tavelin.processId();
-        const std::optional<DesktopProbe::WindowId> mainWindow =
-            probe.waitForNamedWindow(pid, QStringLiteral("Tavelin "), StartLimit);
-        QVERIFY2(mainWindow, "the main window shows");
-        QTRY_VERIFY2_WITH_TIMEOUT(probe.opacity(*mainWindow) == 1.0, "the main window has faded in",
-                                  StepLimit);
+        const std::optional<DesktopProbe::WindowId> mainWindow = waitForMainWindowFadedIn(probe, pid);
+        QVERIFY2(mainWindow, "the main window shows and fades in");
 
         probe.minimize(*mainWindow);
         QTRY_VERIFY2_WITH_TIMEOUT(probe.isMinimized(*mainWindow), "the window is minimised", StepLimit);
