@@ -174,12 +174,18 @@ void MainWindow::sendToTray()
 
 void MainWindow::startMinimized()
 {
-    if (!m_trayIconShown || !m_trayIconShown()) {
-        // Qt maps a window that was never shown in the normal state, whatever state it was given: it
-        // is minimised once mapped, as the minimise button would.
-        show();
-        setWindowState(windowState() | Qt::WindowMinimized);
+    if (m_trayIconShown && m_trayIconShown()) {
+        return;
     }
+    create();
+    if (mapMinimizedWhenShown(*windowHandle())) {
+        show();
+        return;
+    }
+    // Qt maps a window that was never shown in the normal state, whatever state it was given: it is
+    // minimised once mapped, as the minimise button would.
+    show();
+    setWindowState(windowState() | Qt::WindowMinimized);
 }
 
 void MainWindow::hideIntoTray()

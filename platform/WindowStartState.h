@@ -8,3 +8,10 @@ class QWindow;
 // maps the window minimised, and a "show" does nothing a user can see. Call this on the hidden window
 // before showing it: it then starts in the normal state. Window systems without such a state ignore it.
 void forgetMinimizedStart(QWindow& window);
+
+// Has the window mapped minimised when it is next shown (on X11, by the initial state of its WM_HINTS),
+// so that the window manager never maps it in the normal state. Showing it and then minimising it
+// would: the window is briefly mapped normal, and Qt restores a window that it moves or resizes in the
+// meantime. Call this after the window was created and before it is shown. Returns false where the
+// window system has no such state; minimise the shown window there.
+bool mapMinimizedWhenShown(QWindow& window);

@@ -7,13 +7,22 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-void forgetMinimizedStart(QWindow& window)
+namespace {
+
+Display* x11Display()
 {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->display() == nullptr) {
+    return x11 == nullptr ? nullptr : x11->display();
+}
+
+} // namespace
+
+void forgetMinimizedStart(QWindow& window)
+{
+    Display* display = x11Display();
+    if (display == nullptr) {
         return;
     }
-    Display* display = x11->display();
     XWMHints* hints = XGetWMHints(display, window.winId());
     if (hints == nullptr) {
         return;
@@ -25,4 +34,26 @@ void forgetMinimizedStart(QWindow& window)
         XFlush(display);
     }
     XFree(hints);
+}
+
+bool mapMinimizedWhenShown(QWindow& window)
+{
+    Display* display = x11Display();
+    if (display == nullptr) {
+        return false;
+    }
+    XWMHints* hints = XGetWMHints(display, window.winId());
+    if (hints == nullptr) {
+        hints = XAllocWMHints();
+        if (hints == nullptr) {
+            return false;
+        }
+    }
+    hints->flags |= StateHint;
+    hints->initial_state = IconicState;
+    XSetWMHints(display, window.winId(), hints);
+    // Qt's map request goes out on the same connection; this one must reach the server first.
+    XFlush(display);
+    XFree(hints);
+    return true;
 }
