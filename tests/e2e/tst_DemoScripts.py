@@ -1,6 +1,7 @@
 """The demo scripts on a machine whose user has a display of their own (tests/support/with-desktop stands
 in for it): the demo gets a desktop of its own in a window there, unless it is asked to run on the
-user's display, and then it leaves the desktop's wallpaper alone.
+user's display, and then it leaves the desktop's wallpaper alone. The demo's session says nothing on
+the terminal that is no concern of the user's.
     tst_DemoScripts.py PROJECT-DIRECTORY"""
 import os
 import subprocess
@@ -51,17 +52,22 @@ class DemoScripts(unittest.TestCase):
             os.mkdir(app)
             program = os.path.join(app, "tavelin")
             with open(program, "w") as stand_in:
-                stand_in.write('#!/bin/sh\ncat "$XDG_DOCUMENTS_DIR/Tavelin.ini"\n')
+                stand_in.write('#!/bin/sh\ncat "$XDG_DOCUMENTS_DIR/Tavelin.ini"\n'
+                               'echo "runtime=$(stat -c %a "$XDG_RUNTIME_DIR")"\n')
             os.chmod(program, 0o755)
             # The second run finds the first one's demo settings and must still switch the desktop off.
             for arguments, display_on_desktop in (([], "1"), (["--on-my-display"], "0")):
                 with self.subTest(arguments=arguments):
-                    result = run(["bash", "scripts/run-program", program] + arguments)
+                    # As on a machine without a login session.
+                    environment = {key: value for key, value in os.environ.items() if key != "XDG_RUNTIME_DIR"}
+                    result = run(["bash", "scripts/run-program", program] + arguments, env=environment)
                     self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(result.stderr, "", "nothing on the terminal but the demo's own lines")
                     settings = dict(line.split("=", 1) for line in result.stdout.replace("\r", "").splitlines()
                                     if "=" in line)
                     self.assertEqual(settings.get("displayondesktop"), display_on_desktop)
                     self.assertEqual(settings.get("displayinfloatingwindow"), "1")
+                    self.assertEqual(settings.get("runtime"), "700", "a private runtime folder")
 
     def test_unknown_demo_option_is_refused(self):
         result = run(["bash", "scripts/run-program", "/bin/true", "--bogus"])

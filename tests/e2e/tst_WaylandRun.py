@@ -25,11 +25,10 @@ NO_SERVICE_STATUS = "No wallpaper service for this desktop: Echo"
 NO_SERVICE_LINE = re.compile(r"^\[[^\]]+\] No wallpaper service for this desktop: .+\[HTTP/1\.[01] 200 OK\] "
                              r"Error setting desktop image\.$")
 
-# What the program may say on a Wayland desktop without sound: nothing else, and nothing about windows
-# that could not be made, placed or made translucent.
+# What the program may say on a Wayland desktop without sound, once: nothing else, and nothing about
+# windows that could not be made, placed or made translucent.
 EXPECTED_OUTPUT = (
-    "PulseAudioService: pa_context_connect() failed",
-    "No audio device detected",
+    "tavelin: no sound device was found, so the program plays no sounds",
 )
 
 
@@ -168,6 +167,8 @@ class Run:
 def check_output(output):
     unexpected = [line for line in output.splitlines() if line.strip() and line not in EXPECTED_OUTPUT]
     assert not unexpected, "the program said:\n" + "\n".join(unexpected)
+    repeated = [line for line in EXPECTED_OUTPUT if output.splitlines().count(line) > 1]
+    assert not repeated, "the program said more than once:\n" + "\n".join(repeated)
 
 
 def windows_viewer_and_archive_without_a_wallpaper_service(program, server):
