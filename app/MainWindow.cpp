@@ -233,9 +233,28 @@ void MainWindow::placeOnScreen()
 void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    // Until something has the keyboard, Ctrl+Tab and the keys of the page's controls do nothing; the
+    // window is disabled while it starts, so this waits until it can take the keyboard. A minimised
+    // window is left as it is.
+    if ((event->type() == QEvent::ActivationChange || event->type() == QEvent::EnabledChange) &&
+        isActiveWindow() && isEnabled() && isVisible() && !isMinimized() && focusWidget() == nullptr) {
+        focusFirstControl();
+    }
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
         // Hiding from inside the state change confuses some window managers; hide once it settled.
         QMetaObject::invokeMethod(this, &MainWindow::hideIntoTray, Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::focusFirstControl()
+{
+    QWidget* page = m_pages->currentWidget();
+    for (QWidget* control = page->nextInFocusChain(); page->isAncestorOf(control);
+         control = control->nextInFocusChain()) {
+        if ((control->focusPolicy() & Qt::TabFocus) && control->isEnabled() && control->isVisibleTo(page)) {
+            control->setFocus(Qt::TabFocusReason);
+            return;
+        }
     }
 }
 

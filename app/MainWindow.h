@@ -73,6 +73,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The first control of the page in front takes the keyboard.
+    void focusFirstControl();
     void buildFrame();
     void buildMenus();
     void showStatus(const QString& text, StatusColour colour);

@@ -317,6 +317,28 @@ private Q_SLOTS:
 
     // A line wider than the log wraps, so it is read without scrolling sideways, and the view keeps
     // the time stamp that opens it in sight.
+    // Ctrl+Tab and the page's keys work from the start, without a click first.
+    void keyboardStartsOnTheFirstControl()
+    {
+        MainWindowFixture fixture;
+        fixture.create();
+        MainWindow& mainWindow = fixture.window();
+        RecordingPacing pacing;
+        fixture.program->runCreationSequence();
+        mainWindow.show();
+        mainWindow.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
+        // Start-up lets the window take input once its first cycle has run.
+        mainWindow.setEnabled(true);
+
+        auto* pages = fixture.find<QTabWidget>(QStringLiteral("pages"));
+        QTRY_VERIFY(mainWindow.focusWidget() != nullptr);
+        QVERIFY2(pages->currentWidget()->isAncestorOf(mainWindow.focusWidget()),
+                 qPrintable(mainWindow.focusWidget()->objectName()));
+        QTest::keyClick(mainWindow.focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(pages->currentIndex(), 1);
+    }
+
     void logsWrapLongLines()
     {
         MainWindowFixture fixture;
