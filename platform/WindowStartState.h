@@ -15,3 +15,10 @@ void forgetMinimizedStart(QWindow& window);
 // meantime. Call this after the window was created and before it is shown. Returns false where the
 // window system has no such state; minimise the shown window there.
 bool mapMinimizedWhenShown(QWindow& window);
+
+// Keeps the shown window above the others, or no longer (on X11, _NET_WM_STATE_ABOVE through the
+// window manager). Qt's own way, the WindowStaysOnTopHint flag, destroys the native window and makes a
+// new one, under a new id that window rules and tools no longer know. The state lasts while the
+// window is shown, and a hidden window is not asked: call it again once it is shown anew. Returns
+// false where the window system has no such request; set the flag there.
+bool keepAbove(QWindow& window, bool above);

@@ -3,6 +3,7 @@
 #include "cycle/CyclePicture.h"
 #include "platform/Pacing.h"
 #include "platform/WindowOpacity.h"
+#include "platform/WindowStartState.h"
 #include "viewer/AspectFit.h"
 #include "viewer/WindowFraming.h"
 
@@ -19,6 +20,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 namespace {
@@ -421,6 +423,11 @@ void ViewerWindow::setStayOnTop(bool on)
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) {
         return;
     }
+    if (windowHandle() != nullptr && keepAbove(*windowHandle(), on)) {
+        // The window system keeps it above; the widget only records it (see showEvent).
+        overrideWindowFlags(windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
+        return;
+    }
     // Changing the flags hides the window; it comes back in the same place and size.
     const bool wasVisible = isVisible();
     const QPoint position = pos();
@@ -557,6 +564,16 @@ void ViewerWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     updateAnimationRunning();
+    // A window shown anew is a new client to the window manager, which has forgotten that it was
+    // kept above; it is asked again once it manages the window.
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) && windowHandle() != nullptr &&
+        !(windowHandle()->flags() & Qt::WindowStaysOnTopHint)) {
+        WindowFraming::whenFramed(*this, [this] {
+            if (isVisible() && windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+                keepAbove(*windowHandle(), true);
+            }
+        });
+    }
 }
 
 void ViewerWindow::hideEvent(QHideEvent* event)

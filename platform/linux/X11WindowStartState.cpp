@@ -57,3 +57,30 @@ bool mapMinimizedWhenShown(QWindow& window)
     XFree(hints);
     return true;
 }
+
+bool keepAbove(QWindow& window, bool above)
+{
+    Display* display = x11Display();
+    if (display == nullptr) {
+        return false;
+    }
+    if (!window.isVisible()) {
+        return true;
+    }
+    // EWMH: a mapped window asks the window manager, which answers by setting the property.
+    constexpr long Remove = 0;
+    constexpr long Add = 1;
+    constexpr long SourceApplication = 1;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window.winId();
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = above ? Add : Remove;
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_ABOVE", False));
+    event.xclient.data.l[3] = SourceApplication;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display);
+    return true;
+}

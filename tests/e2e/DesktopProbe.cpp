@@ -182,6 +182,12 @@ bool DesktopProbe::isMinimized(WindowId window) const
     return !state.isEmpty() && state.first() == IconicState;
 }
 
+bool DesktopProbe::isKeptAbove(WindowId window) const
+{
+    const auto above = static_cast<WindowId>(XInternAtom(m_display.get(), "_NET_WM_STATE_ABOVE", False));
+    return windowProperty(window, "_NET_WM_STATE").contains(above);
+}
+
 double DesktopProbe::opacity(WindowId window) const
 {
     const QList<WindowId> opacity = windowProperty(window, "_NET_WM_WINDOW_OPACITY");

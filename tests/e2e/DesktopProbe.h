@@ -48,6 +48,8 @@ public:
     bool isViewable(WindowId window) const;
     // The window manager holds the window minimised (WM_STATE IconicState).
     bool isMinimized(WindowId window) const;
+    // The window manager keeps the window above the others (_NET_WM_STATE_ABOVE).
+    bool isKeptAbove(WindowId window) const;
     // The window's opacity as the window manager reads it (_NET_WM_WINDOW_OPACITY), 1.0 when unset.
     double opacity(WindowId window) const;
     // The window's own area (without the frame the window manager adds), in screen coordinates.

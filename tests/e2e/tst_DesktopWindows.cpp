@@ -111,10 +111,10 @@ std::optional<DesktopProbe::WindowId> waitForTrayIcon(const DesktopProbe& probe,
         limit);
 }
 
-// Picks an item of the tray menu by its access key, the way a user does: a right click on the icon
-// and the key. Returns what went wrong, or nothing.
-QString chooseFromTrayMenu(const DesktopProbe& probe, const QString& display, qint64 pid,
-                           DesktopProbe::WindowId icon, const QString& key)
+// Picks an item of a window's menu (the tray icon's, the viewer's) the way a user does: a right click
+// on the window and the keys. Returns what went wrong, or nothing.
+QString chooseFromMenu(const DesktopProbe& probe, const QString& display, qint64 pid,
+                       DesktopProbe::WindowId window, const QStringList& keys)
 {
     // Two right clicks on the same spot within the double-click time (Qt's default, 400 ms) make a
     // double click, which opens no menu; a user's two trips to the menu are never that quick.
@@ -131,26 +131,26 @@ QString chooseFromTrayMenu(const DesktopProbe& probe, const QString& display, qi
         }
         const bool clicked =
             xdotoolOn(display, {QStringLiteral("mousemove"), QStringLiteral("--window"),
-                                QString::number(icon), QStringLiteral("11"), QStringLiteral("11"),
+                                QString::number(window), QStringLiteral("11"), QStringLiteral("11"),
                                 QStringLiteral("click"), QStringLiteral("3")});
         sinceLastClick.start();
         if (!clicked) {
-            return QStringLiteral("xdotool could not click the icon");
+            return QStringLiteral("xdotool could not click the window");
         }
         menu = DesktopProbe::waitForWindow(
             [&] { return probe.viewableWindowsOfProcess(pid); },
             [&](DesktopProbe::WindowId window) { return !before.contains(window); }, StepLimit / 2);
     }
     if (!menu) {
-        return QStringLiteral("the tray menu did not show after %1 clicks").arg(ClickTries);
+        return QStringLiteral("the menu did not show after %1 clicks").arg(ClickTries);
     }
-    if (!xdotoolOn(display, {QStringLiteral("key"), key})) {
+    if (!xdotoolOn(display, QStringList{QStringLiteral("key")} + keys)) {
         return QStringLiteral("xdotool could not press the key");
     }
     if (!DesktopProbe::waitForWindow([&] { return QList<DesktopProbe::WindowId>{*menu}; },
                                      [&](DesktopProbe::WindowId window) { return !probe.isViewable(window); },
                                      StepLimit)) {
-        return QStringLiteral("the tray menu stayed open");
+        return QStringLiteral("the menu stayed open");
     }
     return QString();
 }
@@ -255,6 +255,38 @@ private Q_SLOTS:
         QVERIFY2(m_probe->geometry(*viewer).size() == firstSize, qPrintable(describe(*m_probe, *viewer)));
         QVERIFY2(m_probe->frameGeometry(*viewer).topLeft() == QPoint(0, 0),
                  qPrintable(describe(*m_probe, *viewer)));
+    }
+
+    // Stay On Top, on and off from the viewer's menu: the window manager keeps the same window above
+    // the others, so window rules and tools that know its id keep finding it.
+    void stayOnTopKeepsTheViewersWindow()
+    {
+        TestHttpServer server;
+        QVERIFY(server.isListening());
+        server.setAnswers("/y.jpg", servedForCycles(jpegPicture(QSize(400, 300), QColor(90, 40, 160)), 1));
+        const Source yankee{QStringLiteral("Yankee"), server.url(QStringLiteral("/y.jpg"))};
+        ProgramUnderTest program;
+        writeViewerSettings(program, {yankee}, 2);
+        QProcess& tavelin = program.start({QStringLiteral("--no-splash")});
+        const qint64 pid = tavelin.processId();
+        const std::optional<DesktopProbe::WindowId> viewer =
+            m_probe->waitForNamedWindow(pid, yankee.line(), StartLimit);
+        QVERIFY2(viewer, "the viewer shows the source");
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() > 2, StartLimit);
+        QVERIFY(!m_probe->isKeptAbove(*viewer));
+        const QString display = qEnvironmentVariable("DISPLAY");
+        const QStringList stayOnTop{QStringLiteral("Down"), QStringLiteral("Return")};
+
+        for (const bool above : {true, false}) {
+            const QString choosing = chooseFromMenu(*m_probe, display, pid, *viewer, stayOnTop);
+            QVERIFY2(choosing.isEmpty(), qPrintable(choosing));
+            QTRY_VERIFY2_WITH_TIMEOUT(m_probe->isKeptAbove(*viewer) == above,
+                                      above ? "the viewer's window is kept above" : "and no longer",
+                                      StepLimit);
+            QVERIFY2(m_probe->isViewable(*viewer), "the same window still shows");
+        }
+        tavelin.terminate();
+        QVERIFY(tavelin.waitForFinished(15000));
     }
 
     // A window manager that frames the viewer only after the program has shown it: the program
@@ -379,12 +411,12 @@ private Q_SLOTS:
 
         for (int round = 1; round <= 10; ++round) {
             const QString where = QStringLiteral("round %1").arg(round);
-            const QString sending = chooseFromTrayMenu(*m_probe, display, pid, *icon, QStringLiteral("t"));
+            const QString sending = chooseFromMenu(*m_probe, display, pid, *icon, {QStringLiteral("t")});
             QVERIFY2(sending.isEmpty(), qPrintable(where + QStringLiteral(": ") + sending));
             QTRY_VERIFY2_WITH_TIMEOUT(
                 !m_probe->isViewable(*mainWindow) && !m_probe->managedWindows().contains(*mainWindow),
                 qPrintable(where + QStringLiteral(": the window went into the tray")), StepLimit);
-            const QString showing = chooseFromTrayMenu(*m_probe, display, pid, *icon, QStringLiteral("s"));
+            const QString showing = chooseFromMenu(*m_probe, display, pid, *icon, {QStringLiteral("s")});
             QVERIFY2(showing.isEmpty(), qPrintable(where + QStringLiteral(": ") + showing));
             QTRY_VERIFY2_WITH_TIMEOUT(
                 m_probe->isViewable(*mainWindow) && !m_probe->isMinimized(*mainWindow) &&
@@ -427,8 +459,7 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(!probe.isViewable(*mainWindow) &&
                                       !probe.managedWindows().contains(*mainWindow),
                                   "minimising now hides the window into the tray", StepLimit);
-        QCOMPARE(chooseFromTrayMenu(probe, desktop.displayName(), pid, *icon, QStringLiteral("s")),
-                 QString());
+        QCOMPARE(chooseFromMenu(probe, desktop.displayName(), pid, *icon, {QStringLiteral("s")}), QString());
         QTRY_VERIFY2_WITH_TIMEOUT(probe.isViewable(*mainWindow), "the tray menu brings the window back",
                                   StepLimit);
         QCOMPARE(tavelin.state(), QProcess::Running);
