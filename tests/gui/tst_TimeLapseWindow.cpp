@@ -3,11 +3,14 @@
 #include "support/TimeLapseArchive.h"
 #include "viewer/TimeLapseWindow.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -292,6 +295,44 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCOMPARE(radarWindow.picture->geometry(), before);
         QVERIFY(QFile::exists(*radarWindow.prompts.saveAnswer));
+    }
+
+    // The help page of the window names each of its controls, ranges and keys as the window shows them.
+    void helpPageNamesEveryControlAndKey()
+    {
+        QFile help(QStringLiteral(TAVELIN_TIME_LAPSE_HELP));
+        QVERIFY2(help.open(QIODevice::ReadOnly), qPrintable(help.fileName()));
+        const QString page = QString::fromUtf8(help.readAll())
+                                 .replace(QStringLiteral("&hellip;"), QStringLiteral("\u2026"))
+                                 .replace(QStringLiteral("&#39;"), QStringLiteral("'"));
+        Logs logs;
+        FakePrompts prompts;
+        TimeLapseWindow window(logs, prompts);
+
+        QStringList names;
+        for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+            names.append(button->text());
+        }
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            if (label->buddy() != nullptr) {
+                names.append(label->text().remove(QLatin1Char(':')));
+            }
+        }
+        auto* range = window.findChild<QComboBox*>(QStringLiteral("rangeBox"));
+        for (int item = 0; item < range->count(); ++item) {
+            names.append(range->itemText(item));
+        }
+        // Qt's short name for the key is not the one written on it.
+        const QHash<QString, QString> spoken = {{QStringLiteral("Esc"), QStringLiteral("Escape")}};
+        for (const QShortcut* shortcut : window.findChildren<QShortcut*>()) {
+            const QString key = shortcut->key().toString();
+            names.append(spoken.value(key, key));
+        }
+        QVERIFY(names.size() >= 20);
+        for (QString name : names) {
+            name.remove(QLatin1Char('&'));
+            QVERIFY2(page.contains(name), qPrintable(name));
+        }
     }
 
     void emptyOrMissingFolder()
