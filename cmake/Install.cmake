@@ -61,6 +61,6 @@ install(CODE "
     file(WRITE \"\${entry}\" \"\${content}\")
 ")
 
-# The manual page carries the program's version.
-configure_file(${PROJECT_SOURCE_DIR}/docs/tavelin.1 ${TAVELIN_DOCUMENTS_DIR}/tavelin.1 @ONLY)
+# The manual page is a template that carries the program's version.
+configure_file(${PROJECT_SOURCE_DIR}/docs/tavelin.1.in ${TAVELIN_DOCUMENTS_DIR}/tavelin.1 @ONLY)
 install(FILES ${TAVELIN_DOCUMENTS_DIR}/tavelin.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -18,7 +18,7 @@ using Encoder = std::unique_ptr<WebPAnimEncoder, decltype(&WebPAnimEncoderDelete
 struct Frame
 {
     QImage image; // in the frame's format and size; null when the picture did not read
-    QString error;
+    SkippedPicture skipped;
 };
 
 // A frame size WebP can hold: its sides end at WEBP_MAX_DIMENSION.
@@ -35,10 +35,10 @@ Frame readFrame(const QString& path, QSize frame)
     const LoadedPicture picture =
         frame.isValid() ? PictureLoader::loadStillWithin(path, frame) : PictureLoader::loadStill(path);
     if (!picture.ok()) {
-        return Frame{QImage(), QStringLiteral("Time-lapse skipped \"%1\": %2").arg(path, picture.error)};
+        return Frame{QImage(), SkippedPicture{path, picture.error}};
     }
     const QSize size = frame.isValid() ? frame : frameSizeFor(picture.image.size());
-    return Frame{TimeLapseExporter::fitIntoFrame(picture.image, size), QString()};
+    return Frame{TimeLapseExporter::fitIntoFrame(picture.image, size), {}};
 }
 
 int timestampOf(int frame, int framesPerSecond)
@@ -109,7 +109,7 @@ ExportOutcome write(const QStringList& pictures, const QString& target, const Ex
         }
         Frame frame = next.valid() ? next.get() : readFrame(pictures[index], frameSize);
         if (frame.image.isNull()) {
-            outcome.skipped.append(frame.error);
+            outcome.skipped.append(frame.skipped);
         } else if (!encoder) {
             frameSize = frame.image.size();
             WebPAnimEncoderOptions encoderOptions;

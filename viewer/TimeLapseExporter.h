@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -13,10 +14,17 @@ struct ExportOptions
     float quality = 75; // lossy WebP quality, 0 to 100
 };
 
+// A picture of the series that could not be read, and why.
+struct SkippedPicture
+{
+    QString path;
+    QString reason;
+};
+
 struct ExportOutcome
 {
     int framesWritten = 0;
-    QStringList skipped; // one line for the error log per picture that could not be read
+    QList<SkippedPicture> skipped;
     bool cancelled = false;
 };
 

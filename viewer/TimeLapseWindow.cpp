@@ -75,10 +75,35 @@ void FrameDecoder::decode(quint64 generation, int index, const QString& path, QS
     Q_EMIT decoded(generation, index, picture.image, picture.error);
 }
 
+void StatusLine::setLine(const QString& text)
+{
+    setText(text);
+    setToolTip(text);
+}
+
+QSize StatusLine::minimumSizeHint() const
+{
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+QSize StatusLine::sizeHint() const
+{
+    return {0, QLabel::sizeHint().height()};
+}
+
+void StatusLine::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
+                     fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width()));
+}
+
 PictureArea::PictureArea(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumSize(160, 90);
 }
 
 void PictureArea::setImage(const QImage& image)
@@ -136,10 +161,14 @@ void TimeLapseWindow::buildControls()
 {
     m_titleList = named(new QTreeWidget(this), QStringLiteral("titleList"), QStringLiteral("Titles"));
     m_titleList->setRootIsDecorated(false);
+    m_titleList->setUniformRowHeights(true);
     m_titleList->setHeaderLabels(
         {QStringLiteral("Title"), QStringLiteral("Pictures"), QStringLiteral("From"), QStringLiteral("To")});
+    // A long title is shortened rather than scrolled to, so no scroll bar takes one of the few rows.
+    m_titleList->header()->setStretchLastSection(false);
     m_titleList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_titleList->setMaximumHeight(fontMetrics().height() * 8);
+    m_titleList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_titleList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     m_range = named(new QComboBox(this), QStringLiteral("rangeBox"), QStringLiteral("&Range:"));
     m_range->addItem(QStringLiteral("Last hour"), int(TimeRange::LastHour));
@@ -196,15 +225,26 @@ void TimeLapseWindow::buildControls()
     controlRow->addStretch(1);
     controlRow->addWidget(m_save);
 
-    m_progress = named(new QProgressBar(this), QStringLiteral("exportProgress"), QStringLiteral("Saving"));
-    m_cancel = button(QStringLiteral("cancelExportButton"), QStringLiteral("&Cancel"), this);
-    auto* exportRow = new QHBoxLayout;
-    exportRow->addWidget(m_progress, 1);
-    exportRow->addWidget(m_cancel);
-    m_progress->hide();
-    m_cancel->hide();
-    m_status = named(new QLabel(this), QStringLiteral("timeLapseStatus"), QStringLiteral("Status"));
-    m_status->setWordWrap(true);
+    m_status = named(new StatusLine(this), QStringLiteral("timeLapseStatus"), QStringLiteral("Status"));
+    m_skippedCount =
+        named(new QLabel(this), QStringLiteral("skippedLabel"), QStringLiteral("Pictures skipped"));
+    // The progress and Cancel keep their room while hidden, so nothing moves when saving starts.
+    m_exportControls = new QWidget(this);
+    m_progress =
+        named(new QProgressBar(m_exportControls), QStringLiteral("exportProgress"), QStringLiteral("Saving"));
+    m_cancel = button(QStringLiteral("cancelExportButton"), QStringLiteral("&Cancel"), m_exportControls);
+    auto* exportControlsLayout = new QHBoxLayout(m_exportControls);
+    exportControlsLayout->setContentsMargins(0, 0, 0, 0);
+    exportControlsLayout->addWidget(m_progress);
+    exportControlsLayout->addWidget(m_cancel);
+    QSizePolicy keepsItsRoom = m_exportControls->sizePolicy();
+    keepsItsRoom.setRetainSizeWhenHidden(true);
+    m_exportControls->setSizePolicy(keepsItsRoom);
+    m_exportControls->hide();
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(m_status, 1);
+    statusRow->addWidget(m_exportControls);
+    statusRow->addWidget(m_skippedCount);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_titleList);
@@ -213,8 +253,7 @@ void TimeLapseWindow::buildControls()
     layout->addWidget(m_moment);
     layout->addWidget(m_slider);
     layout->addLayout(controlRow);
-    layout->addLayout(exportRow);
-    layout->addWidget(m_status);
+    layout->addLayout(statusRow);
 
     connect(m_titleList, &QTreeWidget::currentItemChanged, this, &TimeLapseWindow::selectRange);
     connect(m_range, &QComboBox::currentIndexChanged, this, [this] {
@@ -244,6 +283,8 @@ void TimeLapseWindow::buildControls()
     addShortcut(QKeySequence(Qt::Key_Space), [this] { togglePlaying(); });
     addShortcut(QKeySequence(Qt::Key_Left), [this] { step(-1); });
     addShortcut(QKeySequence(Qt::Key_Right), [this] { step(1); });
+    addShortcut(QKeySequence(Qt::Key_Home), [this] { goTo(0); });
+    addShortcut(QKeySequence(Qt::Key_End), [this] { goTo(int(m_selection.size()) - 1); });
     addShortcut(QKeySequence(Qt::Key_Escape), [this] { close(); });
 }
 
@@ -270,7 +311,7 @@ void TimeLapseWindow::openFolder(const QString& folder, const QWidget* parent)
 void TimeLapseWindow::rescan()
 {
     const QString previous = currentTitle();
-    m_reportedFailures.clear();
+    m_skipped.clear();
     m_index = m_folder.isEmpty() || !QDir(m_folder).exists() ? ArchiveIndex() : ArchiveIndex::scan(m_folder);
     const QSignalBlocker blocker(m_titleList);
     m_titleList->clear();
@@ -285,14 +326,24 @@ void TimeLapseWindow::rescan()
         }
     }
     m_titleList->setCurrentItem(current);
+    fitTitleListToRows();
     if (current == nullptr) {
-        m_status->setText(m_folder.isEmpty() || !QDir(m_folder).exists()
+        m_status->setLine(m_folder.isEmpty() || !QDir(m_folder).exists()
                               ? QStringLiteral("Choose a valid Picture Archive Directory first.")
                               : QStringLiteral("The archive folder holds no archived pictures."));
     } else {
-        m_status->clear();
+        m_status->setLine(QString());
     }
     selectRange();
+}
+
+void TimeLapseWindow::fitTitleListToRows()
+{
+    const int rows = qBound(1, m_titleList->topLevelItemCount(), TitleRowsShown);
+    const int rowHeight = m_titleList->topLevelItemCount() > 0 ? m_titleList->sizeHintForRow(0)
+                                                               : m_titleList->fontMetrics().height();
+    m_titleList->setFixedHeight(m_titleList->header()->sizeHint().height() + rows * rowHeight +
+                                2 * m_titleList->frameWidth());
 }
 
 QString TimeLapseWindow::currentTitle() const
@@ -327,11 +378,42 @@ void TimeLapseWindow::selectRange()
         control->setEnabled(!m_selection.isEmpty());
     }
     m_save->setEnabled(!m_selection.isEmpty() && !m_export.joinable());
+    showSkipped();
     if (m_selection.isEmpty()) {
         m_moment->setText(QStringLiteral("No pictures in this range"));
         return;
     }
     setPosition(0);
+}
+
+void TimeLapseWindow::noteSkipped(const SkippedPicture& picture)
+{
+    if (m_skipped.contains(picture.path)) {
+        return;
+    }
+    m_skipped.insert(picture.path, picture.reason);
+    m_logs.addErrorLine(timeStamp() +
+                        QStringLiteral("Time-lapse skipped \"%1\": %2").arg(picture.path, picture.reason));
+    showSkipped();
+}
+
+void TimeLapseWindow::showSkipped()
+{
+    QStringList reasons;
+    if (!m_skipped.isEmpty()) {
+        for (const ArchivePicture& picture : m_selection) {
+            const auto skipped = m_skipped.constFind(picture.path);
+            if (skipped != m_skipped.constEnd()) {
+                reasons.append(QFileInfo(picture.path).fileName() + QStringLiteral(": ") + *skipped);
+            }
+        }
+    }
+    m_skippedCount->setText(reasons.isEmpty() ? QString()
+                            : reasons.size() == 1
+                                ? QStringLiteral("1 picture skipped")
+                                : QStringLiteral("%1 pictures skipped").arg(reasons.size()));
+    m_skippedCount->setToolTip(reasons.join(QLatin1Char('\n')));
+    m_skippedCount->setAccessibleDescription(m_skippedCount->toolTip());
 }
 
 void TimeLapseWindow::setPosition(int position)
@@ -413,12 +495,7 @@ void TimeLapseWindow::frameDecoded(quint64 generation, int index, const QImage& 
         return;
     }
     if (!error.isEmpty()) {
-        const QString path = m_selection.at(index).path;
-        if (!m_reportedFailures.contains(path)) {
-            m_reportedFailures.insert(path);
-            m_logs.addErrorLine(timeStamp() +
-                                QStringLiteral("Time-lapse skipped \"%1\": %2").arg(path, error));
-        }
+        noteSkipped(SkippedPicture{m_selection.at(index).path, error});
     }
     m_frames.insert(index, Slot{image, !error.isEmpty()});
     if (index == m_position) {
@@ -482,8 +559,13 @@ void TimeLapseWindow::playNextFrame()
 
 void TimeLapseWindow::step(int direction)
 {
+    goTo(m_position + direction);
+}
+
+void TimeLapseWindow::goTo(int position)
+{
     setPlaying(false);
-    setPosition(m_position + direction);
+    setPosition(position);
 }
 
 void TimeLapseWindow::saveAnimation()
@@ -511,10 +593,9 @@ void TimeLapseWindow::saveAnimation()
     const ExportOptions options{.framesPerSecond = m_speed->value()};
     m_progress->setRange(0, int(pictures.size()));
     m_progress->setValue(0);
-    m_progress->show();
-    m_cancel->show();
+    m_exportControls->show();
     m_save->setEnabled(false);
-    m_status->setText(QStringLiteral("Saving %1\u2026").arg(target));
+    m_status->setLine(QStringLiteral("Saving %1\u2026").arg(target));
     m_export = std::jthread([this, pictures, target, options](std::stop_token stop) {
         ExportOutcome outcome;
         QString error;
@@ -543,19 +624,18 @@ void TimeLapseWindow::exportFinished(const ExportOutcome& outcome, const QString
 {
     m_export.join();
     m_export = std::jthread();
-    m_progress->hide();
-    m_cancel->hide();
+    m_exportControls->hide();
     m_save->setEnabled(!m_selection.isEmpty());
-    for (const QString& line : outcome.skipped) {
-        m_logs.addErrorLine(timeStamp() + line);
+    for (const SkippedPicture& picture : outcome.skipped) {
+        noteSkipped(picture);
     }
     if (!error.isEmpty()) {
         m_logs.addErrorLine(timeStamp() + error);
-        m_status->setText(error);
+        m_status->setLine(error);
     } else if (outcome.cancelled) {
-        m_status->setText(QStringLiteral("Saving cancelled; no file was written."));
+        m_status->setLine(QStringLiteral("Saving cancelled; no file was written."));
     } else {
-        m_status->setText(QStringLiteral("Saved %1 frames to %2").arg(outcome.framesWritten).arg(target));
+        m_status->setLine(QStringLiteral("Saved %1 frames to %2").arg(outcome.framesWritten).arg(target));
     }
 }
 

@@ -7,7 +7,9 @@
 #include <memory>
 #include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QThread>
@@ -20,7 +22,6 @@ class Prompts;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
-class QLabel;
 class QProgressBar;
 class QPushButton;
 class QSlider;
@@ -69,6 +70,21 @@ private:
     QImage m_image;
 };
 
+// One line whatever its text, so a long path never widens the window or moves the picture: a text
+// too long is shortened in the middle, and the whole of it is the tooltip.
+class StatusLine : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    void setLine(const QString& text);
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // The time-lapse window: replays the pictures of one title of the archive folder in the order of the
 // time stamps in their names, and saves them as an animated WebP. Like the viewer it has no parent and
 // closing it only hides it; replay pauses then, so a hidden window costs nothing.
@@ -76,6 +92,9 @@ class TimeLapseWindow : public QWidget
 {
     Q_OBJECT
 public:
+    // The title list shows this many rows at most and scrolls beyond, so the picture keeps the room.
+    static constexpr int TitleRowsShown = 4;
+
     TimeLapseWindow(Logs& logs, Prompts& prompts);
     ~TimeLapseWindow() override;
 
@@ -96,9 +115,13 @@ private:
     void rescan();
     void selectRange();
     void setPosition(int position);
+    void goTo(int position);
     void requestFramesAround();
     void frameDecoded(quint64 generation, int index, const QImage& image, const QString& error);
     void showCurrentFrame();
+    void noteSkipped(const SkippedPicture& picture);
+    void showSkipped();
+    void fitTitleListToRows();
     void togglePlaying();
     void setPlaying(bool playing);
     void playNextFrame();
@@ -125,7 +148,8 @@ private:
     quint64 m_generation = 0;
     QHash<int, Slot> m_frames;
     QSet<int> m_requested;
-    QSet<QString> m_reportedFailures;
+    // The pictures found unreadable since the folder was listed, by path, with the reason.
+    QMap<QString, QString> m_skipped;
     QTimer m_playTimer;
 
     QTreeWidget* m_titleList = nullptr;
@@ -141,9 +165,11 @@ private:
     QSpinBox* m_speed = nullptr;
     QCheckBox* m_loop = nullptr;
     QPushButton* m_save = nullptr;
+    QWidget* m_exportControls = nullptr;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_cancel = nullptr;
-    QLabel* m_status = nullptr;
+    StatusLine* m_status = nullptr;
+    QLabel* m_skippedCount = nullptr;
 
     FrameDecoder m_decoder;
     QThread m_decoderThread;

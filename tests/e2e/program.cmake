@@ -7,5 +7,6 @@ add_dependencies(tst_ProgramRun tavelin)
 # The command line's answers and the manual page, with no display: nothing may need one.
 tavelin_add_test(tst_CommandLine SOURCES e2e/tst_CommandLine.cpp TIMEOUT 300 LABELS e2e)
 target_compile_definitions(tst_CommandLine PRIVATE TAVELIN_BINARY="$<TARGET_FILE:tavelin>"
-    TAVELIN_PROJECT_VERSION="${PROJECT_VERSION}" TAVELIN_MANUAL_PAGE="${PROJECT_BINARY_DIR}/share/tavelin/tavelin.1")
+    TAVELIN_PROJECT_VERSION="${PROJECT_VERSION}" TAVELIN_MANUAL_PAGE="${PROJECT_BINARY_DIR}/share/tavelin/tavelin.1"
+    TAVELIN_HELP_FOLDER="${PROJECT_BINARY_DIR}/share/tavelin/help")
 add_dependencies(tst_CommandLine tavelin)

@@ -37,6 +37,17 @@ Run runProgram(const QStringList& arguments, const QString& runtimeFolder)
             QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
+// The long options that the usage names.
+QStringList longOptionsOf(const QString& usage)
+{
+    const QRegularExpression longOption(QStringLiteral("--[a-z-]+"));
+    QStringList options;
+    for (const QRegularExpressionMatch& match : longOption.globalMatch(usage)) {
+        options.append(match.captured());
+    }
+    return options;
+}
+
 } // namespace
 
 class tst_CommandLine : public QObject
@@ -126,11 +137,9 @@ private Q_SLOTS:
         QVERIFY2(page.contains(QStringLiteral("Tavelin ") + QStringLiteral(TAVELIN_PROJECT_VERSION)),
                  "the page carries the program's version");
 
-        const QRegularExpression longOption(QStringLiteral("--[a-z-]+"));
-        QStringList options;
-        for (const QRegularExpressionMatch& match : longOption.globalMatch(m_usage)) {
-            options.append(match.captured());
-        }
+        QVERIFY2(!page.contains(QLatin1Char('@')), "every placeholder of the template is filled in");
+
+        const QStringList options = longOptionsOf(m_usage);
         QVERIFY(options.size() >= 4);
         for (const QString& option : options) {
             QVERIFY2(page.contains(option), qPrintable(option));
@@ -139,6 +148,28 @@ private Q_SLOTS:
              {QStringLiteral("Tavelin.ini"), QStringLiteral("Tavelin.src"), QStringLiteral("Tavelin.sel"),
               QStringLiteral("autostart/tavelin.desktop")}) {
             QVERIFY2(page.contains(file), qPrintable(file));
+        }
+    }
+
+    // The help a user opens from the program describes the same options and the same answer to a
+    // wrong one.
+    void helpPagesNameEveryOption()
+    {
+        QString pages;
+        const QDir folder(QStringLiteral(TAVELIN_HELP_FOLDER));
+        for (const QString& name : folder.entryList({QStringLiteral("*.htm")}, QDir::Files)) {
+            QFile page(folder.filePath(name));
+            QVERIFY(page.open(QIODevice::ReadOnly));
+            pages += QString::fromUtf8(page.readAll()).replace(QStringLiteral("&#39;"), QStringLiteral("'"));
+        }
+        for (const QString& option : longOptionsOf(m_usage)) {
+            QVERIFY2(pages.contains(option), qPrintable(option));
+        }
+        QTemporaryDir runtimeFolder;
+        const Run wrong = runProgram({QStringLiteral("--bogus")}, runtimeFolder.path());
+        QCOMPARE(wrong.exitCode, 2);
+        for (const QString& line : wrong.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            QVERIFY2(pages.contains(line), qPrintable(line));
         }
     }
 };

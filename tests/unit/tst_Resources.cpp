@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -146,6 +147,42 @@ private Q_SLOTS:
         QVERIFY(help.startsWith("ITSF"));
         QVERIFY(help.contains("/index.htm"));
         QVERIFY(help.contains("/proxy.htm"));
+    }
+
+    // Every page of the help is in the compiled file, its project and its contents, and every link of
+    // the pages, the contents and the index leads to a page that is there.
+    void helpPagesAreListedAndLinked()
+    {
+        const QDir help(QStringLiteral(TAVELIN_BINARY_DIR "/share/tavelin/help"));
+        const QStringList pageList = help.entryList({QStringLiteral("*.htm")}, QDir::Files);
+        const QSet<QString> pages(pageList.cbegin(), pageList.cend());
+        QVERIFY(pages.size() >= 10);
+        const auto targets = [&help](const QString& file, const QString& pattern) {
+            QSet<QString> found;
+            const QString text = QString::fromUtf8(contents(help.filePath(file)));
+            for (const QRegularExpressionMatch& match : QRegularExpression(pattern).globalMatch(text)) {
+                found.insert(match.captured(1));
+            }
+            return found;
+        };
+        const QString local = QStringLiteral("<param name=\"Local\" value=\"([^\"]+)\">");
+        QCOMPARE(targets(QStringLiteral("toc.hhc"), local), pages);
+        QVERIFY(pages.contains(targets(QStringLiteral("index.hhk"), local)));
+        QCOMPARE(targets(QStringLiteral("TavelinHelp.hhp"), QStringLiteral("(?m)^([^\\s=\\[]+\\.htm)$")),
+                 pages);
+        for (const QString& page : pages) {
+            const QSet<QString> links = targets(page, QStringLiteral("href=\"([^\":#]+)\""));
+            for (const QString& link : links) {
+                QVERIFY2(help.exists(link), qPrintable(page + QStringLiteral(" links to ") + link));
+            }
+        }
+#ifdef TAVELIN_COMPILED_HELP
+        const QByteArray compiled =
+            contents(QStringLiteral(TAVELIN_BINARY_DIR "/share/tavelin/TavelinHelp.chm"));
+        for (const QString& page : pages) {
+            QVERIFY2(compiled.contains("/" + page.toUtf8()), qPrintable(page));
+        }
+#endif
     }
 
     // What a user's desktop menu needs: the program, the documents in the data folder where the

@@ -70,7 +70,8 @@ private Q_SLOTS:
         QCOMPARE(outcome.framesWritten, 19);
         QVERIFY(!outcome.cancelled);
         QCOMPARE(outcome.skipped.size(), 1);
-        QVERIFY(outcome.skipped[0].contains(radar[4].path));
+        QCOMPARE(outcome.skipped[0].path, radar[4].path);
+        QVERIFY(!outcome.skipped[0].reason.isEmpty());
         QCOMPARE(progress.size(), 20);
         QCOMPARE(progress.constLast(), 20);
         QVERIFY(std::is_sorted(progress.begin(), progress.end()));
