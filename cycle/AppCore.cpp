@@ -42,6 +42,7 @@ AppCore::AppCore(CoreServices services, QObject* parent)
     m_archive = std::make_unique<PictureArchive>(m_state, m_settings, *m_services.prompts, *m_services.sound);
     m_cycle = std::make_unique<RefreshCycle>(m_state, m_settings, m_logs, *m_refreshTimer, *m_downloader,
                                              *m_wallpaper, m_viewerSlot, *m_archive);
+    connect(m_cycle.get(), &RefreshCycle::cycleFinished, this, &AppCore::cycleFinished);
 }
 
 AppCore::~AppCore() = default;
@@ -143,6 +144,11 @@ void AppCore::stopForClose()
     m_refreshTimer->setEnabled(false);
     // A cycle waiting for its download gives up once the events stop; none restarts the timer.
     m_cycle->setTerminating();
+}
+
+bool AppCore::isCycleRunning() const
+{
+    return !m_cycle->isIdle();
 }
 
 void AppCore::clearDesktopWallpaper()

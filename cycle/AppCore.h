@@ -68,6 +68,7 @@ public:
     void quickSnap();
     // The program is closing: the timer stops and a waiting cycle gives up.
     void stopForClose();
+    bool isCycleRunning() const;
     // Throws DesktopUnavailable when no desktop can be reached.
     void clearDesktopWallpaper();
 
@@ -76,12 +77,19 @@ public:
 
     QString settingsFilePath() const;
 
+Q_SIGNALS:
+    // A refresh cycle that began its work has ended, whatever its end.
+    void cycleFinished();
+
 private:
     // Stands in for the viewer window until start-up has created it.
     struct ViewerSlot final : ViewerDisplay
     {
         ViewerDisplay* viewer = nullptr;
-        bool showPicture() override { return viewer == nullptr || viewer->showPicture(); }
+        bool showPicture(const CyclePicture& picture) override
+        {
+            return viewer == nullptr || viewer->showPicture(picture);
+        }
     };
 
     void keepRefreshInRange();
