@@ -42,7 +42,6 @@ AppCore::AppCore(CoreServices services, QObject* parent)
     m_archive = std::make_unique<PictureArchive>(m_state, m_settings, *m_services.prompts, *m_services.sound);
     m_cycle = std::make_unique<RefreshCycle>(m_state, m_settings, m_logs, *m_refreshTimer, *m_downloader,
                                              *m_wallpaper, m_viewerSlot, *m_archive);
-    connect(m_cycle.get(), &RefreshCycle::cycleFinished, this, &AppCore::cycleFinished);
 }
 
 AppCore::~AppCore() = default;

@@ -68,6 +68,7 @@ public:
     void quickSnap();
     // The program is closing: the timer stops and a waiting cycle gives up.
     void stopForClose();
+    // A cycle runs from runCycle() until its download has failed or its picture been delivered.
     bool isCycleRunning() const;
     // Throws DesktopUnavailable when no desktop can be reached.
     void clearDesktopWallpaper();
@@ -76,10 +77,6 @@ public:
     void reportException(const QString& message);
 
     QString settingsFilePath() const;
-
-Q_SIGNALS:
-    // A refresh cycle that began its work has ended, whatever its end.
-    void cycleFinished();
 
 private:
     // Stands in for the viewer window until start-up has created it.
