@@ -86,9 +86,10 @@ int runTavelin(TavelinApplication& application, const StartOptions& options)
     if (options.startMinimized) {
         mainWindow.startMinimized();
     }
+    // The first cycle fetches once the event loop runs.
     program.core().runCycle();
-    // The window can be closed while the first cycle waits for its download, before the event loop
-    // runs: a quit then has no loop to end, so the program ends here.
+    // The window can be closed while start-up's fades run, before the event loop runs: a quit then
+    // has no loop to end, so the program ends here.
     if (mainWindow.hasClosed()) {
         return 0;
     }

@@ -15,6 +15,7 @@
 #include <exception>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <sys/resource.h>
 
 namespace {
@@ -80,8 +81,11 @@ int main(int argc, char** argv)
         QElapsedTimer clock;
         clock.start();
         for (int run = 0; run < runs; ++run) {
+            QEventLoop wait;
+            QObject::connect(&cycle, &RefreshCycle::cycleFinished, &wait, &QEventLoop::quit);
             timer.setEnabled(true);
             cycle.runCycle();
+            wait.exec();
             if (!logs.statusText().startsWith(QLatin1String("Successful processing"))) {
                 std::fprintf(stderr, "cycle %d: %s\n%s\n", run, qPrintable(logs.statusText()),
                              qPrintable(logs.errorLines().join(QLatin1Char('\n'))));

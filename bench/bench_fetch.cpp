@@ -7,11 +7,11 @@
 #include "cycle/FileType.h"
 #include "cycle/Logs.h"
 #include "cycle/ThreadDownloader.h"
-#include "platform/Pacing.h"
 
 #include <cstdio>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 
 int main(int argc, char** argv)
@@ -40,10 +40,10 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     for (int run = 0; run < runs; ++run) {
+        QEventLoop wait;
+        QObject::connect(&downloader, &Downloader::finished, &wait, &QEventLoop::quit);
         downloader.start(request);
-        while (downloader.outcome() == DownloadOutcome::Pending) {
-            Pacing::pause(50, downloader.finished());
-        }
+        wait.exec();
         if (downloader.outcome() != DownloadOutcome::Finished ||
             !downloader.result().resultText.contains(QLatin1String("OK"))) {
             std::fprintf(stderr, "run %d failed: %s\n", run,

@@ -145,6 +145,11 @@ void AppCore::stopForClose()
     m_cycle->setTerminating();
 }
 
+bool AppCore::isCycleRunning() const
+{
+    return !m_cycle->isIdle();
+}
+
 void AppCore::clearDesktopWallpaper()
 {
     m_wallpaper->clearDesktopWallpaper();

@@ -68,6 +68,8 @@ public:
     void quickSnap();
     // The program is closing: the timer stops and a waiting cycle gives up.
     void stopForClose();
+    // A cycle runs from runCycle() until its download has failed or its picture been delivered.
+    bool isCycleRunning() const;
     // Throws DesktopUnavailable when no desktop can be reached.
     void clearDesktopWallpaper();
 
@@ -81,7 +83,10 @@ private:
     struct ViewerSlot final : ViewerDisplay
     {
         ViewerDisplay* viewer = nullptr;
-        bool showPicture() override { return viewer == nullptr || viewer->showPicture(); }
+        bool showPicture(const CyclePicture& picture) override
+        {
+            return viewer == nullptr || viewer->showPicture(picture);
+        }
     };
 
     void keepRefreshInRange();

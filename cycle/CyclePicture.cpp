@@ -1,25 +1,9 @@
 #include "cycle/CyclePicture.h"
 
-#include "platform/Pacing.h"
-
 #include <QGuiApplication>
+#include <QPromise>
 #include <QScreen>
 #include <QThreadPool>
-
-namespace {
-
-constexpr int EventInterval = 50;
-
-bool sameLayout(const std::optional<PictureLoader::WallpaperLayout>& kept,
-                const std::optional<PictureLoader::WallpaperLayout>& asked)
-{
-    if (!asked) {
-        return true;
-    }
-    return kept && kept->screen == asked->screen && kept->style == asked->style;
-}
-
-} // namespace
 
 QSize screenBound()
 {
@@ -33,31 +17,24 @@ QSize screenBound()
     return bound;
 }
 
-std::shared_ptr<const CyclePicture>
-readCyclePicture(CycleState& state, const std::optional<PictureLoader::WallpaperLayout>& wallpaper)
+QFuture<std::shared_ptr<const CyclePicture>>
+readCyclePicture(const QString& file, const std::optional<PictureLoader::WallpaperLayout>& wallpaper)
 {
-    if (const std::shared_ptr<const CyclePicture>& kept = state.picture;
-        state.busy && kept && kept->file == state.localFile && sameLayout(kept->wallpaperLayout, wallpaper)) {
-        return kept;
-    }
-    // The picture read before is no longer wanted: its memory goes before the next one is taken.
-    state.picture.reset();
-
+    // The screens are asked here: only the UI thread may.
     QSize bound = screenBound();
     if (wallpaper) {
         bound = bound.expandedTo(wallpaper->screen);
     }
-    auto picture = std::make_shared<CyclePicture>();
-    picture->file = state.localFile;
-    picture->wallpaperLayout = wallpaper;
-    const Pacing::WakeUp done;
-    QThreadPool::globalInstance()->start([picture, done, bound] {
-        picture->pictures = PictureLoader::decodeForScreen(picture->file, bound, picture->wallpaperLayout);
-        done.ring();
+    auto promise = std::make_shared<QPromise<std::shared_ptr<const CyclePicture>>>();
+    QFuture<std::shared_ptr<const CyclePicture>> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, file, wallpaper, bound] {
+        auto picture = std::make_shared<CyclePicture>();
+        picture->file = file;
+        picture->wallpaperLayout = wallpaper;
+        picture->pictures = PictureLoader::decodeForScreen(file, bound, wallpaper);
+        promise->addResult(std::shared_ptr<const CyclePicture>(std::move(picture)));
+        promise->finish();
     });
-    while (!done.hasRung()) {
-        Pacing::pause(EventInterval, done);
-    }
-    state.picture = picture;
-    return picture;
+    return future;
 }

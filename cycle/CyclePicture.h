@@ -1,10 +1,10 @@
 #pragma once
 
-#include "cycle/CycleState.h"
 #include "platform/PictureLoader.h"
 
 #include <memory>
 #include <optional>
+#include <QFuture>
 #include <QSize>
 #include <QString>
 
@@ -16,14 +16,10 @@ struct CyclePicture
     PictureLoader::ScreenPictures pictures;
 };
 
-// The cycle's local picture (state.localFile), read on a worker thread at no more than the screens
-// can show and, when a wallpaper layout is given, composed for that screen too. The user interface
-// keeps running while it is read: pending events run at least every 50 ms, and the wait ends as soon
-// as the worker is done. Within a cycle (state.busy), the picture read by an earlier step is handed out
-// again when it holds what is asked for; state.picture keeps it until the cycle lets it go. Outside a
-// cycle nothing tells that the file is unchanged, so it is read afresh.
-std::shared_ptr<const CyclePicture>
-readCyclePicture(CycleState& state,
+// Reads the picture in file on a worker thread, at no more than the screens can show and, when a
+// wallpaper layout is given, composed for that screen too. The future's one result is never null.
+QFuture<std::shared_ptr<const CyclePicture>>
+readCyclePicture(const QString& file,
                  const std::optional<PictureLoader::WallpaperLayout>& wallpaper = std::nullopt);
 
 // The largest picture the screens can show whole: the virtual desktop's size in device pixels.

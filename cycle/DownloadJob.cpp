@@ -78,10 +78,7 @@ void DownloadJob::abort()
 
 void DownloadJob::send(MessageKind kind, const QString& text, StatusColour colour)
 {
-    m_message.colour = colour;
-    m_message.kind = kind;
-    m_message.text = text;
-    m_channel.deliver(m_message);
+    m_channel.deliver(WorkerMessage{.colour = colour, .kind = kind, .text = text});
 }
 
 void DownloadJob::finish(DownloadOutcome outcome)

@@ -41,9 +41,6 @@ private:
     void followRedirect(const HttpClient& client);
     void finish(DownloadOutcome outcome);
 
-    // The message being handed over.
-    WorkerMessage m_message;
-
     DownloadRequest m_request;
     DownloadResult m_result;
     MessageChannel& m_channel;

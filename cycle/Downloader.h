@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cycle/Logs.h"
-#include "platform/Pacing.h"
 
+#include <QObject>
 #include <QString>
 
 // What one download needs, copied from the cycle state and the in-memory settings when the worker
@@ -59,21 +59,23 @@ struct WorkerMessage
 };
 
 // Starts download workers. At most one runs at a time.
-class Downloader
+class Downloader : public QObject
 {
+    Q_OBJECT
 public:
-    virtual ~Downloader() = default;
+    using QObject::QObject;
 
-    // Starts a worker on a thread of its own. Its messages are delivered to the logs on the UI
-    // thread, in order and each before the worker goes on, while the UI thread processes events.
+    // Starts a worker on a thread of its own and returns at once. Its messages reach the logs on the
+    // UI thread as queued calls, in the order the worker sent them; finished() follows the last one.
     virtual void start(const DownloadRequest& request) = 0;
 
+    // Pending until finished() is emitted for the download started last.
     virtual DownloadOutcome outcome() const = 0;
 
     // Valid once outcome() is no longer Pending.
     virtual DownloadResult result() const = 0;
 
-    // Rings once the outcome of the download started last has left Pending, so that a wait for it
-    // ends then.
-    virtual const Pacing::WakeUp& finished() const = 0;
+Q_SIGNALS:
+    // On the UI thread, once the worker's messages have reached the logs and its outcome is known.
+    void finished();
 };

@@ -12,13 +12,10 @@ const QStringList typeList = {QStringLiteral("GIF"), QStringLiteral("JPG"), QStr
 
 } // namespace
 
-QString scanFileType(const QString& address, const std::function<void()>& betweenCandidates)
+QString scanFileType(const QString& address)
 {
     const QString upper = address.toUpper();
     for (const QString& candidate : typeList) {
-        if (betweenCandidates) {
-            betweenCandidates();
-        }
         if (upper.contains(QLatin1Char('.') + candidate)) {
             return candidate;
         }

@@ -1,36 +1,17 @@
 #include "cycle/MessageChannel.h"
 
-#include <condition_variable>
 #include <mutex>
 
 struct MessageChannel::State
 {
-    std::mutex mutex;
-    std::condition_variable delivered;
+    mutable std::mutex mutex;
     bool closed = false;
-    quint64 posted = 0;
-    quint64 performed = 0;
-    WorkerMessage pending;
     Performer performer;
 
-    // UI thread. The performer runs without the lock, so a handler that it reaches may close the
-    // channel.
-    void perform(quint64 number)
+    bool isClosed() const
     {
-        WorkerMessage message;
-        {
-            const std::lock_guard lock(mutex);
-            if (closed || number != posted) {
-                return;
-            }
-            message = pending;
-        }
-        performer(message);
-        {
-            const std::lock_guard lock(mutex);
-            performed = number;
-        }
-        delivered.notify_all();
+        const std::lock_guard lock(mutex);
+        return closed;
     }
 };
 
@@ -47,30 +28,41 @@ MessageChannel::~MessageChannel()
 
 bool MessageChannel::deliver(const WorkerMessage& message)
 {
-    std::unique_lock lock(m_state->mutex);
-    if (m_state->closed) {
+    if (m_state->isClosed()) {
         return false;
     }
-    m_state->pending = message;
-    const quint64 number = ++m_state->posted;
-    // The call holds the state, not the channel: a posted call that runs late finds it closed.
+    // The call holds the state, not the channel: a call that runs after the close finds it closed.
+    // The performer runs without the lock, so a handler that it reaches may close the channel.
     QMetaObject::invokeMethod(
-        m_uiContext.get(), [state = m_state, number] { state->perform(number); }, Qt::QueuedConnection);
-    m_state->delivered.wait(lock, [&] { return m_state->closed || m_state->performed >= number; });
-    return m_state->performed >= number;
+        m_uiContext.get(),
+        [state = m_state, message] {
+            if (!state->isClosed()) {
+                state->performer(message);
+            }
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void MessageChannel::deliverEnd(std::function<void()> end)
+{
+    QMetaObject::invokeMethod(
+        m_uiContext.get(),
+        [state = m_state, end = std::move(end)] {
+            if (!state->isClosed()) {
+                end();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void MessageChannel::close()
 {
-    {
-        const std::lock_guard lock(m_state->mutex);
-        m_state->closed = true;
-    }
-    m_state->delivered.notify_all();
+    const std::lock_guard lock(m_state->mutex);
+    m_state->closed = true;
 }
 
 bool MessageChannel::isClosed() const
 {
-    const std::lock_guard lock(m_state->mutex);
-    return m_state->closed;
+    return m_state->isClosed();
 }

@@ -6,11 +6,10 @@
 #include <memory>
 #include <QObject>
 
-// Hands the worker's messages to the UI thread one at a time: the worker waits until the UI thread
-// has performed each (while it processes events), so the messages appear in order and all before
-// the worker reports its end. Closing the channel releases a waiting worker at once and drops
-// every later message, so a worker can be joined from the UI thread without a deadlock and never
-// reaches objects that are being destroyed.
+// Carries the worker's messages to the UI thread as queued calls: the worker goes on at once, and
+// the UI thread performs the messages in the order they were sent whenever it processes events.
+// Closing the channel drops every message not yet performed, so a worker can be joined from the UI
+// thread at any time and never reaches objects that are being destroyed.
 class MessageChannel
 {
 public:
@@ -22,9 +21,12 @@ public:
     MessageChannel(const MessageChannel&) = delete;
     MessageChannel& operator=(const MessageChannel&) = delete;
 
-    // Worker thread: true once the UI thread has performed the message, false when the channel was
-    // closed before that.
+    // Worker thread: queues the message. False when the channel is closed already.
     bool deliver(const WorkerMessage& message);
+
+    // Worker thread: queues a call that runs on the UI thread after every message sent before it,
+    // unless the channel is closed first.
+    void deliverEnd(std::function<void()> end);
 
     // Any thread.
     void close();

@@ -3,7 +3,6 @@
 #include "config/SourceCatalog.h"
 #include "cycle/FileType.h"
 #include "cycle/StatusTexts.h"
-#include "platform/Pacing.h"
 
 #include <exception>
 #include <QCoreApplication>
@@ -15,16 +14,40 @@ RefreshCycle::RefreshCycle(CycleState& state, Settings& settings, Logs& logs, Re
       m_downloader(downloader), m_wallpaper(wallpaper), m_viewer(viewer), m_archive(archive)
 {
     connect(&m_timer, &RefreshTimer::timeout, this, &RefreshCycle::runCycle);
+    connect(
+        &m_downloader, &Downloader::finished, this, [this] { runStep([this] { downloadFinished(); }); },
+        Qt::QueuedConnection);
 }
 
 void RefreshCycle::setTerminating()
 {
     m_terminating = true;
+    // The worker may still be running; its result no longer matters and no new cycle may start. A
+    // picture being read is let go unseen: the windows that would show it are closing.
+    if (m_phase == Phase::Fetching) {
+        m_phase = Phase::Idle;
+        m_logs.setStatus(StatusTexts::errorRequestingImage + m_state.sourceTitle, StatusColour::Red);
+        Q_EMIT cycleFinished();
+    } else if (m_phase == Phase::Decoding) {
+        endCycle();
+    }
 }
 
 bool RefreshCycle::isTerminating() const
 {
     return m_terminating || QCoreApplication::closingDown();
+}
+
+template <typename Step> void RefreshCycle::runStep(Step step)
+{
+    try {
+        step();
+    } catch (const std::exception& error) {
+        // Logged as an uncaught exception would be; without the recovery the cycle would never end
+        // and no later tick could do any work.
+        m_logs.addErrorLine(timeStamp() + QString::fromUtf8(error.what()));
+        failCycle();
+    }
 }
 
 void RefreshCycle::runCycle()
@@ -39,7 +62,7 @@ void RefreshCycle::runCycle()
         return;
     }
     m_timer.setEnabled(false);
-    if (m_state.downloadOutcome != DownloadOutcome::Pending || m_state.busy) {
+    if (m_phase != Phase::Idle) {
         return;
     }
     // An empty catalog leaves nothing to fetch; indexing it would crash, so the cycle stops here
@@ -49,55 +72,30 @@ void RefreshCycle::runCycle()
         return;
     }
 
-    m_state.busy = true;
-    m_state.downloadOutcome = DownloadOutcome::Pending;
+    m_phase = Phase::Fetching;
     m_state.typeFound = false;
-    try {
-        prepareRequest();
-        m_downloader.start(DownloadRequest{.sourceUrl = m_state.sourceUrl,
-                                           .sourceTitle = m_state.sourceTitle,
-                                           .dataFolder = m_state.dataFolder,
-                                           .imageType = m_state.imageType,
-                                           .localFile = m_state.localFile,
-                                           .typeFound = m_state.typeFound,
-                                           .useProxy = m_settings.useProxy,
-                                           .proxyServer = m_settings.proxyServer,
-                                           .proxyPort = m_settings.proxyPort,
-                                           .proxyUser = m_settings.proxyUser,
-                                           .proxyPassword = m_settings.proxyPassword});
-        // Pending events run at least every 50 ms; the worker's bell ends the wait as soon as it is done.
-        do {
-            Pacing::pause(50, m_downloader.finished());
-        } while (m_downloader.outcome() == DownloadOutcome::Pending && !isTerminating());
+    // The events already waiting (a click, a repaint) run before the request is made.
+    QMetaObject::invokeMethod(
+        this, [this] { runStep([this] { startDownload(); }); }, Qt::QueuedConnection);
+}
 
-        if (isTerminating()) {
-            // The worker may still be running; its result no longer matters and no new cycle may start.
-            m_state.busy = false;
-            m_state.downloadOutcome = DownloadOutcome::Pending;
-            m_logs.setStatus(StatusTexts::errorRequestingImage + m_state.sourceTitle, StatusColour::Red);
-            return;
-        }
-
-        const DownloadResult result = m_downloader.result();
-        m_state.resultText = result.resultText;
-        m_state.sourceUrl = result.sourceUrl;
-        m_state.imageType = result.imageType;
-        m_state.typeFound = result.typeFound;
-        m_state.localFile = result.localFile;
-        m_state.downloadOutcome = m_downloader.outcome();
-
-        if (downloadSucceeded(m_state)) {
-            m_state.shownPicture = {m_state.localFile, m_state.sourceTitle, m_state.imageType};
-            deliver();
-        } else {
-            failCycle();
-        }
-    } catch (const std::exception& error) {
-        // Logged as an uncaught exception would be; without the recovery the cycle would stay busy
-        // and no later tick could do any work.
-        m_logs.addErrorLine(timeStamp() + QString::fromUtf8(error.what()));
-        failCycle();
+void RefreshCycle::startDownload()
+{
+    if (m_phase != Phase::Fetching) {
+        return;
     }
+    prepareRequest();
+    m_downloader.start(DownloadRequest{.sourceUrl = m_state.sourceUrl,
+                                       .sourceTitle = m_state.sourceTitle,
+                                       .dataFolder = m_state.dataFolder,
+                                       .imageType = m_state.imageType,
+                                       .localFile = m_state.localFile,
+                                       .typeFound = m_state.typeFound,
+                                       .useProxy = m_settings.useProxy,
+                                       .proxyServer = m_settings.proxyServer,
+                                       .proxyPort = m_settings.proxyPort,
+                                       .proxyUser = m_settings.proxyUser,
+                                       .proxyPassword = m_settings.proxyPassword});
 }
 
 void RefreshCycle::prepareRequest()
@@ -120,7 +118,7 @@ void RefreshCycle::prepareRequest()
     m_state.sourceTitle = sanitiseTitle(
         separator < 0 ? QString() : SourceCatalog::trimEntry(m_state.sourceLine.left(separator)));
 
-    const QString type = scanFileType(m_state.sourceUrl, &Pacing::processPendingEvents);
+    const QString type = scanFileType(m_state.sourceUrl);
     if (!type.isEmpty()) {
         m_state.typeFound = true;
         m_state.imageType = type;
@@ -136,16 +134,64 @@ void RefreshCycle::prepareRequest()
     m_logs.addActivityLine(QStringLiteral("Requesting-URL-Source: ") + m_state.sourceUrl);
 }
 
-void RefreshCycle::deliver()
+void RefreshCycle::downloadFinished()
 {
-    // The new file is read afresh by the first step that shows it.
-    m_state.picture.reset();
-    const WallpaperStep::Result wallpaper = m_wallpaper.setDesktopWallpaper();
+    if (m_phase != Phase::Fetching) {
+        return;
+    }
+    const DownloadResult result = m_downloader.result();
+    m_state.resultText = result.resultText;
+    m_state.sourceUrl = result.sourceUrl;
+    m_state.imageType = result.imageType;
+    m_state.typeFound = result.typeFound;
+    m_state.localFile = result.localFile;
+
+    if (m_downloader.outcome() == DownloadOutcome::Finished && saysOk(result.resultText)) {
+        m_state.shownPicture = {m_state.localFile, m_state.sourceTitle, m_state.imageType};
+        m_phase = Phase::Decoding;
+        readPicture();
+    } else {
+        failCycle();
+    }
+}
+
+void RefreshCycle::readPicture()
+{
+    m_desktop = m_wallpaper.reachDesktop();
+    if (m_desktop == WallpaperStep::Result::Failed) {
+        endCycle();
+        return;
+    }
+    const std::optional<PictureLoader::WallpaperLayout> layout = m_wallpaper.paintedLayout();
+    if (!layout && !isSwitchedOn(m_settings.displayInWindow)) {
+        m_phase = Phase::Delivering;
+        deliver(nullptr);
+        return;
+    }
+    // Read once for the desktop and the viewer; the file is new, so nothing read before serves.
+    readCyclePicture(m_state.localFile, layout)
+        .then(this, [this](const std::shared_ptr<const CyclePicture>& picture) {
+            runStep([this, &picture] {
+                if (m_phase == Phase::Decoding) {
+                    m_phase = Phase::Delivering;
+                    deliver(picture);
+                }
+            });
+        });
+}
+
+void RefreshCycle::deliver(const std::shared_ptr<const CyclePicture>& picture)
+{
+    WallpaperStep::Result wallpaper = m_desktop;
+    if (wallpaper == WallpaperStep::Result::Done) {
+        wallpaper = m_wallpaper.setDesktopWallpaper(picture.get());
+    }
     if (wallpaper == WallpaperStep::Result::Failed) {
         endCycle();
         return;
     }
-    if (isSwitchedOn(m_settings.displayInWindow) && !m_viewer.showPicture()) {
+    // A viewer switched on while the picture was read shows from the next cycle.
+    if (picture && isSwitchedOn(m_settings.displayInWindow) && !m_viewer.showPicture(*picture)) {
         endCycle();
         return;
     }
@@ -168,22 +214,19 @@ void RefreshCycle::deliver()
 
 void RefreshCycle::endCycle()
 {
-    // The viewer and the desktop keep what they show; the decoded picture is not needed any more.
-    m_state.picture.reset();
-    m_state.busy = false;
-    m_state.downloadOutcome = DownloadOutcome::Pending;
+    m_phase = Phase::Idle;
     if (!isTerminating()) {
         m_timer.setEnabled(true);
     }
+    Q_EMIT cycleFinished();
 }
 
 void RefreshCycle::failCycle()
 {
-    m_state.picture.reset();
-    m_state.busy = false;
-    m_state.downloadOutcome = DownloadOutcome::Pending;
+    m_phase = Phase::Idle;
     m_logs.setStatus(StatusTexts::errorRequestingImage + m_state.sourceTitle, StatusColour::Red);
     if (!isTerminating()) {
         m_timer.setEnabled(true);
     }
+    Q_EMIT cycleFinished();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/Settings.h"
+#include "cycle/CyclePicture.h"
 #include "cycle/CycleState.h"
 #include "cycle/Downloader.h"
 #include "cycle/Logs.h"
@@ -9,14 +10,18 @@
 #include "cycle/RefreshTimer.h"
 #include "cycle/WallpaperStep.h"
 
+#include <memory>
+#include <QFutureWatcher>
 #include <QObject>
 
 // One refresh cycle per tick of the refresh timer (or per direct call): picks the next selected
-// source, has the downloader fetch its picture while the user interface keeps running, then hands the
-// picture to the wallpaper, the viewer window and the archive as the settings ask.
+// source, has the downloader fetch its picture, has it read for the screens, then hands the picture
+// to the wallpaper, the viewer window and the archive as the settings ask.
 //
-// The cycle connects itself to refreshTimer's timeout. A call made while another cycle waits for its
-// download does nothing; the waiting cycle switches the timer on when it ends.
+// The cycle goes idle → fetching → decoding → delivering → idle, moved on by the queued signals of
+// its workers, so the user interface runs on between the steps. A call made while a cycle runs does
+// nothing; the running cycle switches the timer on when it ends, and every cycle that began its work
+// emits cycleFinished() then.
 class RefreshCycle : public QObject
 {
     Q_OBJECT
@@ -26,15 +31,34 @@ public:
                  PictureArchive& archive, QObject* parent = nullptr);
 
     void runCycle();
+    bool isIdle() const { return m_phase == Phase::Idle; }
 
-    // The program is closing: a cycle waiting for its download gives up, and no cycle switches the
-    // timer on again.
+    // The program is closing: a cycle waiting for its download or its picture gives up at once, and
+    // no cycle switches the timer on again.
     void setTerminating();
     bool isTerminating() const;
 
+Q_SIGNALS:
+    void cycleFinished();
+
 private:
+    enum class Phase
+    {
+        Idle,
+        Fetching,
+        Decoding,
+        Delivering,
+    };
+
+    // Each step runs from the event loop; an exception ends the cycle as a failed one.
+    template <typename Step> void runStep(Step step);
+
+    void startDownload();
     void prepareRequest();
-    void deliver();
+    void downloadFinished();
+    void readPicture();
+    void pictureRead();
+    void deliver(const std::shared_ptr<const CyclePicture>& picture);
     void endCycle();
     void failCycle();
 
@@ -46,5 +70,9 @@ private:
     WallpaperStep& m_wallpaper;
     ViewerDisplay& m_viewer;
     PictureArchive& m_archive;
+    Phase m_phase = Phase::Idle;
+    // How the desktop answered when it was reached, before the picture was read for it.
+    WallpaperStep::Result m_desktop = WallpaperStep::Result::Done;
+    QFutureWatcher<std::shared_ptr<const CyclePicture>> m_reading;
     bool m_terminating = false;
 };

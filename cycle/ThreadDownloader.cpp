@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-ThreadDownloader::ThreadDownloader(Logs& logs, QObject* parent) : QObject(parent), m_logs(logs) {}
+ThreadDownloader::ThreadDownloader(Logs& logs, QObject* parent) : Downloader(parent), m_logs(logs) {}
 
 ThreadDownloader::~ThreadDownloader()
 {
@@ -24,7 +24,7 @@ void ThreadDownloader::setClientFactory(DownloadJob::ClientFactory createClient)
 void ThreadDownloader::start(const DownloadRequest& request)
 {
     if (m_thread.joinable()) {
-        if (m_worker->outcome() == DownloadOutcome::Pending) {
+        if (m_outcome == DownloadOutcome::Pending) {
             throw std::runtime_error("A download is still running");
         }
         m_thread.join();
@@ -38,16 +38,19 @@ void ThreadDownloader::start(const DownloadRequest& request)
         createClient = [limits = m_limits] { return std::make_unique<HttpClient>(limits); };
     }
     m_worker = std::make_unique<DownloadJob>(request, *m_channel, std::move(createClient));
-    m_finished.reset();
-    m_thread = std::thread([worker = m_worker.get(), finished = m_finished] {
+    m_outcome = DownloadOutcome::Pending;
+    m_thread = std::thread([this, worker = m_worker.get(), channel = m_channel.get()] {
         worker->run();
-        finished.ring();
+        channel->deliverEnd([this, worker] {
+            m_outcome = worker->outcome();
+            Q_EMIT finished();
+        });
     });
 }
 
 DownloadOutcome ThreadDownloader::outcome() const
 {
-    return m_worker ? m_worker->outcome() : DownloadOutcome::Pending;
+    return m_outcome;
 }
 
 DownloadResult ThreadDownloader::result() const
@@ -65,5 +68,8 @@ void ThreadDownloader::abort()
     }
     if (m_thread.joinable()) {
         m_thread.join();
+    }
+    if (m_worker) {
+        m_outcome = m_worker->outcome();
     }
 }

@@ -3,13 +3,12 @@
 #include "cycle/DownloadJob.h"
 
 #include <memory>
-#include <QObject>
 #include <thread>
 
 // Runs each download on a thread of its own; at most one at a time. Messages reach the logs while
 // the UI thread processes events. Destroying it (or abort()) ends a running download quickly:
 // its remaining messages are dropped and its thread is joined.
-class ThreadDownloader : public QObject, public Downloader
+class ThreadDownloader : public Downloader
 {
     Q_OBJECT
 public:
@@ -25,7 +24,6 @@ public:
     void start(const DownloadRequest& request) override;
     DownloadOutcome outcome() const override;
     DownloadResult result() const override;
-    const Pacing::WakeUp& finished() const override { return m_finished; }
 
     // Drops the remaining messages, ends the transfer and waits for the thread. The outcome is Failed then.
     void abort();
@@ -36,6 +34,8 @@ private:
     DownloadJob::ClientFactory m_createClient;
     std::unique_ptr<MessageChannel> m_channel;
     std::unique_ptr<DownloadJob> m_worker;
-    Pacing::WakeUp m_finished;
+    // The worker's outcome as the UI thread has seen it: it leaves Pending only after the worker's
+    // last message has reached the logs.
+    DownloadOutcome m_outcome = DownloadOutcome::Pending;
     std::thread m_thread;
 };

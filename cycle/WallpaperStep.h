@@ -4,9 +4,17 @@
 #include "cycle/CycleState.h"
 #include "cycle/Logs.h"
 #include "platform/DesktopService.h"
+#include "platform/PictureLoader.h"
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+struct CyclePicture;
 
 // Puts the fetched picture on the desktop, and takes it away again at close. Each operation holds
-// the desktop service only for its own duration.
+// the desktop service only for its own duration; putting a picture there holds it from
+// reachDesktop() until setDesktopWallpaper(), while the picture is read for the screen it paints.
 class WallpaperStep
 {
 public:
@@ -20,17 +28,29 @@ public:
     };
 
     // Runs after every successful download; the desktop is reached only when displayOnDesktop is
-    // switched on. A service that paints the screen itself is handed the cycle's picture read once
-    // off the user-interface thread (see readCyclePicture), the others the file.
-    Result setDesktopWallpaper();
+    // switched on.
+    Result reachDesktop();
+
+    // The screen and style of the service reached, when it paints the screen itself: the cycle's
+    // picture is to be read for it (see readCyclePicture).
+    std::optional<PictureLoader::WallpaperLayout> paintedLayout() const;
+
+    // Hands the desktop reached the picture read for its layout, or the file where it paints none
+    // (picture may be null then), and lets the service go. Done at once where no desktop was reached.
+    Result setDesktopWallpaper(const CyclePicture* picture);
 
     // Leaves the desktop without a wallpaper picture. A desktop that cannot be reached throws
     // DesktopUnavailable to the caller.
     void clearDesktopWallpaper();
 
 private:
+    Result reportFailure(const std::exception& error);
+
     DesktopServiceFactory& m_desktop;
     CycleState& m_state;
     const Settings& m_settings;
     Logs& m_logs;
+    std::unique_ptr<DesktopService> m_service;
+    WallpaperOptions m_options;
+    std::optional<PictureLoader::WallpaperLayout> m_paintedLayout;
 };

@@ -166,7 +166,7 @@ QSizeF ViewerWindow::normalSize() const
     return {static_cast<qreal>(m_normalWidth), static_cast<qreal>(m_normalHeight)};
 }
 
-bool ViewerWindow::showPicture()
+bool ViewerWindow::showPicture(const CyclePicture& picture)
 {
     if (!isVisible()) {
         // The window system places a window as it maps it and can drop a move that arrives while the
@@ -198,7 +198,7 @@ bool ViewerWindow::showPicture()
         m_stillPicture->clear();
         m_stillPicture->show();
     }
-    const bool loaded = animated ? loadAnimation() : loadStillPicture();
+    const bool loaded = animated ? loadAnimation(picture) : loadStillPicture(picture);
     if (!loaded) {
         return false;
     }
@@ -239,30 +239,28 @@ bool ViewerWindow::showPicture()
     return true;
 }
 
-bool ViewerWindow::loadStillPicture()
+bool ViewerWindow::loadStillPicture(const CyclePicture& picture)
 {
-    const std::shared_ptr<const CyclePicture> picture = readCyclePicture(m_state);
-    if (!picture->pictures.ok()) {
-        reportLoadFailure(picture->pictures.error, false);
+    if (!picture.pictures.ok()) {
+        reportLoadFailure(picture.pictures.error, false);
         return false;
     }
-    m_stillNaturalSize = picture->pictures.naturalSize;
-    static_cast<StillPictureLabel*>(m_stillPicture)->setPicture(picture->pictures.image, m_stillNaturalSize);
+    m_stillNaturalSize = picture.pictures.naturalSize;
+    static_cast<StillPictureLabel*>(m_stillPicture)->setPicture(picture.pictures.image, m_stillNaturalSize);
     if (m_stillAutoSize) {
         m_stillPicture->resize(naturalSize(m_stillPicture));
     }
     return true;
 }
 
-bool ViewerWindow::loadAnimation()
+bool ViewerWindow::loadAnimation(const CyclePicture& firstFrame)
 {
     // The first frame, read as the still pictures are, shows that the player can play the file.
-    const std::shared_ptr<const CyclePicture> firstFrame = readCyclePicture(m_state);
-    if (!firstFrame->pictures.ok()) {
-        reportLoadFailure(firstFrame->pictures.error, true);
+    if (!firstFrame.pictures.ok()) {
+        reportLoadFailure(firstFrame.pictures.error, true);
         return false;
     }
-    m_animationNaturalSize = firstFrame->pictures.naturalSize;
+    m_animationNaturalSize = firstFrame.pictures.naturalSize;
     m_movie = std::make_unique<QMovie>(m_state.localFile);
     QMovie* movie = m_movie.get();
     // A GIF without a loop count plays once; the viewer loops every animation. A single frame has

@@ -45,8 +45,8 @@ public:
     ~ViewerWindow() override;
 
     // The display step of the refresh cycle. On failure it writes the error line and the red status
-    // and returns false; the cycle then clears busy and downloadOutcome and re-arms its timer.
-    bool showPicture() override;
+    // and returns false; the cycle then ends and re-arms its timer.
+    bool showPicture(const CyclePicture& picture) override;
 
     // Handlers of the window's sizing commands. On Linux they are fed from window-state changes and
     // the end-of-resize detector; a Windows build feeds them from WM_SYSCOMMAND and WM_EXITSIZEMOVE.
@@ -93,8 +93,8 @@ private:
     void applyStayOnTop();
     void handleSystemCommand(unsigned command, QSize outerBefore, bool maximizedBefore);
     void reportLoadFailure(const QString& message, bool animated);
-    bool loadStillPicture();
-    bool loadAnimation();
+    bool loadStillPicture(const CyclePicture& picture);
+    bool loadAnimation(const CyclePicture& firstFrame);
     void resetOptions();
     void setStayOnTop(bool on);
     void setAlpha(int alpha);

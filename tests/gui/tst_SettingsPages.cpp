@@ -43,7 +43,12 @@ struct StartedWindow : MainWindowFixture
         window().setEnabled(true);
     }
 
-    void click(const QString& button) const { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
+    // Clicks the button and waits for the end of the cycle that it may have started.
+    void click(const QString& button) const
+    {
+        QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([this] { return !core().isCycleRunning(); }, 10000));
+    }
     QString iniText() const { return QString::fromUtf8(read(QStringLiteral("Tavelin.ini"))); }
     qsizetype cyclesRun() const { return downloader->requests.size(); }
 };

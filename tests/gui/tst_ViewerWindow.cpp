@@ -1,3 +1,4 @@
+#include "cycle/CyclePicture.h"
 #include "platform/PictureLoader.h"
 #include "viewer/AspectFit.h"
 #include "viewer/TimeLapseExporter.h"
@@ -62,6 +63,8 @@ private Q_SLOTS:
 
 private:
     QString writePicture(const QString& type, QSize size, QColor colour = Qt::darkCyan);
+    // Shows the local picture as the refresh cycle does, read for the screens first.
+    bool showCyclePicture();
     void showStill(QSize size);
     bool writeAnimation();
     QSize outerSize() const { return m_viewer->size() + Allowance; }
@@ -111,12 +114,17 @@ QString tst_ViewerWindow::writePicture(const QString& type, QSize size, QColor c
     return path;
 }
 
+bool tst_ViewerWindow::showCyclePicture()
+{
+    return m_viewer->showPicture(*readCyclePicture(m_state.localFile).result());
+}
+
 void tst_ViewerWindow::showStill(QSize size)
 {
     m_state.imageType = QStringLiteral("BMP");
     m_state.localFile = writePicture(m_state.imageType, size);
     QVERIFY(!m_state.localFile.isEmpty());
-    QVERIFY(m_viewer->showPicture());
+    QVERIFY(showCyclePicture());
 }
 
 bool tst_ViewerWindow::writeAnimation()
@@ -278,7 +286,7 @@ void tst_ViewerWindow::refitOnSourceChange()
     m_viewer->resize(QSize(1024, 768) - Allowance);
     m_state.sourceChanged = true;
     m_state.localFile = writePicture(QStringLiteral("BMP"), QSize(100, 200));
-    QVERIFY(m_viewer->showPicture());
+    QVERIFY(showCyclePicture());
     QCOMPARE(m_state.sourceChanged, false);
     QCOMPARE(outerSize(), QSize(958, 768));
     QCOMPARE(stillPicture()->size(), QSize(950, 741));
@@ -302,7 +310,7 @@ void tst_ViewerWindow::animationAndStillPicture()
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
 
-    QVERIFY(m_viewer->showPicture());
+    QVERIFY(showCyclePicture());
     QLabel* animator = animation();
     QVERIFY(animator->isVisible());
     QVERIFY(!stillPicture()->isVisible());
@@ -319,7 +327,7 @@ void tst_ViewerWindow::animationAndStillPicture()
 
     m_state.imageType = QStringLiteral("BMP");
     m_state.localFile = writePicture(m_state.imageType, QSize(40, 30));
-    QVERIFY(m_viewer->showPicture());
+    QVERIFY(showCyclePicture());
     QVERIFY(!animator->isVisible());
     QCOMPARE(animator->movie(), nullptr);
     QVERIFY(stillPicture()->isVisible());
@@ -340,7 +348,7 @@ void tst_ViewerWindow::animatedWebPPlays()
     m_state.localFile = localFileFor(m_state.dataFolder, m_state.imageType);
     TimeLapseExporter::write(pictures, m_state.localFile, ExportOptions{.framesPerSecond = 20});
 
-    QVERIFY(m_viewer->showPicture());
+    QVERIFY(showCyclePicture());
     QLabel* animator = animation();
     QVERIFY(animator->isVisible());
     QVERIFY(animator->movie());
@@ -369,7 +377,7 @@ void tst_ViewerWindow::animationRestsWhileNobodySeesIt()
         m_viewer->showMinimized();
         QTRY_VERIFY(m_viewer->isMinimized());
     }
-    QVERIFY(m_viewer->showPicture());
+    QVERIFY(showCyclePicture());
     QMovie* movie = animation()->movie();
     QVERIFY(movie);
     if (away == QLatin1String("minimise first")) {
@@ -404,7 +412,7 @@ void tst_ViewerWindow::largePictureIsHeldAtScreenSize()
     m_state.localFile = writePicture(m_state.imageType, natural, Qt::darkCyan);
     QVERIFY(!m_state.localFile.isEmpty());
 
-    QVERIFY(m_viewer->showPicture());
+    QVERIFY(showCyclePicture());
 
     // Measured from the picture's declared size into the work area, and held no larger than the screen.
     const QSize room = m_viewer->screen()->availableGeometry().size() - Allowance;
@@ -452,7 +460,7 @@ void tst_ViewerWindow::loadFailure()
     const QString message = PictureLoader::loadStill(m_state.localFile).error;
     QVERIFY(!message.isEmpty());
 
-    QVERIFY(!m_viewer->showPicture());
+    QVERIFY(!showCyclePicture());
     QCOMPARE(m_viewer->windowTitle(), sourceLine);
     QCOMPARE(m_state.firstShow, true);
     QCOMPARE(m_viewer->fitSize().width(), 0);

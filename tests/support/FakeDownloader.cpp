@@ -10,7 +10,6 @@ void FakeDownloader::start(const DownloadRequest& request)
     requests.append(request);
     m_outcome = DownloadOutcome::Pending;
     m_result = DownloadResult();
-    m_finished.reset();
     if (onStart) {
         onStart(request);
     }
@@ -20,7 +19,7 @@ void FakeDownloader::finish(DownloadOutcome outcome, const DownloadResult& resul
 {
     m_result = result;
     m_outcome = outcome;
-    m_finished.ring();
+    Q_EMIT finished();
 }
 
 DownloadResult FakeDownloader::resultFor(const DownloadRequest& request, const QString& statusLine)

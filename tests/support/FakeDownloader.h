@@ -12,9 +12,8 @@ public:
     void start(const DownloadRequest& request) override;
     DownloadOutcome outcome() const override { return m_outcome; }
     DownloadResult result() const override { return m_result; }
-    const Pacing::WakeUp& finished() const override { return m_finished; }
 
-    // Ends the running download with the given outcome, as the worker's last act would.
+    // Ends the running download with the given outcome, as the worker's end would.
     void finish(DownloadOutcome outcome, const DownloadResult& result);
 
     // The result of a download of this request that went through without a redirect.
@@ -29,5 +28,4 @@ public:
 private:
     DownloadOutcome m_outcome = DownloadOutcome::Pending;
     DownloadResult m_result;
-    Pacing::WakeUp m_finished;
 };

@@ -107,7 +107,7 @@ private Q_SLOTS:
     void proxyNotUsed_data();
     void proxyNotUsed();
     void proxyPortOutOfRange();
-    void workerWaitsForEachDelivery();
+    void messagesReachTheLogsInOrderBeforeTheOutcome();
     void abortEndsRunningDownload();
     void destroyingDownloaderDuringTransfer();
     void secondStartWhileRunningIsRefused();
@@ -687,7 +687,7 @@ void tst_DownloadJob::proxyPortOutOfRange()
     }
 }
 
-void tst_DownloadJob::workerWaitsForEachDelivery()
+void tst_DownloadJob::messagesReachTheLogsInOrderBeforeTheOutcome()
 {
     QList<Delivery> deliveries;
     connect(m_logs.get(), &Logs::errorLineAdded, this, [&](const QString& text) {
@@ -705,7 +705,8 @@ void tst_DownloadJob::workerWaitsForEachDelivery()
     downloader.setLimits(shortLimits());
 
     downloader.start(request);
-    // No events run here, so the worker cannot get past its first message however fast it fails.
+    // No events run here, so however fast the worker fails, nothing reaches the logs and its outcome
+    // stays unknown.
     for (int look = 0; look < 10; ++look) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         QCOMPARE(downloader.outcome(), DownloadOutcome::Pending);

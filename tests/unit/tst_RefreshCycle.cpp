@@ -6,7 +6,6 @@
 #include "support/FakeDownloader.h"
 #include "support/FakePrompts.h"
 #include "support/FileSizeLimit.h"
-#include "support/RecordingPacing.h"
 #include "support/TestHttpServer.h"
 
 #include <QDir>
@@ -23,12 +22,11 @@ class RecordingViewer final : public ViewerDisplay
 public:
     RecordingViewer(Logs& logs, CycleState& state) : m_logs(logs), m_state(state) {}
 
-    bool showPicture() override
+    bool showPicture(const CyclePicture& picture) override
     {
         shownFiles.append(m_state.localFile);
         if (readsPicture) {
-            const std::shared_ptr<const CyclePicture> before = m_state.picture;
-            foundReadAlready.append(before && readCyclePicture(m_state) == before);
+            foundReadAlready.append(picture.file == m_state.localFile && picture.wallpaperLayout.has_value());
         }
         if (!succeeds) {
             m_logs.setStatus(QStringLiteral("Error loading in window image: ") + m_state.sourceTitle,
@@ -39,7 +37,7 @@ public:
 
     QStringList shownFiles;
     bool succeeds = true;
-    // Reads the cycle's picture as the viewer window does, and notes whether it was read already.
+    // Notes whether the picture handed over is the one read for the wallpaper.
     bool readsPicture = false;
     QList<bool> foundReadAlready;
 
@@ -55,8 +53,8 @@ public:
     int plays = 0;
 };
 
-// The cycle with everything around it: a fake worker that, while the cycle waits, writes the picture,
-// reports its response line and finishes, unless a test takes over.
+// The cycle with everything around it: a fake worker that, as soon as it is started, writes the
+// picture, reports its response line and finishes, unless a test takes over.
 struct Rig
 {
     QTemporaryDir data;
@@ -73,7 +71,6 @@ struct Rig
     RecordingViewer viewer{logs, state};
     PictureArchive archive{state, settings, prompts, sound};
     RefreshCycle cycle{state, settings, logs, timer, downloader, wallpaper, viewer, archive};
-    RecordingPacing pacing;
 
     bool autoFinish = true;
     DownloadOutcome outcome = DownloadOutcome::Finished;
@@ -86,12 +83,18 @@ struct Rig
         settings.displayOnDesktop = QStringLiteral("1");
         timer.setInterval(3600000);
         timer.setEnabled(true);
-        pacing.onPause = [this] {
-            if (autoFinish && downloader.outcome() == DownloadOutcome::Pending &&
-                !downloader.requests.isEmpty()) {
+        downloader.onStart = [this](const DownloadRequest&) {
+            if (autoFinish) {
                 finishDownload();
             }
         };
+    }
+
+    // Runs one cycle to its end, as the event loop moves it on.
+    bool runCycle()
+    {
+        cycle.runCycle();
+        return QTest::qWaitFor([this] { return cycle.isIdle(); }, 10000);
     }
 
     void finishDownload()
@@ -118,8 +121,7 @@ struct Rig
 
     void verifyIdleWithTimerOn() const
     {
-        QCOMPARE(state.busy, false);
-        QCOMPARE(state.downloadOutcome, DownloadOutcome::Pending);
+        QVERIFY(cycle.isIdle());
         QVERIFY(timer.isEnabled());
     }
 };
@@ -153,6 +155,13 @@ struct ServedRig
         settings.archivePath = archiveRoot.path() + QLatin1Char('/');
         timer.setInterval(3600000);
         timer.setEnabled(true);
+    }
+
+    // Runs one cycle to its end, as the event loop moves it on.
+    bool runCycle()
+    {
+        cycle.runCycle();
+        return QTest::qWaitFor([this] { return cycle.isIdle(); }, 30000);
     }
 
     QString source(const QString& title, const QString& path) const
@@ -229,7 +238,7 @@ private Q_SLOTS:
         rig.state.typeFound = true;
         rig.state.selectedSources = {QStringLiteral("Source ~ ") + address};
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
 
         QCOMPARE(rig.downloader.requests.size(), 1);
         const DownloadRequest request = rig.downloader.requests.constFirst();
@@ -248,9 +257,12 @@ private Q_SLOTS:
         bool eventRan = false;
         bool ranBeforeStart = false;
         QTimer::singleShot(0, &rig.cycle, [&eventRan] { eventRan = true; });
-        rig.downloader.onStart = [&](const DownloadRequest&) { ranBeforeStart = eventRan; };
+        rig.downloader.onStart = [&](const DownloadRequest&) {
+            ranBeforeStart = eventRan;
+            rig.finishDownload();
+        };
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
 
         QVERIFY(ranBeforeStart);
     }
@@ -291,7 +303,7 @@ private Q_SLOTS:
         Rig rig;
         rig.state.selectedSources = {line};
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
 
         QCOMPARE(rig.state.sourceLine, SourceCatalog::trimEntry(line));
         QCOMPARE(rig.state.sourceTitle, title);
@@ -317,9 +329,10 @@ private Q_SLOTS:
             statusAtStart = rig.logs.statusText();
             colourAtStart = rig.logs.statusColour();
             activityAtStart = rig.logs.activityLines();
+            rig.finishDownload();
         };
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
 
         const QString localFile = rig.state.dataFolder + QStringLiteral("wallpaper.JPG");
         QCOMPARE(statusAtStart, QStringLiteral("Requesting image: Radar US"));
@@ -353,22 +366,49 @@ private Q_SLOTS:
         rig.verifyIdleWithTimerOn();
     }
 
-    void waitPollsEvery50Milliseconds()
+    void waitsForTheWorkersEnd()
     {
         Rig rig;
         rig.autoFinish = false;
-        rig.pacing.onPause = [&rig] {
-            if (rig.pacing.pauses.size() == 3) {
-                rig.finishDownload();
-            }
-        };
 
         rig.cycle.runCycle();
+        QTRY_COMPARE(rig.downloader.requests.size(), 1);
+        QCoreApplication::processEvents();
 
-        QCOMPARE(rig.pacing.pauses, QList<int>({50, 50, 50}));
-        // The worker's finish rings the bell of the wait: a real wait ends then, not at its 50 ms.
-        QCOMPARE(rig.pacing.endedByBell, QList<bool>({false, false, true}));
+        QVERIFY(!rig.cycle.isIdle());
+        QVERIFY(rig.desktop.calls.isEmpty());
+        QVERIFY(!rig.timer.isEnabled());
+        rig.finishDownload();
+        QTRY_VERIFY(rig.cycle.isIdle());
+        QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar US"));
         rig.verifyIdleWithTimerOn();
+    }
+
+    // The cycle is back in the event loop while its download runs: timers fire and windows repaint
+    // meanwhile, and the download's end moves the cycle on.
+    void userInterfaceAnswersWhileDownloading()
+    {
+        ServedRig rig;
+        HttpLimits limits;
+        limits.averageAfterSeconds = 2;
+        limits.totalSeconds = 20;
+        rig.downloader.setLimits(limits);
+        rig.server.setAnswer("/slow.jpg", TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Stall));
+        rig.state.selectedSources = {rig.source(QStringLiteral("Slow"), QStringLiteral("/slow.jpg"))};
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+
+        rig.cycle.runCycle();
+        ticker.start(1);
+
+        QTRY_COMPARE(rig.server.requests().size(), 1);
+        QTRY_VERIFY(ticks >= 3);
+        QCOMPARE(rig.logs.statusText(), QStringLiteral("Requesting image: Slow"));
+        QVERIFY(!rig.timer.isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.logs.statusText(), QStringLiteral("Error requesting image: Slow"),
+                                  30000);
+        QVERIFY(rig.timer.isEnabled());
     }
 
     void oneReadServesWallpaperAndViewer()
@@ -377,13 +417,8 @@ private Q_SLOTS:
         rig.desktop.paintedScreen = QSize(64, 48);
         rig.settings.displayInWindow = QStringLiteral("1");
         rig.viewer.readsPicture = true;
-        rig.autoFinish = false;
         QColor served = Qt::red;
-        rig.pacing.onPause = [&rig, &served] {
-            if (rig.downloader.outcome() != DownloadOutcome::Pending || rig.downloader.requests.isEmpty()) {
-                return;
-            }
-            const DownloadRequest request = rig.downloader.requests.constLast();
+        rig.downloader.onStart = [&rig, &served](const DownloadRequest& request) {
             QImage picture(32, 24, QImage::Format_RGB32);
             picture.fill(served);
             QVERIFY(picture.save(request.localFile, "JPEG"));
@@ -394,7 +429,7 @@ private Q_SLOTS:
         for (const QColor colour : {QColor(Qt::red), QColor(Qt::blue)}) {
             served = colour;
             rig.desktop.calls.clear();
-            rig.cycle.runCycle();
+            QVERIFY(rig.runCycle());
 
             QCOMPARE(rig.desktop.calls,
                      QStringList({"create", "setWallpaperPicture:64x48", "setWallpaperOptions:8,2",
@@ -403,8 +438,6 @@ private Q_SLOTS:
             QVERIFY2(qAbs(shown.red() - colour.red()) < 16 && qAbs(shown.blue() - colour.blue()) < 16,
                      qPrintable(shown.name()));
             QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar US"));
-            // The decoded picture is let go when the cycle ends; what shows it keeps its own.
-            QVERIFY(!rig.state.picture);
         }
         QCOMPARE(rig.viewer.foundReadAlready, QList<bool>({true, true}));
     }
@@ -412,9 +445,8 @@ private Q_SLOTS:
     void takesOverTheWorkersResult()
     {
         Rig rig;
-        rig.autoFinish = false;
         const QString redirected = rig.state.dataFolder + QStringLiteral("wallpaper.GIF");
-        rig.pacing.onPause = [&rig, &redirected] {
+        rig.downloader.onStart = [&rig, &redirected](const DownloadRequest&) {
             rig.downloader.finish(DownloadOutcome::Finished,
                                   DownloadResult{.resultText = QStringLiteral("HTTP/1.0 200 OK"),
                                                  .sourceUrl = QStringLiteral("http://127.0.0.1/moved.gif"),
@@ -423,7 +455,7 @@ private Q_SLOTS:
                                                  .typeFound = true});
         };
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
 
         QCOMPARE(rig.state.sourceUrl, QStringLiteral("http://127.0.0.1/moved.gif"));
         QCOMPARE(rig.state.imageType, QStringLiteral("GIF"));
@@ -441,7 +473,7 @@ private Q_SLOTS:
         QStringList titles;
         QList<int> changed;
         for (int cycle = 0; cycle < 5; ++cycle) {
-            rig.cycle.runCycle();
+            QVERIFY(rig.runCycle());
             titles.append(rig.state.sourceTitle);
             changed.append(rig.state.sourceChanged);
         }
@@ -455,7 +487,7 @@ private Q_SLOTS:
         Rig rig;
         QList<int> changed;
         for (int cycle = 0; cycle < 3; ++cycle) {
-            rig.cycle.runCycle();
+            QVERIFY(rig.runCycle());
             changed.append(rig.state.sourceChanged);
             QCOMPARE(rig.state.sourceTitle, QStringLiteral("Radar US"));
         }
@@ -470,7 +502,7 @@ private Q_SLOTS:
         rig.state.nextIndex = 5;
         rig.state.lastIndex = 1;
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
 
         QCOMPARE(rig.state.sourceTitle, QStringLiteral("A"));
         QCOMPARE(rig.state.sourceChanged, true);
@@ -483,49 +515,36 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.autoFinish = false;
-        CycleState before;
-        QStringList activityBefore;
-        QString statusBefore;
-        CycleState after;
-        QStringList activityAfter;
-        QString statusAfter;
-        bool timerAfter = true;
-        rig.pacing.onPause = [&] {
-            if (rig.pacing.pauses.size() == 1) {
-                before = rig.state;
-                activityBefore = rig.logs.activityLines();
-                statusBefore = rig.logs.statusText();
-                rig.timer.setEnabled(true);
-                rig.cycle.runCycle();
-                after = rig.state;
-                activityAfter = rig.logs.activityLines();
-                statusAfter = rig.logs.statusText();
-                timerAfter = rig.timer.isEnabled();
-                rig.state.selectedSources = {QStringLiteral("New ~ http://127.0.0.1/new.png"), radarUs};
-                rig.state.nextIndex = 0;
-            } else if (rig.pacing.pauses.size() == 2) {
-                rig.finishDownload();
-            }
-        };
-
         rig.cycle.runCycle();
+        QTRY_COMPARE(rig.downloader.requests.size(), 1);
+        const CycleState before = rig.state;
+        const QStringList activityBefore = rig.logs.activityLines();
+        const QString statusBefore = rig.logs.statusText();
 
-        QVERIFY(!timerAfter);
-        QCOMPARE(after.busy, true);
-        QCOMPARE(after.downloadOutcome, DownloadOutcome::Pending);
+        rig.timer.setEnabled(true);
+        rig.cycle.runCycle();
+        QCoreApplication::processEvents();
+
+        const CycleState after = rig.state;
+        QVERIFY(!rig.timer.isEnabled());
+        QVERIFY(!rig.cycle.isIdle());
+        QCOMPARE(rig.downloader.outcome(), DownloadOutcome::Pending);
         QCOMPARE(after.nextIndex, before.nextIndex);
         QCOMPARE(after.lastIndex, before.lastIndex);
         QCOMPARE(after.sourceLine, before.sourceLine);
         QCOMPARE(after.sourceChanged, before.sourceChanged);
         QCOMPARE(after.localFile, before.localFile);
-        QCOMPARE(activityAfter, activityBefore);
-        QCOMPARE(statusAfter, statusBefore);
+        QCOMPARE(rig.logs.activityLines(), activityBefore);
+        QCOMPARE(rig.logs.statusText(), statusBefore);
         QCOMPARE(rig.downloader.requests.size(), 1);
+        rig.state.selectedSources = {QStringLiteral("New ~ http://127.0.0.1/new.png"), radarUs};
+        rig.state.nextIndex = 0;
+        rig.finishDownload();
+        QTRY_VERIFY(rig.cycle.isIdle());
         rig.verifyIdleWithTimerOn();
 
         rig.autoFinish = true;
-        rig.pacing.onPause = [&rig] { rig.finishDownload(); };
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
         QCOMPARE(rig.state.sourceTitle, QStringLiteral("New"));
     }
 
@@ -538,7 +557,7 @@ private Q_SLOTS:
         rig.logs.addActivityLine(QStringLiteral("earlier activity"));
         rig.logs.addErrorLine(QStringLiteral("earlier error"));
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
 
         QCOMPARE(rig.logs.statusText(), QStringLiteral("No display or archiving selected"));
         QCOMPARE(rig.logs.statusColour(), StatusColour::Red);
@@ -546,7 +565,7 @@ private Q_SLOTS:
         QCOMPARE(rig.logs.activityLines(), QStringList({"earlier activity"}));
         QCOMPARE(rig.logs.errorLines(), QStringList({"earlier error"}));
         QVERIFY(rig.downloader.requests.isEmpty());
-        QCOMPARE(rig.state.busy, false);
+        QVERIFY(rig.cycle.isIdle());
     }
 
     void emptyTextsCountAsChosen()
@@ -558,7 +577,7 @@ private Q_SLOTS:
         rig.settings.archivePictures.clear();
         rig.logs.setArchiveStatus(QStringLiteral("earlier"));
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
 
         QCOMPARE(rig.downloader.requests.size(), 1);
         QCOMPARE(rig.desktop.calls, QStringList());
@@ -574,7 +593,7 @@ private Q_SLOTS:
         Rig rig;
         rig.timer.setEnabled(false);
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
 
         QVERIFY(rig.downloader.requests.isEmpty());
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Note: This program requires Active Desktop."));
@@ -586,7 +605,7 @@ private Q_SLOTS:
         Rig rig;
         rig.timer.setInterval(0);
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
 
         QCOMPARE(rig.downloader.requests.size(), 1);
         rig.verifyIdleWithTimerOn();
@@ -615,7 +634,7 @@ private Q_SLOTS:
         rig.outcome = outcome;
         rig.statusLine = statusLine;
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
 
         if (succeeded) {
             QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar US"));
@@ -641,7 +660,7 @@ private Q_SLOTS:
         rig.logs.setArchiveStatus(QStringLiteral("earlier"));
 
         const QString stampBefore = timeStamp();
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
         const QString stampAfter = timeStamp();
 
         QCOMPARE(rig.logs.errorLines().size(), 1);
@@ -687,7 +706,7 @@ private Q_SLOTS:
         rig.settings.displayInWindow = QStringLiteral("1");
         rig.desktop.unavailable = QStringLiteral("No wallpaper service for this desktop: none here");
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
 
         QStringList tails;
         for (const QString& line : rig.logs.errorLines())
@@ -707,7 +726,7 @@ private Q_SLOTS:
         rig.settings.displayInWindow = QStringLiteral("1");
         rig.viewer.succeeds = false;
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
 
         QCOMPARE(rig.viewer.shownFiles,
                  QStringList({rig.state.dataFolder + QStringLiteral("wallpaper.JPG")}));
@@ -725,7 +744,7 @@ private Q_SLOTS:
                                      QStringLiteral("B ~ http://127.0.0.1/b.gif"),
                                      QStringLiteral("C ~ http://127.0.0.1/c.png")};
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
         QCOMPARE(rig.archivedFiles().size(), 1);
         QCOMPARE(rig.logs.archiveStatus(),
                  QStringLiteral("Pictures are being archived to: ") + rig.archiveFolder());
@@ -733,12 +752,12 @@ private Q_SLOTS:
 
         rig.outcome = DownloadOutcome::Failed;
         rig.statusLine = QStringLiteral("HTTP/1.1 404 Not Found");
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
         QCOMPARE(rig.archivedFiles().size(), 1);
 
         rig.outcome = DownloadOutcome::Finished;
         rig.statusLine = QStringLiteral("HTTP/1.1 200 OK");
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
         const QStringList files = rig.archivedFiles();
         QCOMPARE(files.size(), 2);
         QVERIFY(files.at(0).startsWith(QStringLiteral("A ")) && files.at(0).endsWith(QStringLiteral(".JPG")));
@@ -775,19 +794,17 @@ private Q_SLOTS:
             rig.outcome = DownloadOutcome::Failed;
             rig.statusLine = QStringLiteral("HTTP/1.1 404 Not Found");
         }
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
         QVERIFY(rig.archivedFiles().isEmpty());
 
         rig.outcome = DownloadOutcome::Finished;
         rig.statusLine = QStringLiteral("HTTP/1.1 200 OK");
         rig.autoFinish = false;
-        rig.pacing.onPause = [&rig] {
-            if (rig.sound.plays == 0) {
-                rig.archive.quickSnap();
-            }
-            rig.finishDownload();
-        };
         rig.cycle.runCycle();
+        QTRY_COMPARE(rig.downloader.requests.size(), 2);
+        rig.archive.quickSnap();
+        rig.finishDownload();
+        QTRY_VERIFY(rig.cycle.isIdle());
 
         QCOMPARE(rig.state.sourceTitle, QStringLiteral("B"));
         QCOMPARE(rig.sound.plays, 1);
@@ -813,7 +830,7 @@ private Q_SLOTS:
         rig.settings.archivePath = rig.archiveFolder();
         rig.logs.setArchiveStatus(QStringLiteral("Pictures are being archived to: ") + rig.archiveFolder());
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
 
         QCOMPARE(rig.logs.archiveStatus(), QString());
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar US"));
@@ -827,7 +844,7 @@ private Q_SLOTS:
         rig.downloader.startError = QStringLiteral("Cannot start the download");
 
         const QString stampBefore = timeStamp();
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
         const QString stampAfter = timeStamp();
 
         const QString line = rig.logs.errorLines().value(0);
@@ -839,7 +856,7 @@ private Q_SLOTS:
         rig.verifyIdleWithTimerOn();
 
         rig.downloader.startError.clear();
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
         QCOMPARE(rig.downloader.requests.size(), 1);
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar US"));
     }
@@ -850,11 +867,11 @@ private Q_SLOTS:
         rig.state.selectedSources.clear();
         rig.logs.addActivityLine(QStringLiteral("earlier activity"));
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
 
         QCOMPARE(rig.logs.statusText(), QStringLiteral("No source selected"));
         QCOMPARE(rig.logs.statusColour(), StatusColour::Red);
-        QCOMPARE(rig.state.busy, false);
+        QVERIFY(rig.cycle.isIdle());
         QVERIFY(!rig.timer.isEnabled());
         QVERIFY(rig.downloader.requests.isEmpty());
         QCOMPARE(rig.logs.activityLines(), QStringList({"earlier activity"}));
@@ -872,7 +889,7 @@ private Q_SLOTS:
         rig.state.selectedSources = {rig.source(QStringLiteral("Slow"), QStringLiteral("/slow.jpg")),
                                      rig.source(QStringLiteral("Quick"), QStringLiteral("/quick.jpg"))};
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
 
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Error requesting image: Slow"));
         QCOMPARE(rig.logs.statusColour(), StatusColour::Red);
@@ -882,7 +899,7 @@ private Q_SLOTS:
         QVERIFY(rig.desktop.calls.isEmpty());
         QVERIFY(rig.timer.isEnabled());
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
 
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Quick"));
         QCOMPARE(readFile(rig.state.dataFolder + QStringLiteral("wallpaper.JPG")),
@@ -905,7 +922,7 @@ private Q_SLOTS:
 
         {
             const FileSizeLimit limit(1024);
-            rig.cycle.runCycle();
+            QVERIFY(rig.runCycle());
         }
 
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Error requesting image: Radar"));
@@ -944,7 +961,7 @@ private Q_SLOTS:
         rig.server.setAnswer("/radar.png", answer);
         rig.state.selectedSources = {rig.source(QStringLiteral("Radar"), QStringLiteral("/radar.png"))};
 
-        rig.cycle.runCycle();
+        QVERIFY(rig.runCycle());
 
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Error requesting image: Radar"));
         QCOMPARE(rig.logs.statusColour(), StatusColour::Red);
@@ -960,17 +977,20 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.autoFinish = false;
-        rig.pacing.onPause = [&rig] { rig.cycle.setTerminating(); };
-
         rig.cycle.runCycle();
+        QTRY_COMPARE(rig.downloader.requests.size(), 1);
+
+        rig.cycle.setTerminating();
 
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Error requesting image: Radar US"));
         QCOMPARE(rig.logs.statusColour(), StatusColour::Red);
-        QCOMPARE(rig.state.busy, false);
-        QCOMPARE(rig.state.downloadOutcome, DownloadOutcome::Pending);
+        QVERIFY(rig.cycle.isIdle());
         QVERIFY(!rig.timer.isEnabled());
+        // The worker's late end hands nothing on.
+        rig.finishDownload();
+        QCoreApplication::processEvents();
         QVERIFY(rig.desktop.calls.isEmpty());
-        QCOMPARE(rig.pacing.pauses.size(), 1);
+        QVERIFY(!rig.timer.isEnabled());
     }
 };
 

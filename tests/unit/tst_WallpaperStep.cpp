@@ -35,6 +35,26 @@ private:
         QTimer::singleShot(0, this, [&desktop] { desktop.calls.append(QStringLiteral("events")); });
     }
 
+    // The step as the refresh cycle runs it: the desktop reached, the picture read for the screen it
+    // paints (if it paints one), the picture handed over, and the events pending by then run.
+    static WallpaperStep::Result putOnDesktop(WallpaperStep& step, const QString& file,
+                                              std::shared_ptr<const CyclePicture>* read = nullptr)
+    {
+        WallpaperStep::Result result = step.reachDesktop();
+        if (result == WallpaperStep::Result::Done) {
+            std::shared_ptr<const CyclePicture> picture;
+            if (const auto layout = step.paintedLayout()) {
+                picture = readCyclePicture(file, layout).result();
+            }
+            result = step.setDesktopWallpaper(picture.get());
+            if (read != nullptr) {
+                *read = picture;
+            }
+        }
+        QCoreApplication::processEvents();
+        return result;
+    }
+
 private Q_SLOTS:
     void setsWallpaperInOrder_data()
     {
@@ -64,7 +84,7 @@ private Q_SLOTS:
         WallpaperStep step(desktop, state, settings, logs);
 
         postMarker(desktop);
-        QCOMPARE(step.setDesktopWallpaper(), WallpaperStep::Result::Done);
+        QCOMPARE(putOnDesktop(step, state.localFile), WallpaperStep::Result::Done);
 
         QCOMPARE(desktop.calls,
                  QStringList({"create", "setWallpaper:/data/Zürich/wallpaper.JPG",
@@ -96,7 +116,7 @@ private Q_SLOTS:
         Logs logs;
         WallpaperStep step(desktop, state, settings, logs);
 
-        QCOMPARE(step.setDesktopWallpaper(), WallpaperStep::Result::Done);
+        QCOMPARE(putOnDesktop(step, state.localFile), WallpaperStep::Result::Done);
         QCOMPARE(desktop.calls, QStringList());
         QCOMPARE(logs.errorLines(), QStringList());
     }
@@ -151,7 +171,7 @@ private Q_SLOTS:
         WallpaperStep step(desktop, state, settings, logs);
 
         const QString before = timeStamp();
-        QCOMPARE(step.setDesktopWallpaper(), result);
+        QCOMPARE(putOnDesktop(step, state.localFile), result);
         const QString after = timeStamp();
 
         QCOMPARE(desktop.calls, calls);
@@ -192,7 +212,6 @@ private Q_SLOTS:
         FakeDesktopFactory desktop;
         desktop.paintedScreen = QSize(200, 100);
         CycleState state;
-        state.busy = true;
         state.localFile = folder.filePath(QStringLiteral("wallpaper.PNG"));
         QVERIFY(markedPicture(pictureSize).save(state.localFile));
         Settings settings;
@@ -202,7 +221,8 @@ private Q_SLOTS:
         WallpaperStep step(desktop, state, settings, logs);
 
         postMarker(desktop);
-        QCOMPARE(step.setDesktopWallpaper(), WallpaperStep::Result::Done);
+        std::shared_ptr<const CyclePicture> read;
+        QCOMPARE(putOnDesktop(step, state.localFile, &read), WallpaperStep::Result::Done);
 
         const QString style = fullScreenOnDesktop == QLatin1String("1") ? "8,2" : "8,0";
         // Pending events run while the picture is read, or just after.
@@ -211,10 +231,9 @@ private Q_SLOTS:
                                              "setWallpaperOptions:" + style, "applyChanges:15", "release"}));
         QCOMPARE(desktop.picture.pixelColor(point), expected);
         QVERIFY(logs.errorLines().isEmpty());
-        // The viewer finds the same picture read already.
-        QVERIFY(state.picture);
-        QCOMPARE(state.picture->pictures.naturalSize, pictureSize);
-        QCOMPARE(readCyclePicture(state), state.picture);
+        // The same picture serves the viewer.
+        QVERIFY(read);
+        QCOMPARE(read->pictures.naturalSize, pictureSize);
     }
 
     void paintingServiceWithUnreadablePicture()
@@ -238,7 +257,7 @@ private Q_SLOTS:
         const QString loaderError = PictureLoader::loadStill(state.localFile).error;
         QVERIFY(!loaderError.isEmpty());
 
-        QCOMPARE(step.setDesktopWallpaper(), WallpaperStep::Result::Failed);
+        QCOMPARE(putOnDesktop(step, state.localFile), WallpaperStep::Result::Failed);
 
         QCOMPARE(desktop.calls, QStringList({"create", "release"}));
         QCOMPARE(logs.errorLines().size(), 1);
