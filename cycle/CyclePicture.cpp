@@ -34,7 +34,7 @@ QSize screenBound()
 }
 
 std::shared_ptr<const CyclePicture>
-readCyclePicture(CycleState& state, const std::optional<PictureLoader::WallpaperLayout>& wallpaper)
+readCyclePicture(const CycleState& state, const std::optional<PictureLoader::WallpaperLayout>& wallpaper)
 {
     if (const std::shared_ptr<const CyclePicture>& kept = state.picture;
         state.busy && kept && kept->file == state.localFile && sameLayout(kept->wallpaperLayout, wallpaper)) {

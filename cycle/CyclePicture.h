@@ -23,7 +23,7 @@ struct CyclePicture
 // again when it holds what is asked for; state.picture keeps it until the cycle lets it go. Outside a
 // cycle nothing tells that the file is unchanged, so it is read afresh.
 std::shared_ptr<const CyclePicture>
-readCyclePicture(CycleState& state,
+readCyclePicture(const CycleState& state,
                  const std::optional<PictureLoader::WallpaperLayout>& wallpaper = std::nullopt);
 
 // The largest picture the screens can show whole: the virtual desktop's size in device pixels.

@@ -59,7 +59,8 @@ struct CycleState
     QString resultText;
     bool busy = false;
     bool typeFound = false;
-    std::shared_ptr<const CyclePicture> picture;
+    // Only a cache of localFile's read, so a step that merely shows the picture may fill it.
+    mutable std::shared_ptr<const CyclePicture> picture;
     FetchedPicture shownPicture;
 };
 

@@ -3,6 +3,7 @@
 #include "cycle/Logs.h"
 #include "platform/Pacing.h"
 
+#include <optional>
 #include <QString>
 
 // What one download needs, copied from the cycle state and the in-memory settings when the worker
@@ -24,9 +25,9 @@ struct DownloadRequest
     QString imageType;
     QString localFile;
     bool typeFound = false;
-    QString useProxy;
+    bool useProxy = false;
     QString proxyServer;
-    QString proxyPort;
+    std::optional<long> proxyPort;
     QString proxyUser;
     QString proxyPassword;
 };

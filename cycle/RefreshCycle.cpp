@@ -32,8 +32,7 @@ void RefreshCycle::runCycle()
     if (!m_timer.isEnabled()) {
         return;
     }
-    if (isSwitchedOff(m_settings.displayOnDesktop) && isSwitchedOff(m_settings.displayInWindow) &&
-        isSwitchedOff(m_settings.archivePictures)) {
+    if (!m_settings.anyOutputChosen()) {
         m_timer.setEnabled(false);
         m_logs.setStatus(StatusTexts::noOutputChosen, StatusColour::Red);
         return;
@@ -145,11 +144,11 @@ void RefreshCycle::deliver()
         endCycle();
         return;
     }
-    if (isSwitchedOn(m_settings.displayInWindow) && !m_viewer.showPicture()) {
+    if (m_settings.displayInWindow == OutputSwitch::On && !m_viewer.showPicture()) {
         endCycle();
         return;
     }
-    if (m_archive.archiveFolderExists() && isSwitchedOn(m_settings.archivePictures)) {
+    if (m_archive.archiveFolderExists() && m_settings.archivePictures == OutputSwitch::On) {
         m_logs.setArchiveStatus(StatusTexts::archivingTo + m_settings.archivePath);
         const PictureArchive::Copy copy = m_archive.archiveCopy();
         if (!copy.ok()) {

@@ -16,7 +16,7 @@ WallpaperStep::Result WallpaperStep::setDesktopWallpaper()
 {
     // Where no wallpaper service is reachable, the viewer and the archive must still work: the
     // desktop is reached only when the picture is to go there.
-    if (!isSwitchedOn(m_settings.displayOnDesktop)) {
+    if (m_settings.displayOnDesktop != OutputSwitch::On) {
         return Result::Done;
     }
     std::unique_ptr<DesktopService> service;
@@ -25,8 +25,7 @@ WallpaperStep::Result WallpaperStep::setDesktopWallpaper()
 
         WallpaperOptions options;
         options.recordSize = 8;
-        options.style =
-            isSwitchedOn(m_settings.fullScreenOnDesktop) ? WallpaperStyle::Stretch : WallpaperStyle::Center;
+        options.style = m_settings.fullScreenOnDesktop ? WallpaperStyle::Stretch : WallpaperStyle::Center;
 
         const QSize screen = service->paintedScreenSize();
         if (screen.isValid()) {
