@@ -35,11 +35,10 @@ void setEditorLines(QPlainTextEdit& editor, const QStringList& lines)
 
 } // namespace
 
-ListEditorPage::ListEditorPage(CycleState& state, SortedCheckList& sourceList, const QString& dataFolder,
-                               std::function<void()> stopTimer, std::function<void()> startTimerAndRunCycle,
-                               QWidget* parent)
+ListEditorPage::ListEditorPage(const CycleState& state, SortedCheckList& sourceList,
+                               const QString& dataFolder, SelectionOwner owner, QWidget* parent)
     : QWidget(parent), m_state(state), m_sourceList(sourceList), m_dataFolder(dataFolder),
-      m_stopTimer(std::move(stopTimer)), m_startTimerAndRunCycle(std::move(startTimerAndRunCycle))
+      m_owner(std::move(owner))
 {
     setObjectName(QStringLiteral("listEditorPage"));
     m_editorGroup = namedWidget<QGroupBox>(this, "editorGroup", QStringLiteral("Tavelin List Editor"));
@@ -120,7 +119,7 @@ void ListEditorPage::restoreSelection(const QString& selectionLine)
         SourceCatalog::restoreSelection(m_sourceList.entries(), selectionLine);
     m_sourceList.setTicks(restored.ticks);
     m_tickedEntries = restored.tickedEntries;
-    m_state.selectedSources = restored.selectedSources;
+    m_owner.installSelection(restored.selectedSources);
 }
 
 QStringList ListEditorPage::commitTicks()
@@ -129,7 +128,7 @@ QStringList ListEditorPage::commitTicks()
         SourceCatalog::commitTicks(m_sourceList.entries(), m_sourceList.ticks(), m_state.selectedSources);
     m_tickedEntries = committed.tickedEntries;
     if (committed.setFirstShow) {
-        m_state.firstShow = true;
+        m_owner.restartFirstShow();
     }
     SourceCatalog::writeSelectionLine(selectionPath(), committed.selectionLine);
     return m_tickedEntries;
@@ -142,7 +141,7 @@ void ListEditorPage::loadDefaultSources()
 
 void ListEditorPage::saveList()
 {
-    m_stopTimer();
+    m_owner.holdTimer();
     const QStringList lines = editorLines(*m_sourceEditor);
     SourceCatalog::writeCatalog(sourceListPath(), lines);
     fillFromSourceList(lines);
@@ -151,10 +150,10 @@ void ListEditorPage::saveList()
     m_sourceList.setTicks(rebuilt.ticks);
     m_tickedEntries = rebuilt.tickedEntries;
     if (rebuilt.setFirstShow) {
-        m_state.firstShow = true;
+        m_owner.restartFirstShow();
     }
     SourceCatalog::writeSelectionLine(selectionPath(), rebuilt.selectionLine);
     // nextIndex stays: a position past the new end is wrapped to the first entry by the next cycle.
-    m_state.selectedSources = rebuilt.selectedSources;
-    m_startTimerAndRunCycle();
+    m_owner.installSelection(rebuilt.selectedSources);
+    m_owner.startTimerAndRunCycle();
 }

@@ -23,9 +23,19 @@ class ListEditorPage : public QWidget
 {
     Q_OBJECT
 public:
-    ListEditorPage(CycleState& state, SortedCheckList& sourceList, const QString& dataFolder,
-                   std::function<void()> stopTimer, std::function<void()> startTimerAndRunCycle,
-                   QWidget* parent = nullptr);
+    // What the page's handlers change in the program's core.
+    struct SelectionOwner
+    {
+        std::function<void()> holdTimer;
+        std::function<void()> startTimerAndRunCycle;
+        // The sources the cycle rotates through from now on.
+        std::function<void(const QStringList&)> installSelection;
+        // The next picture is shown as the first one: the viewer fits its window to it.
+        std::function<void()> restartFirstShow;
+    };
+
+    ListEditorPage(const CycleState& state, SortedCheckList& sourceList, const QString& dataFolder,
+                   SelectionOwner owner, QWidget* parent = nullptr);
 
     // Start-up learns the data folder only after the pages exist.
     void setDataFolder(const QString& dataFolder) { m_dataFolder = dataFolder; }
@@ -57,12 +67,11 @@ private:
     // where its lines (shownLines) are the file's entries already.
     void fillFromSourceList(const QStringList& shownLines);
 
-    CycleState& m_state;
+    const CycleState& m_state;
     SortedCheckList& m_sourceList;
     QString m_dataFolder;
     QStringList m_tickedEntries;
-    std::function<void()> m_stopTimer;
-    std::function<void()> m_startTimerAndRunCycle;
+    SelectionOwner m_owner;
 
     QGroupBox* m_editorGroup = nullptr;
     QPlainTextEdit* m_sourceEditor = nullptr;

@@ -13,7 +13,6 @@
 #include "app/WindowFade.h"
 #include "config/SourceCatalog.h"
 #include "cycle/AppCore.h"
-#include "cycle/RefreshTimer.h"
 #include "platform/Pacing.h"
 #include "platform/Prompts.h"
 #include "platform/WindowStartState.h"
@@ -42,9 +41,7 @@ MainWindow::MainWindow(AppCore& core, Prompts& prompts, ShellOpen& shell, Autost
       m_core(core), m_prompts(prompts), m_shell(shell)
 {
     setObjectName(QStringLiteral("mainWindow"));
-    m_pageContext = std::make_unique<PageContext>(core.settings(), core.state(), core.logs(),
-                                                  core.refreshTimer(), prompts, core.proxyPassword(), shell,
-                                                  autostart, [&core] { core.startTimerAndRunCycle(); });
+    m_pageContext = std::make_unique<PageContext>(core, prompts, shell, autostart);
     buildFrame();
     buildMenus();
 }
@@ -70,7 +67,11 @@ void MainWindow::buildFrame()
     m_sourceSelector = new SourceSelectorPage(*m_pageContext, m_pages);
     m_listEditor = new ListEditorPage(
         m_core.state(), m_sourceSelector->sourceList(), QString(),
-        [this] { m_core.refreshTimer().setEnabled(false); }, m_pageContext->startTimerAndRunCycle, m_pages);
+        {.holdTimer = [this] { m_core.holdTimer(); },
+         .startTimerAndRunCycle = [this] { m_core.startTimerAndRunCycle(); },
+         .installSelection = [this](const QStringList& selected) { m_core.installSelection(selected); },
+         .restartFirstShow = [this] { m_core.restartFirstShow(); }},
+        m_pages);
     m_sourceSelector->setCollaborators({[] {}, [] {}, [this] { return m_listEditor->commitTicks(); }});
     m_pictureArchive = new PictureArchivePage(*m_pageContext, m_pages);
     m_proxySetup = new ProxySetupPage(*m_pageContext, m_pages);
@@ -331,11 +332,10 @@ void MainWindow::untickDisplayInWindow()
 void MainWindow::loadStartState()
 {
     const Settings& settings = m_core.settings();
-    CycleState& state = m_core.state();
     m_sourceSelector->loadStartState(settings);
-    m_listEditor->setDataFolder(state.dataFolder);
+    m_listEditor->setDataFolder(m_core.state().dataFolder);
     const QString selectionLine = SourceCatalog::readSelectionLine(m_listEditor->selectionPath());
-    state.firstShow = true;
+    m_core.restartFirstShow();
     m_pictureArchive->loadStartState(settings);
     m_proxySetup->loadStartState(settings);
     m_core.forgetUnusedProxySettings();

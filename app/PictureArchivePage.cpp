@@ -4,8 +4,7 @@
 #include "app/PageContext.h"
 #include "app/PageControls.h"
 #include "config/Settings.h"
-#include "cycle/Logs.h"
-#include "cycle/RefreshTimer.h"
+#include "cycle/AppCore.h"
 #include "cycle/StatusTexts.h"
 #include "platform/Prompts.h"
 #include "platform/ShellOpen.h"
@@ -97,32 +96,16 @@ void PictureArchivePage::browseArchiveFolder()
 
 void PictureArchivePage::applyArchiveSettings()
 {
-    Settings& settings = m_context.settings;
-    m_context.timer.setEnabled(false);
+    AppCore& core = m_context.core;
+    core.holdTimer();
     const QString folder = m_archiveFolderEdit->text();
-    if (m_archivePicturesBox->isChecked() && namesExistingFolder(folder)) {
-        settings.archivePictures = switchText(true);
-        m_context.writeSetting(SettingKey::ArchivePictures, settings.archivePictures);
-        m_context.writeSetting(SettingKey::ArchivePath, folder);
-        settings.archivePath = folder;
-        m_context.logs.setArchiveStatus(StatusTexts::archivingTo + folder);
-        m_context.logs.setStatus(QStringLiteral("Please wait"), StatusColour::Green);
-    } else if (m_archivePicturesBox->isChecked()) {
+    const bool folderExists = namesExistingFolder(folder);
+    if (m_archivePicturesBox->isChecked() && !folderExists) {
         m_context.prompts.message(QStringLiteral("That directory does not exist."));
-        settings.archivePictures = switchText(false);
-        m_context.writeSetting(SettingKey::ArchivePictures, settings.archivePictures);
         m_archivePicturesBox->setChecked(false);
-        m_context.logs.setArchiveStatus(QString());
-    } else {
-        settings.archivePictures = switchText(false);
-        m_context.writeSetting(SettingKey::ArchivePictures, settings.archivePictures);
-        if (namesExistingFolder(folder)) {
-            m_context.writeSetting(SettingKey::ArchivePath, folder);
-            settings.archivePath = folder;
-        }
-        m_context.logs.setArchiveStatus(QString());
     }
-    m_context.startTimerAndRunCycle();
+    core.applyArchiveSettings(m_archivePicturesBox->isChecked(),
+                              folderExists ? std::optional<QString>(folder) : std::nullopt);
 }
 
 void PictureArchivePage::updateArchiveFolderBox()
@@ -133,13 +116,13 @@ void PictureArchivePage::updateArchiveFolderBox()
 void PictureArchivePage::loadStartState(const Settings& settings)
 {
     m_archiveFolderEdit->setText(settings.archivePath);
-    if (isSwitchedOn(settings.archivePictures)) {
+    if (settings.archivePictures == OutputSwitch::On) {
         m_archivePicturesBox->setChecked(true);
-        m_context.logs.setArchiveStatus(StatusTexts::archivingTo + settings.archivePath);
+        m_context.core.logs().setArchiveStatus(StatusTexts::archivingTo + settings.archivePath);
     }
-    if (isSwitchedOff(settings.archivePictures)) {
+    if (settings.archivePictures == OutputSwitch::Off) {
         m_archiveFolderEdit->setEnabled(false);
-        m_context.logs.setArchiveStatus(QString());
+        m_context.core.logs().setArchiveStatus(QString());
     } else {
         m_archiveFolderEdit->setEnabled(true);
     }

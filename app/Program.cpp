@@ -106,6 +106,9 @@ void Program::attachViewer(ViewerWindow& viewer)
     m_core->attachViewer(viewer);
     m_mainWindow->attachViewer(viewer);
     QObject::connect(&viewer, &ViewerWindow::quickSnapRequested, m_core.get(), &AppCore::quickSnap);
+    QObject::connect(&viewer, &ViewerWindow::firstShowDone, m_core.get(), &AppCore::firstShowDone);
+    QObject::connect(&viewer, &ViewerWindow::sourceChangeShown, m_core.get(), &AppCore::sourceChangeShown);
+    QObject::connect(&viewer, &ViewerWindow::closedByUser, m_core.get(), &AppCore::viewerClosedByUser);
     QObject::connect(&viewer, &ViewerWindow::closedByUser, m_mainWindow.get(),
                      &MainWindow::untickDisplayInWindow);
     QObject::connect(&viewer, &ViewerWindow::timeLapseRequested, m_mainWindow.get(),

@@ -3,10 +3,9 @@
 #include "app/ExceptionGuard.h"
 #include "app/PageContext.h"
 #include "app/PageControls.h"
-#include "config/ProxyPassword.h"
 #include "config/Settings.h"
-#include "cycle/Logs.h"
-#include "cycle/RefreshTimer.h"
+#include "config/SettingsFile.h"
+#include "cycle/AppCore.h"
 #include "platform/Prompts.h"
 
 #include <QCheckBox>
@@ -79,56 +78,26 @@ void ProxySetupPage::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // With the proxy off at start the password was not read, so that a desktop without a keyring is
     // not asked then; the page shows it, as the next Apply keeps the box's text.
-    if (const std::optional<ProxyPassword::PasswordLoad> load = m_context.proxyPassword.loadForPage()) {
-        m_proxyPasswordEdit->setText(load->password);
-        if (!load->ok()) {
-            m_context.logs.addErrorLine(timeStamp() + load->error);
-        }
+    if (const std::optional<QString> password = m_context.core.proxyPasswordForPage()) {
+        m_proxyPasswordEdit->setText(*password);
     }
-}
-
-void ProxySetupPage::storeBoxes(const QString& useProxy)
-{
-    m_context.writeSetting(SettingKey::UseProxy, useProxy);
-    m_context.writeSetting(SettingKey::ProxyServer, m_proxyServerEdit->text());
-    m_context.writeSetting(SettingKey::ProxyUser, m_proxyUserEdit->text());
-    // The password goes to the credential store only, also with the proxy off, for a later use of
-    // the proxy; when the store cannot take it, it lives in memory for this run and the error log
-    // says so.
-    const ProxyPassword::PasswordSave saved =
-        m_context.proxyPassword.keep(m_proxyPasswordEdit->text().trimmed());
-    if (!saved.ok()) {
-        m_context.logs.addErrorLine(timeStamp() + saved.error);
-    }
-    m_context.writeSetting(SettingKey::ProxyPort, m_proxyPortEdit->text());
 }
 
 void ProxySetupPage::applyProxySettings()
 {
-    Settings& settings = m_context.settings;
-    m_context.timer.setEnabled(false);
+    AppCore& core = m_context.core;
+    core.holdTimer();
     if (m_useProxyBox->isChecked() && m_proxyServerEdit->text().isEmpty()) {
         m_context.prompts.message(QStringLiteral("You have selected to use a proxy with no proxy server!"));
         m_useProxyBox->setChecked(false);
-        m_context.timer.setEnabled(true);
+        core.resumeTimer();
         return;
     }
-    if (m_useProxyBox->isChecked()) {
-        storeBoxes(switchText(true));
-        settings.proxyServer = m_proxyServerEdit->text().trimmed();
-        settings.proxyUser = m_proxyUserEdit->text().trimmed();
-        settings.proxyPassword = m_proxyPasswordEdit->text().trimmed();
-        settings.proxyPort = m_proxyPortEdit->text().trimmed();
-        settings.useProxy = switchText(true);
-    } else {
-        storeBoxes(switchText(false));
-        settings.useProxy = switchText(false);
-        settings.proxyServer.clear();
-        settings.proxyUser.clear();
-        settings.proxyPassword.clear();
-        settings.proxyPort.clear();
-    }
-    m_context.startTimerAndRunCycle();
+    core.applyProxySettings({.useProxy = m_useProxyBox->isChecked(),
+                             .server = m_proxyServerEdit->text(),
+                             .user = m_proxyUserEdit->text(),
+                             .port = m_proxyPortEdit->text()},
+                            m_proxyPasswordEdit->text());
 }
 
 void ProxySetupPage::updateProxyBoxes()
@@ -144,7 +113,7 @@ void ProxySetupPage::loadStartState(const Settings& settings)
     m_proxyServerEdit->setText(settings.proxyServer);
     m_proxyUserEdit->setText(settings.proxyUser);
     m_proxyPasswordEdit->setText(settings.proxyPassword);
-    m_proxyPortEdit->setText(settings.proxyPort);
-    m_useProxyBox->setChecked(settings.useProxy == QLatin1String("1"));
+    m_proxyPortEdit->setText(settings.proxyPort ? QString::number(*settings.proxyPort) : QString());
+    m_useProxyBox->setChecked(settings.useProxy);
     updateProxyBoxes();
 }

@@ -29,7 +29,6 @@ protected:
 private:
     // "Use HTTP Proxy" enables the server, port, user name and password boxes.
     void updateProxyBoxes();
-    void storeBoxes(const QString& useProxy);
 
     const PageContext& m_context;
 

@@ -5,9 +5,8 @@
 #include "app/PageControls.h"
 #include "app/SortedCheckList.h"
 #include "config/Settings.h"
-#include "cycle/CycleState.h"
+#include "cycle/AppCore.h"
 #include "cycle/Logs.h"
-#include "cycle/RefreshTimer.h"
 #include "platform/Autostart.h"
 #include "platform/Prompts.h"
 
@@ -36,7 +35,8 @@ SourceSelectorPage::SourceSelectorPage(const PageContext& context, QWidget* pare
     m_refreshIntervalLabel =
         namedWidget<QLabel>(m_sourceSetupGroup, "refreshIntervalLabel", QStringLiteral("Refresh Interval"));
     m_refreshIntervalBox = namedWidget<QSpinBox>(m_sourceSetupGroup, "refreshIntervalBox");
-    m_refreshIntervalBox->setRange(Settings::minimumRefreshSeconds, Settings::maximumRefreshSeconds);
+    m_refreshIntervalBox->setRange(static_cast<int>(Settings::minimumRefresh.count()),
+                                   static_cast<int>(Settings::maximumRefresh.count()));
     m_refreshIntervalBox->setSingleStep(1);
     m_refreshIntervalBox->setValue(300);
     m_refreshIntervalLabel->setBuddy(m_refreshIntervalBox);
@@ -100,36 +100,26 @@ SourceSelectorPage::SourceSelectorPage(const PageContext& context, QWidget* pare
 
 void SourceSelectorPage::applySourceSettings()
 {
-    Settings& settings = m_context.settings;
-    m_context.timer.setEnabled(false);
+    AppCore& core = m_context.core;
+    core.holdTimer();
     // The login start does not depend on the sources, so it is applied even when none is ticked.
     applyStartAtLogin();
     if (m_sourceList->tickedCount() == 0) {
         m_context.prompts.message(QStringLiteral("No source was selected!"));
-        m_context.startTimerAndRunCycle();
+        core.startTimerAndRunCycle();
         return;
     }
     if (m_displayInWindowBox->isChecked()) {
-        settings.displayInWindow = switchText(true);
         m_collaborators.showViewer();
     } else {
-        settings.displayInWindow = switchText(false);
         m_collaborators.closeViewer();
     }
-    settings.fullScreenOnDesktop = switchText(m_fullScreenOnDesktopBox->isChecked());
-    settings.displayOnDesktop = switchText(m_displayOnDesktopBox->isChecked());
     const QStringList ticked = m_collaborators.commitTicks();
-
-    settings.refreshSeconds = m_refreshIntervalBox->value();
-    m_context.writeSetting(SettingKey::Refresh, QString::number(settings.refreshSeconds));
-    m_context.writeSetting(SettingKey::FullScreenOnDesktop, settings.fullScreenOnDesktop);
-    m_context.writeSetting(SettingKey::DisplayInWindow, settings.displayInWindow);
-    m_context.writeSetting(SettingKey::DisplayOnDesktop, settings.displayOnDesktop);
-    m_context.timer.setInterval(static_cast<std::int64_t>(settings.refreshSeconds) * 1000);
-
-    m_context.state.nextIndex = 0;
-    m_context.state.selectedSources = ticked;
-    m_context.startTimerAndRunCycle();
+    core.applySourceSettings({.refresh = std::chrono::seconds(m_refreshIntervalBox->value()),
+                              .fullScreenOnDesktop = m_fullScreenOnDesktopBox->isChecked(),
+                              .displayInWindow = m_displayInWindowBox->isChecked(),
+                              .displayOnDesktop = m_displayOnDesktopBox->isChecked()},
+                             ticked);
 }
 
 void SourceSelectorPage::applyStartAtLogin()
@@ -141,7 +131,7 @@ void SourceSelectorPage::applyStartAtLogin()
             ? autostart.enable(QCoreApplication::applicationFilePath(), QDir::currentPath())
             : autostart.disable();
     if (!result.ok()) {
-        m_context.logs.addErrorLine(timeStamp() + result.error);
+        m_context.core.logs().addErrorLine(timeStamp() + result.error);
         m_startAtLoginBox->setChecked(autostart.isEnabled());
     }
 }
@@ -161,14 +151,14 @@ void SourceSelectorPage::updateFullScreenBox()
 
 void SourceSelectorPage::loadStartState(const Settings& settings)
 {
-    m_refreshIntervalBox->setValue(settings.refreshSeconds);
-    // Desktop boxes: any value but "0" counts as chosen.
-    const bool onDesktop = !isSwitchedOff(settings.displayOnDesktop);
+    m_refreshIntervalBox->setValue(static_cast<int>(settings.refresh.count()));
+    // Desktop boxes: a value the file holds by hand counts as chosen, as it does for the timer.
+    const bool onDesktop = settings.displayOnDesktop != OutputSwitch::Off;
     m_fullScreenOnDesktopBox->setEnabled(onDesktop);
     m_displayOnDesktopBox->setChecked(onDesktop);
     updateFullScreenBox();
-    m_displayInWindowBox->setChecked(isSwitchedOn(settings.displayInWindow));
-    if (isSwitchedOn(settings.fullScreenOnDesktop)) {
+    m_displayInWindowBox->setChecked(settings.displayInWindow == OutputSwitch::On);
+    if (settings.fullScreenOnDesktop) {
         m_fullScreenOnDesktopBox->setChecked(true);
     }
 }

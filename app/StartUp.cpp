@@ -76,7 +76,7 @@ int runTavelin(TavelinApplication& application, const StartOptions& options)
     program.runCreationSequence(options.startMinimized ? Program::WindowStart::Minimized
                                                        : Program::WindowStart::Shown);
 
-    ViewerWindow viewer(program.core().state(), program.core().settings(), program.core().logs());
+    ViewerWindow viewer(program.core().state(), program.core().logs());
     program.attachViewer(viewer);
     CreditsWindow credits;
     QObject::connect(&mainWindow, &MainWindow::creditsRequested, &credits, &CreditsWindow::openCredits);

@@ -75,7 +75,11 @@ int main(int argc, char** argv)
     list->setGeometry(8, 8, 377, 300);
     // Another tab of the main window: it exists, but does not show.
     ListEditorPage page(
-        state, *list, dataFolder, [] {}, [] {});
+        state, *list, dataFolder,
+        {.holdTimer = [] {},
+         .startTimerAndRunCycle = [] {},
+         .installSelection = [&state](const QStringList& selected) { state.selectedSources = selected; },
+         .restartFirstShow = [&state] { state.firstShow = true; }});
     window.show();
     QApplication::processEvents();
 

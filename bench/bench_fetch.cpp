@@ -32,7 +32,7 @@ int main(int argc, char** argv)
         request.imageType = QStringLiteral("ERR");
     }
     request.localFile = localFileFor(request.dataFolder, request.imageType);
-    request.useProxy = QStringLiteral("0");
+    request.useProxy = false;
     const int runs = arguments.at(2).toInt();
 
     Logs logs;

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
-#include <cstdint>
+#include <optional>
 #include <QString>
 #include <string_view>
 
@@ -63,51 +64,40 @@ static_assert(
     }(),
     "settingKeys must list the keys in the order of SettingKey");
 
-inline QString settingDefault(SettingKey key)
+// An output the cycle can deliver a picture to: the desktop, the viewer window or the archive. A
+// hand-edited file may hold a value that is neither on nor off: such an output still counts as
+// chosen, so the timer keeps running, yet its step does nothing until the user applies its page.
+enum class OutputSwitch
 {
-    const std::string_view value = settingKeyInfo(key).defaultValue;
-    return QString::fromLatin1(value.data(), static_cast<qsizetype>(value.size()));
-}
+    Off,
+    On,
+    Unrecognised,
+};
 
-// A switch's text read the way start-up and the refresh cycle have always read it: "1" alone is on
-// and "0" alone is off. Anything else (only a hand-edited file holds it) is neither, and each
-// reader decides what that means for its switch.
-inline bool isSwitchedOn(const QString& value)
-{
-    return value == QLatin1String("1");
-}
-
-inline bool isSwitchedOff(const QString& value)
-{
-    return value == QLatin1String("0");
-}
-
-// The text a switch is stored as.
-inline QString switchText(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-// The in-memory settings, one field per key of Tavelin.ini. Switches are the texts "1" and "0" as
-// the file holds them. The defaults are those of a missing file or key.
+// The in-memory settings, one field per key of Tavelin.ini. The defaults are those of a missing
+// file or key.
 struct Settings
 {
     // The refresh intervals the Source Selector page offers; the program runs with no other.
-    static constexpr std::int32_t minimumRefreshSeconds = 1;
-    static constexpr std::int32_t maximumRefreshSeconds = 3600;
+    static constexpr std::chrono::seconds minimumRefresh{1};
+    static constexpr std::chrono::seconds maximumRefresh{3600};
 
-    std::int32_t refreshSeconds = 300;
-    QString useProxy = settingDefault(SettingKey::UseProxy);
-    QString proxyServer = settingDefault(SettingKey::ProxyServer);
-    QString proxyUser = settingDefault(SettingKey::ProxyUser);
+    std::chrono::seconds refresh{300};
+    bool useProxy = false;
+    QString proxyServer;
+    QString proxyUser;
     QString proxyPassword; // from the credential store, never from the file
-    QString proxyPort = settingDefault(SettingKey::ProxyPort);
-    QString fullScreenOnDesktop = settingDefault(SettingKey::FullScreenOnDesktop);
-    QString archivePictures = settingDefault(SettingKey::ArchivePictures);
-    QString archivePath = settingDefault(SettingKey::ArchivePath);
-    QString displayInWindow = settingDefault(SettingKey::DisplayInWindow);
-    QString displayOnDesktop = settingDefault(SettingKey::DisplayOnDesktop);
-};
+    // None when the port is left empty: the proxy is then not used.
+    std::optional<long> proxyPort = 80;
+    bool fullScreenOnDesktop = true;
+    OutputSwitch archivePictures = OutputSwitch::Off;
+    QString archivePath;
+    OutputSwitch displayInWindow = OutputSwitch::Off;
+    OutputSwitch displayOnDesktop = OutputSwitch::Off;
 
-static_assert(settingKeyInfo(SettingKey::Refresh).defaultValue == "300",
-              "Settings::refreshSeconds starts at the default of the Refresh key");
+    bool anyOutputChosen() const
+    {
+        return displayOnDesktop != OutputSwitch::Off || displayInWindow != OutputSwitch::Off ||
+               archivePictures != OutputSwitch::Off;
+    }
+};

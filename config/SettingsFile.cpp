@@ -11,26 +11,60 @@ QString keyText(std::string_view name)
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
+QString defaultText(SettingKey key)
+{
+    return keyText(settingKeyInfo(key).defaultValue);
+}
+
+const QString onText = QStringLiteral("1");
+const QString offText = QStringLiteral("0");
+
+QString switchText(bool on)
+{
+    return on ? onText : offText;
+}
+
+// An unrecognised value is the user's own: the file keeps it.
+void writeOutputSwitch(IniFile& file, SettingKey key, OutputSwitch value)
+{
+    if (value != OutputSwitch::Unrecognised) {
+        writeSetting(file, key, switchText(value == OutputSwitch::On));
+    }
+}
+
 } // namespace
+
+bool toOn(const QString& text)
+{
+    return text == onText;
+}
+
+OutputSwitch toOutputSwitch(const QString& text)
+{
+    if (text == onText) {
+        return OutputSwitch::On;
+    }
+    return text == offText ? OutputSwitch::Off : OutputSwitch::Unrecognised;
+}
 
 Settings readSettings(const IniFile& file)
 {
     const auto read = [&file](SettingKey key) {
-        return file.readString(section, keyText(settingKeyInfo(key).name), settingDefault(key));
+        return file.readString(section, keyText(settingKeyInfo(key).name), defaultText(key));
     };
 
     Settings settings;
     // The order in which start-up has always read the keys.
-    settings.refreshSeconds = toRefresh(read(SettingKey::Refresh));
+    settings.refresh = toRefresh(read(SettingKey::Refresh));
     settings.proxyServer = read(SettingKey::ProxyServer);
     settings.proxyUser = read(SettingKey::ProxyUser);
-    settings.proxyPort = read(SettingKey::ProxyPort);
-    settings.useProxy = read(SettingKey::UseProxy);
-    settings.fullScreenOnDesktop = read(SettingKey::FullScreenOnDesktop);
-    settings.archivePictures = read(SettingKey::ArchivePictures);
+    settings.proxyPort = toProxyPort(read(SettingKey::ProxyPort));
+    settings.useProxy = toOn(read(SettingKey::UseProxy));
+    settings.fullScreenOnDesktop = toOn(read(SettingKey::FullScreenOnDesktop));
+    settings.archivePictures = toOutputSwitch(read(SettingKey::ArchivePictures));
     settings.archivePath = read(SettingKey::ArchivePath);
-    settings.displayInWindow = read(SettingKey::DisplayInWindow);
-    settings.displayOnDesktop = read(SettingKey::DisplayOnDesktop);
+    settings.displayInWindow = toOutputSwitch(read(SettingKey::DisplayInWindow));
+    settings.displayOnDesktop = toOutputSwitch(read(SettingKey::DisplayOnDesktop));
     return settings;
 }
 
@@ -39,13 +73,48 @@ QByteArray readLegacyProxyPassword(const IniFile& file)
     return file.readBytes(section, legacyProxyPasswordKey, {});
 }
 
-std::int32_t toRefresh(const QString& text)
+std::chrono::seconds toRefresh(const QString& text)
 {
     bool isNumber = false;
     const int seconds = text.toInt(&isNumber, 10);
     if (!isNumber)
         throw std::runtime_error(("'" + text + "' is not a valid integer value").toStdString());
-    return seconds;
+    return std::chrono::seconds(seconds);
+}
+
+std::optional<long> toProxyPort(const QString& text)
+{
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    bool isNumber = false;
+    const long port = text.toLong(&isNumber, 10);
+    return isNumber ? port : 80;
+}
+
+void writeSourceSettings(IniFile& file, const Settings& settings)
+{
+    writeSetting(file, SettingKey::Refresh, QString::number(settings.refresh.count()));
+    writeSetting(file, SettingKey::FullScreenOnDesktop, switchText(settings.fullScreenOnDesktop));
+    writeOutputSwitch(file, SettingKey::DisplayInWindow, settings.displayInWindow);
+    writeOutputSwitch(file, SettingKey::DisplayOnDesktop, settings.displayOnDesktop);
+}
+
+void writeProxySettings(IniFile& file, const ProxyTexts& texts)
+{
+    writeSetting(file, SettingKey::UseProxy, switchText(texts.useProxy));
+    writeSetting(file, SettingKey::ProxyServer, texts.server);
+    writeSetting(file, SettingKey::ProxyUser, texts.user);
+    writeSetting(file, SettingKey::ProxyPort, texts.port);
+}
+
+void writeArchiveSettings(IniFile& file, OutputSwitch archivePictures,
+                          const std::optional<QString>& archivePath)
+{
+    writeOutputSwitch(file, SettingKey::ArchivePictures, archivePictures);
+    if (archivePath) {
+        writeSetting(file, SettingKey::ArchivePath, *archivePath);
+    }
 }
 
 void writeSetting(IniFile& file, SettingKey key, const QString& value)

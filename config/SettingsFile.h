@@ -3,11 +3,13 @@
 #include "config/IniFile.h"
 #include "config/Settings.h"
 
-#include <cstdint>
+#include <chrono>
+#include <optional>
 #include <QByteArray>
 #include <QString>
 
-// The settings file Tavelin.ini: all keys live in the section "Tavelin".
+// The settings file Tavelin.ini: all keys live in the section "Tavelin". The only place where the
+// settings are text: the switches "1" and "0", the refresh interval and the port as decimal numbers.
 namespace SettingsFile {
 
 inline const QString fileName = QStringLiteral("Tavelin.ini");
@@ -17,20 +19,45 @@ inline const QString legacyProxyPasswordKey = QStringLiteral("Proxypassword");
 
 // All keys of settingKeys as the file holds them, each with its default. The proxy password is
 // not among them: it comes from the credential store (see ProxyPassword.h), so the returned
-// proxyPassword is empty. The values are raw: which of them start-up then blanks or counts as on
-// is the caller's. Throws std::runtime_error when refreshSeconds is not a whole number that fits
-// 32 bits.
+// proxyPassword is empty. Nothing is blanked or brought into range here: that is start-up's.
+// Throws std::runtime_error when the refresh interval is not a whole number that fits 32 bits.
 Settings readSettings(const IniFile& file);
 
 // The scrambled proxyPassword value that older versions left in the file, as its bytes; empty
 // when there is none.
 QByteArray readLegacyProxyPassword(const IniFile& file);
 
+// A switch's text: "1" alone is on, as start-up, the pages and the cycle have always read it.
+bool toOn(const QString& text);
+// The same for an output's switch: "0" alone is off, and anything else is the user's own.
+OutputSwitch toOutputSwitch(const QString& text);
+
 // A Refresh text as the number of seconds; throws std::runtime_error naming the text when it is
 // not a decimal whole number within the signed 32-bit range.
-std::int32_t toRefresh(const QString& text);
+std::chrono::seconds toRefresh(const QString& text);
+
+// A port text as the proxy is reached with it: none for an empty text, 80 for one that is not a
+// decimal number.
+std::optional<long> toProxyPort(const QString& text);
+
+// The keys the Source Selector page applies: the refresh interval and the three display switches.
+void writeSourceSettings(IniFile& file, const Settings& settings);
+
+// The proxy keys as the user typed them on the Proxy Setup page; the password is never among them.
+struct ProxyTexts
+{
+    bool useProxy = false;
+    QString server;
+    QString user;
+    QString port;
+};
+void writeProxySettings(IniFile& file, const ProxyTexts& texts);
+
+// The archive switch, and the folder when one is given.
+void writeArchiveSettings(IniFile& file, OutputSwitch archivePictures,
+                          const std::optional<QString>& archivePath);
 
 // Writes one key of the section at once, under the key's written name when the file does not hold
-// it yet (see IniFile::writeString for the failure).
+// it yet (see IniFile::writeString for the failure). Each write above goes through it.
 void writeSetting(IniFile& file, SettingKey key, const QString& value);
 } // namespace SettingsFile

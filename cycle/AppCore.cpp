@@ -30,6 +30,16 @@ QStringList filesWrittenInPlace(const QString& dataFolder)
     return names;
 }
 
+// A proxy that is not used leaves nothing of its settings in memory.
+void forgetProxy(Settings& settings)
+{
+    settings.useProxy = false;
+    settings.proxyServer.clear();
+    settings.proxyUser.clear();
+    settings.proxyPassword.clear();
+    settings.proxyPort.reset();
+}
+
 } // namespace
 
 AppCore::AppCore(CoreServices services, QObject* parent)
@@ -60,7 +70,7 @@ void AppCore::readSettingsFile()
     m_settings = SettingsFile::readSettings(file);
     keepRefreshInRange();
     const ProxyPassword::PasswordLoad password =
-        m_proxyPassword.load(isSwitchedOn(m_settings.useProxy), SettingsFile::readLegacyProxyPassword(file));
+        m_proxyPassword.load(m_settings.useProxy, SettingsFile::readLegacyProxyPassword(file));
     m_settings.proxyPassword = password.password;
     if (!password.ok()) {
         m_logs.addErrorLine(timeStamp() + password.error);
@@ -71,42 +81,34 @@ void AppCore::keepRefreshInRange()
 {
     // A hand-edited interval the page cannot offer would either stop the timer or overflow it, and no
     // cycle would ever run. The file keeps its value until the user applies the page.
-    const std::int32_t inFile = m_settings.refreshSeconds;
-    m_settings.refreshSeconds =
-        std::clamp(inFile, Settings::minimumRefreshSeconds, Settings::maximumRefreshSeconds);
-    if (m_settings.refreshSeconds == inFile) {
+    const std::chrono::seconds inFile = m_settings.refresh;
+    m_settings.refresh = std::clamp(inFile, Settings::minimumRefresh, Settings::maximumRefresh);
+    if (m_settings.refresh == inFile) {
         return;
     }
     const QString note =
         QStringLiteral("The settings file's refresh interval of %1 seconds is outside %2 to %3 "
                        "seconds; %4 is used until the Source Selector page is applied")
-            .arg(inFile)
-            .arg(Settings::minimumRefreshSeconds)
-            .arg(Settings::maximumRefreshSeconds)
-            .arg(m_settings.refreshSeconds);
+            .arg(inFile.count())
+            .arg(Settings::minimumRefresh.count())
+            .arg(Settings::maximumRefresh.count())
+            .arg(m_settings.refresh.count());
     m_logs.setStatus(note, StatusColour::Yellow);
     m_logs.addErrorLine(timeStamp() + note);
 }
 
 void AppCore::forgetUnusedProxySettings()
 {
-    if (isSwitchedOn(m_settings.useProxy)) {
+    if (m_settings.useProxy) {
         return;
     }
-    m_settings.useProxy = switchText(false);
-    m_settings.proxyServer.clear();
-    m_settings.proxyUser.clear();
-    m_settings.proxyPassword.clear();
-    m_settings.proxyPort.clear();
+    forgetProxy(m_settings);
 }
 
 void AppCore::decideTimer()
 {
-    const bool anyOutput = !isSwitchedOff(m_settings.displayOnDesktop) ||
-                           !isSwitchedOff(m_settings.displayInWindow) ||
-                           !isSwitchedOff(m_settings.archivePictures);
-    if (anyOutput) {
-        m_refreshTimer->setInterval(static_cast<std::int64_t>(m_settings.refreshSeconds) * 1000);
+    if (m_settings.anyOutputChosen()) {
+        applyRefreshInterval();
         m_refreshTimer->setEnabled(true);
     } else {
         m_refreshTimer->setEnabled(false);
@@ -128,6 +130,116 @@ void AppCore::startTimerAndRunCycle()
 {
     m_refreshTimer->setEnabled(true);
     m_cycle->runCycle();
+}
+
+void AppCore::applyRefreshInterval()
+{
+    m_refreshTimer->setInterval(m_settings.refresh);
+}
+
+void AppCore::holdTimer()
+{
+    m_refreshTimer->setEnabled(false);
+}
+
+void AppCore::resumeTimer()
+{
+    m_refreshTimer->setEnabled(true);
+}
+
+void AppCore::applySourceSettings(const SourceSettings& choice, const QStringList& selectedSources)
+{
+    const auto output = [](bool on) { return on ? OutputSwitch::On : OutputSwitch::Off; };
+    m_settings.displayInWindow = output(choice.displayInWindow);
+    m_settings.fullScreenOnDesktop = choice.fullScreenOnDesktop;
+    m_settings.displayOnDesktop = output(choice.displayOnDesktop);
+    m_settings.refresh = choice.refresh;
+    IniFile file(settingsFilePath());
+    SettingsFile::writeSourceSettings(file, m_settings);
+    applyRefreshInterval();
+
+    m_state.nextIndex = 0;
+    m_state.selectedSources = selectedSources;
+    Q_EMIT settingsChanged();
+    startTimerAndRunCycle();
+}
+
+void AppCore::applyProxySettings(const SettingsFile::ProxyTexts& texts, const QString& password)
+{
+    IniFile file(settingsFilePath());
+    SettingsFile::writeProxySettings(file, texts);
+    const ProxyPassword::PasswordSave saved = m_proxyPassword.keep(password.trimmed());
+    if (!saved.ok()) {
+        m_logs.addErrorLine(timeStamp() + saved.error);
+    }
+    if (texts.useProxy) {
+        m_settings.proxyServer = texts.server.trimmed();
+        m_settings.proxyUser = texts.user.trimmed();
+        m_settings.proxyPassword = password.trimmed();
+        m_settings.proxyPort = SettingsFile::toProxyPort(texts.port.trimmed());
+        m_settings.useProxy = true;
+    } else {
+        forgetProxy(m_settings);
+    }
+    Q_EMIT settingsChanged();
+    startTimerAndRunCycle();
+}
+
+void AppCore::applyArchiveSettings(bool archivePictures, const std::optional<QString>& archiveFolder)
+{
+    const OutputSwitch archive = archivePictures ? OutputSwitch::On : OutputSwitch::Off;
+    IniFile file(settingsFilePath());
+    SettingsFile::writeArchiveSettings(file, archive, archiveFolder);
+    m_settings.archivePictures = archive;
+    if (archiveFolder) {
+        m_settings.archivePath = *archiveFolder;
+    }
+    if (archivePictures) {
+        m_logs.setArchiveStatus(StatusTexts::archivingTo + m_settings.archivePath);
+        m_logs.setStatus(QStringLiteral("Please wait"), StatusColour::Green);
+    } else {
+        m_logs.setArchiveStatus(QString());
+    }
+    Q_EMIT settingsChanged();
+    startTimerAndRunCycle();
+}
+
+std::optional<QString> AppCore::proxyPasswordForPage()
+{
+    const std::optional<ProxyPassword::PasswordLoad> load = m_proxyPassword.loadForPage();
+    if (!load) {
+        return std::nullopt;
+    }
+    if (!load->ok()) {
+        m_logs.addErrorLine(timeStamp() + load->error);
+    }
+    return load->password;
+}
+
+void AppCore::installSelection(const QStringList& selectedSources)
+{
+    m_state.selectedSources = selectedSources;
+}
+
+void AppCore::restartFirstShow()
+{
+    m_state.firstShow = true;
+}
+
+void AppCore::firstShowDone()
+{
+    m_state.firstShow = false;
+}
+
+void AppCore::sourceChangeShown()
+{
+    m_state.sourceChanged = false;
+}
+
+void AppCore::viewerClosedByUser()
+{
+    m_settings.displayInWindow = OutputSwitch::Off;
+    Q_EMIT settingsChanged();
 }
 
 void AppCore::quickSnap()

@@ -2,13 +2,17 @@
 
 #include "config/ProxyPassword.h"
 #include "config/Settings.h"
+#include "config/SettingsFile.h"
 #include "cycle/CycleState.h"
 #include "cycle/Logs.h"
 #include "cycle/OutputSteps.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QObject>
+#include <QStringList>
 
 class CredentialStore;
 class DesktopServiceFactory;
@@ -34,7 +38,9 @@ struct CoreServices
 
 // The program without its windows: the in-memory settings, the cycle state, the logs, the refresh
 // timer and the refresh cycle with its download worker, wallpaper step and archive. Built once at
-// start-up; the main window, the tray and the viewer are views of it and act through it.
+// start-up; the main window, the tray and the viewer are views of it: they read the settings and the
+// cycle state and change them only through the operations below, which keep the settings file, the
+// credential store and the timer in step with them.
 class AppCore : public QObject
 {
     Q_OBJECT
@@ -42,11 +48,19 @@ public:
     explicit AppCore(CoreServices services, QObject* parent = nullptr);
     ~AppCore() override;
 
-    Settings& settings() { return m_settings; }
-    CycleState& state() { return m_state; }
+    const Settings& settings() const { return m_settings; }
+    const CycleState& state() const { return m_state; }
     Logs& logs() { return m_logs; }
-    RefreshTimer& refreshTimer() { return *m_refreshTimer; }
-    ProxyPassword::Keeper& proxyPassword() { return m_proxyPassword; }
+    const RefreshTimer& refreshTimer() const { return *m_refreshTimer; }
+
+    // What Apply Settings on the Source Selector page stores.
+    struct SourceSettings
+    {
+        std::chrono::seconds refresh{300};
+        bool fullScreenOnDesktop = false;
+        bool displayInWindow = false;
+        bool displayOnDesktop = false;
+    };
 
     // Start-up: the folder of the settings, catalog and picture files, rid of the temporary files
     // that an earlier run killed during a save left there.
@@ -65,6 +79,35 @@ public:
 
     void runCycle();
     void startTimerAndRunCycle();
+    // A page's apply holds the timer while it asks the user and writes its files; a refused apply
+    // lets it run on without a cycle.
+    void holdTimer();
+    void resumeTimer();
+
+    // The settings pages' apply operations: each writes its keys to the settings file (throwing
+    // "Unable to write to ..." when refused, with the timer held), takes them into memory and runs
+    // one cycle at once. Apply Settings also installs the ticked sources, the rotation starting over.
+    void applySourceSettings(const SourceSettings& choice, const QStringList& selectedSources);
+    // The texts as typed go to the file, trimmed into memory; the password goes to the credential
+    // store only, also with the proxy off, for a later use of the proxy.
+    void applyProxySettings(const SettingsFile::ProxyTexts& texts, const QString& password);
+    // archiveFolder is written when given: an existing folder, whether archiving is on or not.
+    void applyArchiveSettings(bool archivePictures, const std::optional<QString>& archiveFolder);
+    // The Proxy Setup page shows: the password when it was not read at start (see
+    // ProxyPassword::Keeper::loadForPage); a store that does not answer is reported in the error log.
+    std::optional<QString> proxyPasswordForPage();
+
+    // The list editor's selection: the sources the cycle rotates through, and whether the next
+    // picture is shown as the first one.
+    void installSelection(const QStringList& selectedSources);
+    void restartFirstShow();
+    // The viewer has fitted its window to the first picture, or to a changed source.
+    void firstShowDone();
+    void sourceChangeShown();
+    // Closing the viewer switches the window off for this run; the settings file keeps the last
+    // applied value.
+    void viewerClosedByUser();
+
     void quickSnap();
     // The program is closing: the timer stops and a waiting cycle gives up.
     void stopForClose();
@@ -78,6 +121,9 @@ public:
 
     QString settingsFilePath() const;
 
+Q_SIGNALS:
+    void settingsChanged();
+
 private:
     // Stands in for the viewer window until start-up has created it.
     struct ViewerSlot final : ViewerDisplay
@@ -90,6 +136,8 @@ private:
     };
 
     void keepRefreshInRange();
+    // The one place where the interval reaches the timer.
+    void applyRefreshInterval();
 
     CoreServices m_services;
     Settings m_settings;

@@ -1,6 +1,5 @@
 #include "cycle/DownloadJob.h"
 
-#include "config/Settings.h"
 #include "cycle/CycleState.h"
 #include "cycle/FileType.h"
 #include "cycle/Logs.h"
@@ -103,15 +102,14 @@ void DownloadJob::run()
     }
     m_result.resultText.clear();
 
-    if (!m_request.proxyServer.isEmpty() && isSwitchedOn(m_request.useProxy) &&
-        !m_request.proxyPort.isEmpty()) {
+    if (!m_request.proxyServer.isEmpty() && m_request.useProxy && m_request.proxyPort) {
         try {
             send(MessageKind::ActivityLine,
                  QStringLiteral("Requesting-Proxy-Server: ") + m_request.proxyServer);
             send(MessageKind::ActivityLine,
                  QStringLiteral("Requesting-Proxy-User-Name: ") + m_request.proxyUser);
-            client->setProxy(m_request.proxyServer, HttpClient::proxyPortFrom(m_request.proxyPort),
-                             m_request.proxyUser, m_request.proxyPassword);
+            client->setProxy(m_request.proxyServer, *m_request.proxyPort, m_request.proxyUser,
+                             m_request.proxyPassword);
         } catch (const std::exception& failure) {
             m_result.resultText = client->responseText();
             send(MessageKind::ErrorLine, timeStamp() + messageOf(failure) + QLatin1Char('[') +

@@ -2,6 +2,7 @@
 
 #include "cycle/Logs.h"
 
+#include <optional>
 #include <QObject>
 #include <QString>
 
@@ -24,9 +25,9 @@ struct DownloadRequest
     QString imageType;
     QString localFile;
     bool typeFound = false;
-    QString useProxy;
+    bool useProxy = false;
     QString proxyServer;
-    QString proxyPort;
+    std::optional<long> proxyPort;
     QString proxyUser;
     QString proxyPassword;
 };

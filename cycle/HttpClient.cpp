@@ -149,13 +149,6 @@ void HttpClient::clearProxy()
     check(curl_easy_setopt(static_cast<CURL*>(m_easy), CURLOPT_PROXY, ""));
 }
 
-long HttpClient::proxyPortFrom(const QString& text)
-{
-    bool isNumber = false;
-    const long port = text.toLong(&isNumber, 10);
-    return isNumber ? port : 80;
-}
-
 qint64 HttpClient::get(const QString& address)
 {
     m_target = nullptr;

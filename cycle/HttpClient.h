@@ -68,9 +68,6 @@ public:
     // Every later request connects directly, whatever the environment's proxy variables say.
     void clearProxy();
 
-    // The port of a proxy port text: its decimal value, 80 when it is not a decimal number.
-    static long proxyPortFrom(const QString& text);
-
     // One GET whose body is counted and dropped as it arrives; returns the number of body bytes.
     qint64 get(const QString& address);
     // One GET whose body is written to the open file as it arrives (only for a 2xx or 3xx answer).

@@ -55,8 +55,7 @@ void RefreshCycle::runCycle()
     if (!m_timer.isEnabled()) {
         return;
     }
-    if (isSwitchedOff(m_settings.displayOnDesktop) && isSwitchedOff(m_settings.displayInWindow) &&
-        isSwitchedOff(m_settings.archivePictures)) {
+    if (!m_settings.anyOutputChosen()) {
         m_timer.setEnabled(false);
         m_logs.setStatus(StatusTexts::noOutputChosen, StatusColour::Red);
         return;
@@ -163,7 +162,7 @@ void RefreshCycle::readPicture()
         return;
     }
     const std::optional<PictureLoader::WallpaperLayout> layout = m_wallpaper.paintedLayout();
-    if (!layout && !isSwitchedOn(m_settings.displayInWindow)) {
+    if (!layout && m_settings.displayInWindow != OutputSwitch::On) {
         m_phase = Phase::Delivering;
         deliver(nullptr);
         return;
@@ -191,11 +190,11 @@ void RefreshCycle::deliver(const std::shared_ptr<const CyclePicture>& picture)
         return;
     }
     // A viewer switched on while the picture was read shows from the next cycle.
-    if (picture && isSwitchedOn(m_settings.displayInWindow) && !m_viewer.showPicture(*picture)) {
+    if (picture && m_settings.displayInWindow == OutputSwitch::On && !m_viewer.showPicture(*picture)) {
         endCycle();
         return;
     }
-    if (m_archive.archiveFolderExists() && isSwitchedOn(m_settings.archivePictures)) {
+    if (m_archive.archiveFolderExists() && m_settings.archivePictures == OutputSwitch::On) {
         m_logs.setArchiveStatus(StatusTexts::archivingTo + m_settings.archivePath);
         const PictureArchive::Copy copy = m_archive.archiveCopy();
         if (!copy.ok()) {

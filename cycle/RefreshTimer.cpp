@@ -1,5 +1,6 @@
 #include "cycle/RefreshTimer.h"
 
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 
@@ -8,12 +9,12 @@ RefreshTimer::RefreshTimer(QObject* parent) : QObject(parent)
     connect(&m_timer, &QTimer::timeout, this, &RefreshTimer::timeout);
 }
 
-void RefreshTimer::setInterval(std::int64_t milliseconds)
+void RefreshTimer::setInterval(std::chrono::milliseconds interval)
 {
-    if (milliseconds < 0 || milliseconds > std::numeric_limits<std::int32_t>::max()) {
+    if (interval.count() < 0 || interval.count() > std::numeric_limits<std::int32_t>::max()) {
         throw std::out_of_range("Invalid timer interval");
     }
-    m_interval = static_cast<int>(milliseconds);
+    m_interval = static_cast<int>(interval.count());
     if (m_enabled) {
         restart();
     }

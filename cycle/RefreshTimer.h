@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include <chrono>
 #include <QObject>
 #include <QTimer>
 
@@ -15,7 +15,7 @@ public:
 
     // Throws std::out_of_range when the interval is negative or does not fit a signed 32-bit count
     // of milliseconds. A running timer starts a new full interval.
-    void setInterval(std::int64_t milliseconds);
+    void setInterval(std::chrono::milliseconds interval);
     int interval() const { return m_interval; }
 
     // Switching on a timer that was off starts a full interval; switching on a timer that is

@@ -17,7 +17,7 @@ WallpaperStep::Result WallpaperStep::reachDesktop()
     m_paintedLayout.reset();
     // Where no wallpaper service is reachable, the viewer and the archive must still work: the
     // desktop is reached only when the picture is to go there.
-    if (!isSwitchedOn(m_settings.displayOnDesktop)) {
+    if (m_settings.displayOnDesktop != OutputSwitch::On) {
         return Result::Done;
     }
     try {
@@ -25,8 +25,7 @@ WallpaperStep::Result WallpaperStep::reachDesktop()
 
         WallpaperOptions options;
         options.recordSize = 8;
-        options.style =
-            isSwitchedOn(m_settings.fullScreenOnDesktop) ? WallpaperStyle::Stretch : WallpaperStyle::Center;
+        options.style = m_settings.fullScreenOnDesktop ? WallpaperStyle::Stretch : WallpaperStyle::Center;
         m_options = options;
 
         const QSize screen = m_service->paintedScreenSize();

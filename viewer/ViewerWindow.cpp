@@ -88,10 +88,10 @@ private:
 
 } // namespace
 
-ViewerWindow::ViewerWindow(CycleState& state, Settings& settings, Logs& logs)
+ViewerWindow::ViewerWindow(const CycleState& state, Logs& logs)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      m_state(state), m_settings(settings), m_logs(logs)
+      m_state(state), m_logs(logs)
 {
     setObjectName(QStringLiteral("viewerWindow"));
     setWindowTitle(QStringLiteral("Please Wait..."));
@@ -207,7 +207,7 @@ bool ViewerWindow::showPicture(const CyclePicture& picture)
     Pacing::processPendingEvents();
 
     if (m_state.firstShow) {
-        m_state.firstShow = false;
+        Q_EMIT firstShowDone();
         shownPicture->resize(naturalSize(shownPicture));
         // The frame is known once the window manager has framed the window: the allowance read
         // before that would be nothing, and every later fit would squash the picture.
@@ -228,7 +228,7 @@ bool ViewerWindow::showPicture(const CyclePicture& picture)
         setClientWidth(m_fitWidth - allowance.width());
     }
     if (m_state.sourceChanged) {
-        m_state.sourceChanged = false;
+        Q_EMIT sourceChangeShown();
         const QSize outer = outerSize();
         if (const auto fit = aspectFit(m_fitWidth, m_fitHeight, outer.width(), outer.height())) {
             setOuterHeight(fit->height());
@@ -614,8 +614,6 @@ void ViewerWindow::changeEvent(QEvent* event)
 
 void ViewerWindow::closeEvent(QCloseEvent* event)
 {
-    // Only the setting in memory changes; the settings file keeps the last applied value.
-    m_settings.displayInWindow = switchText(false);
     Q_EMIT closedByUser();
     QWidget::closeEvent(event);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "config/Settings.h"
 #include "cycle/CycleState.h"
 #include "cycle/Logs.h"
 #include "cycle/OutputSteps.h"
@@ -41,7 +40,7 @@ public:
         RestoreCommand = 0xF120,
     };
 
-    ViewerWindow(CycleState& state, Settings& settings, Logs& logs);
+    ViewerWindow(const CycleState& state, Logs& logs);
     ~ViewerWindow() override;
 
     // The display step of the refresh cycle. On failure it writes the error line and the red status
@@ -76,6 +75,9 @@ Q_SIGNALS:
     void closedByUser();
     // The context menu's "Time-lapse…".
     void timeLapseRequested();
+    // The window is fitted to the first picture (firstShow is done with), or to a changed source.
+    void firstShowDone();
+    void sourceChangeShown();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -130,8 +132,7 @@ private:
     std::int32_t m_restoreWidth = 0;
     std::int32_t m_restoreHeight = 0;
 
-    CycleState& m_state;
-    Settings& m_settings;
+    const CycleState& m_state;
     Logs& m_logs;
     std::function<QSize()> m_frameAllowanceSource;
     std::unique_ptr<QMovie> m_movie;

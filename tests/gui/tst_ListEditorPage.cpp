@@ -46,9 +46,11 @@ QByteArray crlfLines(const QStringList& lines)
 struct Fixture
 {
     explicit Fixture(const QString& folder)
-        : page(
-              state, sourceList, folder, [this] { timerCalls.append(QStringLiteral("stop")); },
-              [this] { timerCalls.append(QStringLiteral("start and run")); })
+        : page(state, sourceList, folder,
+               {.holdTimer = [this] { timerCalls.append(QStringLiteral("stop")); },
+                .startTimerAndRunCycle = [this] { timerCalls.append(QStringLiteral("start and run")); },
+                .installSelection = [this](const QStringList& selected) { state.selectedSources = selected; },
+                .restartFirstShow = [this] { state.firstShow = true; }})
     {
         state.firstShow = false;
     }

@@ -244,7 +244,7 @@ private Q_SLOTS:
             QCOMPARE(fixture.find<QLineEdit>(QLatin1String(name))->isEnabledTo(&mainWindow), ticked);
         }
         const QLineEdit* passwordEdit = fixture.find<QLineEdit>(QStringLiteral("proxyPasswordEdit"));
-        QCOMPARE(fixture.core().settings().useProxy, ticked ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(fixture.core().settings().useProxy, ticked);
         QCOMPARE(fixture.core().settings().proxyServer, inMemoryServer);
         QCOMPARE(fixture.core().settings().proxyPassword, inMemoryPassword);
         // The boxes show what is stored, whether the proxy is used or not; the password stays masked.
@@ -478,7 +478,7 @@ private Q_SLOTS:
         CountingWindow viewer(QStringLiteral("viewerWindow"));
         CountingWindow credits(QStringLiteral("creditsWindow"));
         mainWindow.registerWindows({&splash, &mainWindow, &viewer, &credits});
-        fixture.core().refreshTimer().setEnabled(true);
+        fixture.core().resumeTimer();
 
         QStringList captionsSeen;
         QList<qreal> opacities;
@@ -542,10 +542,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, action);
         MainWindowFixture fixture;
+        QTemporaryDir archive;
+        fixture.write(QStringLiteral("Tavelin.ini"),
+                      "[Tavelin]\r\nArchivePath=" + QFile::encodeName(archive.path()) + "/\r\n");
         fixture.create();
         fixture.program->runCreationSequence();
-        QTemporaryDir archive;
-        fixture.core().settings().archivePath = archive.path() + QLatin1Char('/');
         QFile picture(archive.filePath(QStringLiteral("Radar US 2024-03-10-12-00-00.JPG")));
         QVERIFY(picture.open(QIODevice::WriteOnly));
         picture.close();
@@ -566,15 +567,26 @@ private Q_SLOTS:
     void trayClicks()
     {
         MainWindowFixture fixture;
+        QTemporaryDir archive;
+        fixture.write(QStringLiteral("Tavelin.ini"),
+                      "[Tavelin]\r\ndisplayinfloatingwindow=1\r\nArchivePath=" +
+                          QFile::encodeName(archive.path()) + "/\r\n");
+        fixture.write(QStringLiteral("Tavelin.src"), "Radar US ~http://127.0.0.1/radar.jpg\r\n");
+        fixture.write(QStringLiteral("Tavelin.sel"), "Radar US ~http://127.0.0.1/radar.jpg,;}\r\n");
         fixture.create();
         MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
         fixture.program->runCreationSequence();
-        QTemporaryDir archive;
-        fixture.core().settings().archivePath = archive.path() + QLatin1Char('/');
-        fixture.core().state().shownPicture = {fixture.dataFolder() + QStringLiteral("wallpaper.JPG"),
-                                               QStringLiteral("Radar US"), QStringLiteral("JPG")};
+        // A first cycle puts the picture on show.
+        fixture.downloader->onStart = [&fixture](const DownloadRequest& request) {
+            fixture.downloader->finish(DownloadOutcome::Finished,
+                                       FakeDownloader::resultFor(request, QStringLiteral("HTTP/1.0 200 OK")));
+        };
         fixture.write(QStringLiteral("wallpaper.JPG"), "picture");
+        fixture.core().runCycle();
+        QTRY_VERIFY(!fixture.core().isCycleRunning());
+        QCOMPARE(fixture.core().state().shownPicture.localFile,
+                 fixture.dataFolder() + QStringLiteral("wallpaper.JPG"));
 
         Q_EMIT fixture.program->tray().icon().activated(QSystemTrayIcon::Trigger);
         QCOMPARE(fixture.sound.cameraPlays, 1);

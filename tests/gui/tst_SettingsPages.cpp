@@ -7,6 +7,7 @@
 #include "platform/linux/XdgAutostart.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingPacing.h"
+#include "viewer/ViewerWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,6 +48,12 @@ struct StartedWindow : MainWindowFixture
     void click(const QString& button) const
     {
         QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([this] { return !core().isCycleRunning(); }, 10000));
+    }
+    // Runs a cycle to its end.
+    void runCycle() const
+    {
+        core().runCycle();
         QVERIFY(QTest::qWaitFor([this] { return !core().isCycleRunning(); }, 10000));
     }
     QString iniText() const { return QString::fromUtf8(read(QStringLiteral("Tavelin.ini"))); }
@@ -137,6 +144,15 @@ private Q_SLOTS:
     {
         StartedWindow window;
         auto* list = window.find<SortedCheckList>(QStringLiteral("sourceList"));
+        // An earlier apply set the rotation going, and it has come some way since.
+        list->tickAll(true);
+        window.find<QCheckBox>(QStringLiteral("displayOnDesktopBox"))->setChecked(true);
+        window.click(QStringLiteral("applySettingsButton"));
+        window.runCycle();
+        window.runCycle();
+        QCOMPARE(window.core().state().nextIndex, 3);
+        window.downloader->requests.clear();
+
         list->tickAll(false);
         list->setTicked(2, true);
         list->setTicked(5, true);
@@ -144,7 +160,6 @@ private Q_SLOTS:
         window.find<QCheckBox>(QStringLiteral("fullScreenOnDesktopBox"))->setChecked(false);
         window.find<QCheckBox>(QStringLiteral("displayInWindowBox"))->setChecked(false);
         window.find<QSpinBox>(QStringLiteral("refreshIntervalBox"))->setValue(120);
-        window.core().state().nextIndex = 7;
 
         window.click(QStringLiteral("applySettingsButton"));
 
@@ -163,8 +178,8 @@ private Q_SLOTS:
         QCOMPARE(window.downloader->requests.first().sourceTitle,
                  entries.at(2).section(QLatin1Char('~'), 0, 0).trimmed());
         QCOMPARE(window.core().state().nextIndex, 1);
-        QCOMPARE(window.core().settings().displayOnDesktop, QStringLiteral("1"));
-        QCOMPARE(window.core().settings().fullScreenOnDesktop, QStringLiteral("0"));
+        QCOMPARE(window.core().settings().displayOnDesktop, OutputSwitch::On);
+        QCOMPARE(window.core().settings().fullScreenOnDesktop, false);
     }
 
     void applySettingsWithNothingTickedChangesNothing()
@@ -254,7 +269,7 @@ private Q_SLOTS:
         QCOMPARE(window.credentials.writes, 1);
         QCOMPARE(window.core().settings().proxyServer, inMemoryServer);
         QCOMPARE(window.core().settings().proxyPassword, inMemoryPassword);
-        QCOMPARE(window.core().settings().useProxy, useProxy ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(window.core().settings().useProxy, useProxy);
         QVERIFY(window.core().refreshTimer().isEnabled());
         QCOMPARE(window.cyclesRun(), 1);
         QCOMPARE(window.downloader->requests.first().proxyServer, inMemoryServer);
@@ -388,7 +403,8 @@ private Q_SLOTS:
                                           QStringLiteral("\r\n")));
         QCOMPARE(window.iniText().contains(QStringLiteral("ArchivePath=") + folder), pathWritten);
         QCOMPARE(window.core().settings().archivePath, pathWritten ? folder : QStringLiteral("/old/"));
-        QCOMPARE(window.core().settings().archivePictures, picturearchive);
+        QCOMPARE(window.core().settings().archivePictures,
+                 picturearchive == QLatin1String("1") ? OutputSwitch::On : OutputSwitch::Off);
         QCOMPARE(window.find<QCheckBox>(QStringLiteral("archivePicturesBox"))->isChecked(), tickedAfter);
         QCOMPARE(window.shownStatusBarText(),
                  archiveStatus ? QStringLiteral("Pictures are being archived to: ") + folder : QString());
@@ -534,11 +550,57 @@ private Q_SLOTS:
         QCOMPARE(window.autostart.workingFolder, QDir::currentPath());
     }
 
+    // Each apply changes the settings through the core, which tells the views once they hold.
+    void everyApplyTellsTheViews()
+    {
+        StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n");
+        QList<Settings> seen;
+        QObject::connect(&window.core(), &AppCore::settingsChanged, &window.window(),
+                         [&window, &seen] { seen.append(window.core().settings()); });
+        window.find<QSpinBox>(QStringLiteral("refreshIntervalBox"))->setValue(75);
+        window.find<QCheckBox>(QStringLiteral("displayInWindowBox"))->setChecked(false);
+        window.find<QCheckBox>(QStringLiteral("useProxyBox"))->setChecked(true);
+        window.find<QLineEdit>(QStringLiteral("proxyServerEdit"))->setText(QStringLiteral("proxy.local"));
+        window.find<QLineEdit>(QStringLiteral("proxyPortEdit"))->setText(QStringLiteral(" 3128 "));
+        window.find<QCheckBox>(QStringLiteral("archivePicturesBox"))->setChecked(false);
+
+        window.click(QStringLiteral("applySettingsButton"));
+        window.click(QStringLiteral("applyProxyButton"));
+        window.click(QStringLiteral("applyArchiveButton"));
+
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(seen.at(0).refresh, std::chrono::seconds(75));
+        QCOMPARE(window.core().refreshTimer().interval(), 75000);
+        QCOMPARE(seen.at(1).proxyPort, std::optional<long>(3128));
+        QVERIFY(seen.at(1).useProxy);
+        QCOMPARE(seen.at(2).archivePictures, OutputSwitch::Off);
+        QVERIFY(window.iniText().contains(QStringLiteral("Proxyport= 3128 \r\n")));
+    }
+
+    // Closing the viewer switches the window off in memory and on the page, not in the file.
+    void closingTheViewerSwitchesTheWindowOff()
+    {
+        StartedWindow window("[Tavelin]\r\ndisplayinfloatingwindow=1\r\n");
+        ViewerWindow viewer(window.core().state(), window.core().logs());
+        window.program->attachViewer(viewer);
+        QSignalSpy changed(&window.core(), &AppCore::settingsChanged);
+        QVERIFY(window.find<QCheckBox>(QStringLiteral("displayInWindowBox"))->isChecked());
+        viewer.show();
+
+        QVERIFY(viewer.close());
+
+        QCOMPARE(window.core().settings().displayInWindow, OutputSwitch::Off);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(!window.find<QCheckBox>(QStringLiteral("displayInWindowBox"))->isChecked());
+        QCOMPARE(window.iniText(), QStringLiteral("[Tavelin]\r\ndisplayinfloatingwindow=1\r\n"));
+    }
+
     void refusedSettingsWriteStopsTheHandler()
     {
         StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n");
-        // The data folder becomes unusable: its settings file path now runs through a plain file.
-        window.core().state().dataFolder = window.dataFolder() + QStringLiteral("Tavelin.ini/");
+        // The settings file can no longer be replaced: a folder has taken its name.
+        QVERIFY(QFile::remove(window.dataFolder() + QStringLiteral("Tavelin.ini")));
+        QVERIFY(QDir().mkdir(window.dataFolder() + QStringLiteral("Tavelin.ini")));
         window.find<QCheckBox>(QStringLiteral("archivePicturesBox"))->setChecked(false);
 
         window.click(QStringLiteral("applyArchiveButton"));

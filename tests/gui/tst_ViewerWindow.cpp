@@ -1,3 +1,4 @@
+#include "config/Settings.h"
 #include "cycle/CyclePicture.h"
 #include "platform/PictureLoader.h"
 #include "viewer/AspectFit.h"
@@ -90,9 +91,15 @@ void tst_ViewerWindow::init()
     m_state.sourceTitle = QStringLiteral("Radar US");
     m_state.resultText = QStringLiteral("HTTP/1.0 200 OK");
     m_settings = Settings();
-    m_settings.displayInWindow = QStringLiteral("1");
+    m_settings.displayInWindow = OutputSwitch::On;
     m_logs = std::make_unique<Logs>();
-    m_viewer = std::make_unique<ViewerWindow>(m_state, m_settings, *m_logs);
+    m_viewer = std::make_unique<ViewerWindow>(m_state, *m_logs);
+    // What the program's core does with the viewer's news.
+    connect(m_viewer.get(), &ViewerWindow::firstShowDone, this, [this] { m_state.firstShow = false; });
+    connect(m_viewer.get(), &ViewerWindow::sourceChangeShown, this,
+            [this] { m_state.sourceChanged = false; });
+    connect(m_viewer.get(), &ViewerWindow::closedByUser, this,
+            [this] { m_settings.displayInWindow = OutputSwitch::Off; });
     m_viewer->setFrameAllowanceSource([] { return Allowance; });
 }
 
@@ -540,7 +547,7 @@ void tst_ViewerWindow::closeHidesAndUnticks()
     m_viewer->show();
     QPointer<ViewerWindow> viewer(m_viewer.get());
     QVERIFY(m_viewer->close());
-    QCOMPARE(m_settings.displayInWindow, QStringLiteral("0"));
+    QCOMPARE(m_settings.displayInWindow, OutputSwitch::Off);
     QCOMPARE(closed.count(), 1);
     QVERIFY(!m_viewer->isVisible());
     QCoreApplication::processEvents();

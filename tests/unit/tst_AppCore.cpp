@@ -112,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("wallpaper.JPG")));
         QVERIFY(QFileInfo::exists(linkTarget));
         core.readSettingsFile();
-        QCOMPARE(core.settings().refreshSeconds, 120);
+        QCOMPARE(core.settings().refresh, std::chrono::seconds(120));
     }
 
     void refreshOutOfRangeIsBroughtIntoRange_data()
@@ -148,7 +148,7 @@ private Q_SLOTS:
         core.readSettingsFile();
         core.decideTimer();
 
-        QCOMPARE(core.settings().refreshSeconds, seconds);
+        QCOMPARE(core.settings().refresh, std::chrono::seconds(seconds));
         QVERIFY(core.refreshTimer().isEnabled());
         QCOMPARE(core.refreshTimer().interval(), seconds * 1000);
         if (noted) {

@@ -1,3 +1,4 @@
+#include "config/SettingsFile.h"
 #include "cycle/CycleState.h"
 #include "cycle/FileType.h"
 #include "cycle/Logs.h"
@@ -123,7 +124,7 @@ DownloadRequest tst_DownloadJob::requestFor(const QString& address) const
     request.typeFound = !type.isEmpty();
     request.imageType = type.isEmpty() ? QStringLiteral("ERR") : type;
     request.localFile = localFileFor(request.dataFolder, request.imageType);
-    request.useProxy = QStringLiteral("0");
+    request.useProxy = false;
     return request;
 }
 
@@ -590,9 +591,9 @@ void tst_DownloadJob::proxy()
     QVERIFY2(tinyproxy.start(), qPrintable(tinyproxy.error()));
     m_server->setAnswer("/radar.jpg", TestHttpServer::ok("through the proxy"));
     DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
-    request.useProxy = QStringLiteral("1");
+    request.useProxy = true;
     request.proxyServer = QStringLiteral("127.0.0.1");
-    request.proxyPort = QString::number(tinyproxy.port());
+    request.proxyPort = tinyproxy.port();
     request.proxyUser = user;
     request.proxyPassword = password;
     ThreadDownloader downloader(*m_logs);
@@ -647,9 +648,9 @@ void tst_DownloadJob::proxyNotUsed()
     QFETCH(QString, proxyport);
     m_server->setAnswer("/radar.jpg", TestHttpServer::ok("direct"));
     DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
-    request.useProxy = useproxy;
+    request.useProxy = useproxy == QLatin1String("1");
     request.proxyServer = proxyserver;
-    request.proxyPort = proxyport;
+    request.proxyPort = SettingsFile::toProxyPort(proxyport);
     request.proxyUser = proxyUser;
     request.proxyPassword = proxyPassword;
     ThreadDownloader downloader(*m_logs);
@@ -664,9 +665,9 @@ void tst_DownloadJob::proxyNotUsed()
 void tst_DownloadJob::proxyPortOutOfRange()
 {
     DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
-    request.useProxy = QStringLiteral("1");
+    request.useProxy = true;
     request.proxyServer = QStringLiteral("127.0.0.1");
-    request.proxyPort = QStringLiteral("70000");
+    request.proxyPort = 70000;
     request.proxyUser = proxyUser;
     request.proxyPassword = proxyPassword;
     ThreadDownloader downloader(*m_logs);

@@ -109,8 +109,6 @@ private Q_SLOTS:
     void refusesOtherSchemes_data();
     void refusesOtherSchemes();
     void ignoresProxyEnvironment();
-    void proxyPortFrom_data();
-    void proxyPortFrom();
     void proxyPortOutOfRangeIsRefused();
 };
 
@@ -415,24 +413,6 @@ void tst_HttpClient::ignoresProxyEnvironment()
 
     QVERIFY2(!outcome.failed, qPrintable(outcome.message));
     QCOMPARE(server.requests().size(), 1);
-}
-
-void tst_HttpClient::proxyPortFrom_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<long>("port");
-    QTest::newRow("number") << "8888" << 8888L;
-    QTest::newRow("80") << "80" << 80L;
-    QTest::newRow("letters") << "abc" << 80L;
-    QTest::newRow("number then letters") << "3128x" << 80L;
-    QTest::newRow("hexadecimal") << "0x1F" << 80L;
-}
-
-void tst_HttpClient::proxyPortFrom()
-{
-    QFETCH(QString, text);
-    QFETCH(long, port);
-    QCOMPARE(HttpClient::proxyPortFrom(text), port);
 }
 
 void tst_HttpClient::proxyPortOutOfRangeIsRefused()

@@ -217,7 +217,7 @@ private Q_SLOTS:
     {
         FakePrompts prompts;
         RecordingSound sound(m_archive);
-        m_settings.archivePictures = QStringLiteral("0");
+        m_settings.archivePictures = OutputSwitch::Off;
         PictureArchive archive(m_state, m_settings, prompts, sound);
 
         archive.quickSnap();

@@ -80,8 +80,8 @@ struct Rig
     {
         state.dataFolder = data.path() + QLatin1Char('/');
         state.selectedSources = {radarUs};
-        settings.displayOnDesktop = QStringLiteral("1");
-        timer.setInterval(3600000);
+        settings.displayOnDesktop = OutputSwitch::On;
+        timer.setInterval(std::chrono::milliseconds(3600000));
         timer.setEnabled(true);
         downloader.onStart = [this](const DownloadRequest&) {
             if (autoFinish) {
@@ -115,7 +115,7 @@ struct Rig
     void useArchive()
     {
         QDir().mkpath(archiveFolder());
-        settings.archivePictures = QStringLiteral("1");
+        settings.archivePictures = OutputSwitch::On;
         settings.archivePath = archiveFolder();
     }
 
@@ -149,11 +149,11 @@ struct ServedRig
     ServedRig()
     {
         state.dataFolder = data.path() + QLatin1Char('/');
-        settings.displayOnDesktop = QStringLiteral("1");
-        settings.displayInWindow = QStringLiteral("1");
-        settings.archivePictures = QStringLiteral("1");
+        settings.displayOnDesktop = OutputSwitch::On;
+        settings.displayInWindow = OutputSwitch::On;
+        settings.archivePictures = OutputSwitch::On;
         settings.archivePath = archiveRoot.path() + QLatin1Char('/');
-        timer.setInterval(3600000);
+        timer.setInterval(std::chrono::milliseconds(3600000));
         timer.setEnabled(true);
     }
 
@@ -316,9 +316,9 @@ private Q_SLOTS:
     void radarUsRoad()
     {
         Rig rig;
-        rig.settings.useProxy = QStringLiteral("1");
+        rig.settings.useProxy = true;
         rig.settings.proxyServer = QStringLiteral("127.0.0.1");
-        rig.settings.proxyPort = QStringLiteral("8888");
+        rig.settings.proxyPort = 8888L;
         rig.settings.proxyUser = QStringLiteral("user");
         rig.settings.proxyPassword = QStringLiteral("secret");
         rig.logs.addActivityLine(QStringLiteral("line of the last cycle"));
@@ -350,9 +350,9 @@ private Q_SLOTS:
         QCOMPARE(request.sourceTitle, QStringLiteral("Radar US"));
         QCOMPARE(request.dataFolder, rig.state.dataFolder);
         QCOMPARE(request.localFile, localFile);
-        QCOMPARE(request.useProxy, QStringLiteral("1"));
+        QCOMPARE(request.useProxy, true);
         QCOMPARE(request.proxyServer, QStringLiteral("127.0.0.1"));
-        QCOMPARE(request.proxyPort, QStringLiteral("8888"));
+        QCOMPARE(request.proxyPort, std::optional<long>(8888));
         QCOMPARE(request.proxyUser, QStringLiteral("user"));
         QCOMPARE(request.proxyPassword, QStringLiteral("secret"));
 
@@ -415,7 +415,7 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.desktop.paintedScreen = QSize(64, 48);
-        rig.settings.displayInWindow = QStringLiteral("1");
+        rig.settings.displayInWindow = OutputSwitch::On;
         rig.viewer.readsPicture = true;
         QColor served = Qt::red;
         rig.downloader.onStart = [&rig, &served](const DownloadRequest& request) {
@@ -551,9 +551,9 @@ private Q_SLOTS:
     void nothingChosenStopsTimer()
     {
         Rig rig;
-        rig.settings.displayOnDesktop = QStringLiteral("0");
-        rig.settings.displayInWindow = QStringLiteral("0");
-        rig.settings.archivePictures = QStringLiteral("0");
+        rig.settings.displayOnDesktop = OutputSwitch::Off;
+        rig.settings.displayInWindow = OutputSwitch::Off;
+        rig.settings.archivePictures = OutputSwitch::Off;
         rig.logs.addActivityLine(QStringLiteral("earlier activity"));
         rig.logs.addErrorLine(QStringLiteral("earlier error"));
 
@@ -572,9 +572,9 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.useArchive();
-        rig.settings.displayOnDesktop.clear();
-        rig.settings.displayInWindow.clear();
-        rig.settings.archivePictures.clear();
+        rig.settings.displayOnDesktop = OutputSwitch::Unrecognised;
+        rig.settings.displayInWindow = OutputSwitch::Unrecognised;
+        rig.settings.archivePictures = OutputSwitch::Unrecognised;
         rig.logs.setArchiveStatus(QStringLiteral("earlier"));
 
         QVERIFY(rig.runCycle());
@@ -603,7 +603,7 @@ private Q_SLOTS:
     void intervalZeroStillRunsDirectCalls()
     {
         Rig rig;
-        rig.timer.setInterval(0);
+        rig.timer.setInterval(std::chrono::milliseconds(0));
 
         QVERIFY(rig.runCycle());
 
@@ -654,8 +654,8 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.useArchive();
-        rig.settings.displayOnDesktop = QStringLiteral("1");
-        rig.settings.displayInWindow = QStringLiteral("1");
+        rig.settings.displayOnDesktop = OutputSwitch::On;
+        rig.settings.displayInWindow = OutputSwitch::On;
         rig.desktop.failingCall = QStringLiteral("applyChanges");
         rig.logs.setArchiveStatus(QStringLiteral("earlier"));
 
@@ -702,8 +702,9 @@ private Q_SLOTS:
         QFETCH(StatusColour, colour);
         Rig rig;
         rig.useArchive();
-        rig.settings.displayOnDesktop = displayOnDesktop;
-        rig.settings.displayInWindow = QStringLiteral("1");
+        rig.settings.displayOnDesktop =
+            displayOnDesktop == QLatin1String("1") ? OutputSwitch::On : OutputSwitch::Off;
+        rig.settings.displayInWindow = OutputSwitch::On;
         rig.desktop.unavailable = QStringLiteral("No wallpaper service for this desktop: none here");
 
         QVERIFY(rig.runCycle());
@@ -723,7 +724,7 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.useArchive();
-        rig.settings.displayInWindow = QStringLiteral("1");
+        rig.settings.displayInWindow = OutputSwitch::On;
         rig.viewer.succeeds = false;
 
         QVERIFY(rig.runCycle());
@@ -739,7 +740,7 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.useArchive();
-        rig.settings.displayInWindow = QStringLiteral("1");
+        rig.settings.displayInWindow = OutputSwitch::On;
         rig.state.selectedSources = {QStringLiteral("A ~ http://127.0.0.1/a.jpg"),
                                      QStringLiteral("B ~ http://127.0.0.1/b.gif"),
                                      QStringLiteral("C ~ http://127.0.0.1/c.png")};
@@ -788,7 +789,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, expectedContent);
         Rig rig;
         rig.useArchive();
-        rig.settings.archivePictures = QStringLiteral("0");
+        rig.settings.archivePictures = OutputSwitch::Off;
         rig.state.selectedSources = {QStringLiteral("A ~ http://127.0.0.1/a.jpg"), nextSource};
         if (!firstCycleSucceeds) {
             rig.outcome = DownloadOutcome::Failed;
@@ -826,7 +827,7 @@ private Q_SLOTS:
     void missingArchiveFolderClearsStatusBar()
     {
         Rig rig;
-        rig.settings.archivePictures = QStringLiteral("1");
+        rig.settings.archivePictures = OutputSwitch::On;
         rig.settings.archivePath = rig.archiveFolder();
         rig.logs.setArchiveStatus(QStringLiteral("Pictures are being archived to: ") + rig.archiveFolder());
 

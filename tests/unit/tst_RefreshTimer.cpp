@@ -23,7 +23,7 @@ private Q_SLOTS:
     {
         RefreshTimer timer;
         QSignalSpy fired(&timer, &RefreshTimer::timeout);
-        timer.setInterval(0);
+        timer.setInterval(std::chrono::milliseconds(0));
         timer.setEnabled(true);
         for (int pass = 0; pass < 5; ++pass) {
             QCoreApplication::processEvents();
@@ -36,7 +36,7 @@ private Q_SLOTS:
     {
         RefreshTimer timer;
         QSignalSpy fired(&timer, &RefreshTimer::timeout);
-        timer.setInterval(10);
+        timer.setInterval(std::chrono::milliseconds(10));
         timer.setEnabled(true);
         QTRY_VERIFY(fired.count() >= 2);
     }
@@ -45,7 +45,7 @@ private Q_SLOTS:
     {
         RefreshTimer timer;
         QSignalSpy fired(&timer, &RefreshTimer::timeout);
-        timer.setInterval(1);
+        timer.setInterval(std::chrono::milliseconds(1));
         bool referencePassed = false;
         QTimer::singleShot(30, this, [&referencePassed] { referencePassed = true; });
         QTRY_VERIFY(referencePassed);
@@ -57,7 +57,7 @@ private Q_SLOTS:
     {
         RefreshTimer timer;
         QSignalSpy fired(&timer, &RefreshTimer::timeout);
-        timer.setInterval(1);
+        timer.setInterval(std::chrono::milliseconds(1));
         timer.setEnabled(true);
         timer.setEnabled(false);
         bool referencePassed = false;
@@ -81,12 +81,13 @@ private Q_SLOTS:
         QFETCH(qint64, milliseconds);
         QFETCH(bool, valid);
         RefreshTimer timer;
-        timer.setInterval(300000);
+        timer.setInterval(std::chrono::milliseconds(300000));
         if (valid) {
-            timer.setInterval(milliseconds);
+            timer.setInterval(std::chrono::milliseconds(milliseconds));
             QCOMPARE(qint64(timer.interval()), milliseconds);
         } else {
-            QVERIFY_THROWS_EXCEPTION(std::out_of_range, timer.setInterval(milliseconds));
+            QVERIFY_THROWS_EXCEPTION(std::out_of_range,
+                                     timer.setInterval(std::chrono::milliseconds(milliseconds)));
             QCOMPARE(timer.interval(), 300000);
         }
     }

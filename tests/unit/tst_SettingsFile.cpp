@@ -1,5 +1,7 @@
 #include "config/SettingsFile.h"
 
+#include <chrono>
+#include <optional>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +24,10 @@ private Q_SLOTS:
     void writeSettingSpellsTheKey();
     void switchTexts_data();
     void switchTexts();
+    void proxyPortText_data();
+    void proxyPortText();
+    void roundTripKeepsTheFile_data();
+    void roundTripKeepsTheFile();
 
 private:
     QString writeFile(const QByteArray& content);
@@ -42,23 +48,24 @@ void tst_SettingsFile::defaultsWithoutFile()
 {
     const Settings settings =
         SettingsFile::readSettings(IniFile(m_folder.filePath(QStringLiteral("none.ini"))));
-    QCOMPARE(settings.refreshSeconds, 300);
-    QCOMPARE(settings.useProxy, QStringLiteral("0"));
+    QCOMPARE(settings.refresh, std::chrono::seconds(300));
+    QCOMPARE(settings.useProxy, false);
     QCOMPARE(settings.proxyServer, QString());
     QCOMPARE(settings.proxyUser, QString());
     QCOMPARE(settings.proxyPassword, QString());
-    QCOMPARE(settings.proxyPort, QStringLiteral("80"));
-    QCOMPARE(settings.fullScreenOnDesktop, QStringLiteral("1"));
-    QCOMPARE(settings.archivePictures, QStringLiteral("0"));
+    QCOMPARE(settings.proxyPort, std::optional<long>(80));
+    QCOMPARE(settings.fullScreenOnDesktop, true);
+    QCOMPARE(settings.archivePictures, OutputSwitch::Off);
     QCOMPARE(settings.archivePath, QString());
-    QCOMPARE(settings.displayInWindow, QStringLiteral("0"));
-    QCOMPARE(settings.displayOnDesktop, QStringLiteral("0"));
+    QCOMPARE(settings.displayInWindow, OutputSwitch::Off);
+    QCOMPARE(settings.displayOnDesktop, OutputSwitch::Off);
 }
 
 void tst_SettingsFile::valuesPassedThroughRaw()
 {
     // A hand-edited file: truth values other than "0" and "1", a port that is not a number, and a
-    // proxy left configured while useProxy is off. None of it is interpreted here.
+    // proxy left configured while useProxy is off. Nothing is blanked here; a switch that is neither
+    // on nor off reads as each of its readers has always read it.
     const QString path = writeFile("[TAVELIN]\r\n"
                                    "refresh = 45\r\n"
                                    "PROXYSERVER = proxy.example \r\n"
@@ -72,17 +79,17 @@ void tst_SettingsFile::valuesPassedThroughRaw()
                                    "displayinfloatingwindow=\r\n"
                                    "DisplayOnDesktop=-1\r\n");
     const Settings settings = SettingsFile::readSettings(IniFile(path));
-    QCOMPARE(settings.refreshSeconds, 45);
+    QCOMPARE(settings.refresh, std::chrono::seconds(45));
     QCOMPARE(settings.proxyServer, QStringLiteral("proxy.example"));
     QCOMPARE(settings.proxyUser, QStringLiteral("me"));
     QCOMPARE(settings.proxyPassword, QString());
-    QCOMPARE(settings.proxyPort, QStringLiteral("abc"));
-    QCOMPARE(settings.useProxy, QStringLiteral("yes"));
-    QCOMPARE(settings.fullScreenOnDesktop, QStringLiteral("2"));
-    QCOMPARE(settings.archivePictures, QStringLiteral("on"));
+    QCOMPARE(settings.proxyPort, std::optional<long>(80));
+    QCOMPARE(settings.useProxy, false);
+    QCOMPARE(settings.fullScreenOnDesktop, false);
+    QCOMPARE(settings.archivePictures, OutputSwitch::Unrecognised);
     QCOMPARE(settings.archivePath, QStringLiteral("/home/me/Bilder/Z\u00fcrich/"));
-    QCOMPARE(settings.displayInWindow, QString());
-    QCOMPARE(settings.displayOnDesktop, QStringLiteral("-1"));
+    QCOMPARE(settings.displayInWindow, OutputSwitch::Unrecognised);
+    QCOMPARE(settings.displayOnDesktop, OutputSwitch::Unrecognised);
 }
 
 void tst_SettingsFile::refresh_data()
@@ -103,8 +110,8 @@ void tst_SettingsFile::refresh()
 {
     QFETCH(QByteArray, line);
     QFETCH(int, expected);
-    QCOMPARE(SettingsFile::readSettings(IniFile(writeFile("[Tavelin]\n" + line + "\n"))).refreshSeconds,
-             expected);
+    QCOMPARE(SettingsFile::readSettings(IniFile(writeFile("[Tavelin]\n" + line + "\n"))).refresh,
+             std::chrono::seconds(expected));
 }
 
 void tst_SettingsFile::badRefreshStopsReading_data()
@@ -148,8 +155,8 @@ void tst_SettingsFile::writeSettingUsesTheSection()
     IniFile file(path);
     SettingsFile::writeSetting(file, SettingKey::Refresh, QStringLiteral("120"));
     SettingsFile::writeSetting(file, SettingKey::DisplayOnDesktop, QStringLiteral("1"));
-    QCOMPARE(SettingsFile::readSettings(file).refreshSeconds, 120);
-    QCOMPARE(SettingsFile::readSettings(file).displayOnDesktop, QStringLiteral("1"));
+    QCOMPARE(SettingsFile::readSettings(file).refresh, std::chrono::seconds(120));
+    QCOMPARE(SettingsFile::readSettings(file).displayOnDesktop, OutputSwitch::On);
     QCOMPARE(file.readString(QStringLiteral("Other"), QStringLiteral("Refresh"), {}), QStringLiteral("1"));
 }
 
@@ -225,10 +232,59 @@ void tst_SettingsFile::switchTexts()
     QFETCH(bool, on);
     QFETCH(bool, off);
 
-    QCOMPARE(isSwitchedOn(value), on);
-    QCOMPARE(isSwitchedOff(value), off);
-    if (on || off)
-        QCOMPARE(switchText(on), value);
+    QCOMPARE(SettingsFile::toOn(value), on);
+    QCOMPARE(SettingsFile::toOutputSwitch(value),
+             on ? OutputSwitch::On : (off ? OutputSwitch::Off : OutputSwitch::Unrecognised));
+}
+
+void tst_SettingsFile::proxyPortText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<long>("port");
+    QTest::newRow("number") << "8888" << 8888L;
+    QTest::newRow("80") << "80" << 80L;
+    QTest::newRow("letters") << "abc" << 80L;
+    QTest::newRow("number then letters") << "3128x" << 80L;
+    QTest::newRow("hexadecimal") << "0x1F" << 80L;
+}
+
+void tst_SettingsFile::proxyPortText()
+{
+    QFETCH(QString, text);
+    QFETCH(long, port);
+    QCOMPARE(SettingsFile::toProxyPort(text), std::optional<long>(port));
+    QCOMPARE(SettingsFile::toProxyPort(QString()), std::optional<long>());
+}
+
+void tst_SettingsFile::roundTripKeepsTheFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("as Apply Settings wrote it") << QByteArray(
+        "[Tavelin]\r\nrefresh=120\r\nImageexpand=0\r\ndisplayinfloatingwindow=1\r\n"
+        "displayondesktop=1\r\nPicturearchive=1\r\nArchivePath=/home/me/Bilder/Z\xc3\xbcrich/\r\n");
+    QTest::newRow("start-up's spellings, other keys between")
+        << QByteArray("[Tavelin]\nRefresh=3600\nProxyserver=proxy\nIMAGEEXPAND = 1\n"
+                      "Displayinfloatingwindow=0\nPicturearchive=0\nArchivePath=/tmp/\nDisplayOnDesktop=0\n");
+    QTest::newRow("hand-edited switches are the user's")
+        << QByteArray("[Tavelin]\r\nrefresh=5\r\nImageexpand=1\r\ndisplayinfloatingwindow=yes\r\n"
+                      "displayondesktop=\r\nPicturearchive=2\r\nArchivePath=\r\n");
+}
+
+// What the file holds comes back byte for byte when the settings read from it are written again.
+void tst_SettingsFile::roundTripKeepsTheFile()
+{
+    QFETCH(QByteArray, content);
+    const QString path = writeFile(content);
+    IniFile file(path);
+    const Settings settings = SettingsFile::readSettings(file);
+
+    SettingsFile::writeSourceSettings(file, settings);
+    SettingsFile::writeArchiveSettings(file, settings.archivePictures, settings.archivePath);
+
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), content);
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsFile)

@@ -10,6 +10,15 @@
 
 namespace {
 
+// A display switch as the settings file's reader takes it from the file's text.
+OutputSwitch outputSwitchOf(const QString& text)
+{
+    if (text == QLatin1String("1")) {
+        return OutputSwitch::On;
+    }
+    return text == QLatin1String("0") ? OutputSwitch::Off : OutputSwitch::Unrecognised;
+}
+
 // Left half red, right half blue, and a green square of 20 x 20 in the middle.
 QImage markedPicture(QSize size)
 {
@@ -78,8 +87,8 @@ private Q_SLOTS:
         CycleState state;
         state.localFile = QStringLiteral("/data/Zürich/wallpaper.JPG");
         Settings settings;
-        settings.displayOnDesktop = QStringLiteral("1");
-        settings.fullScreenOnDesktop = fullScreenOnDesktop;
+        settings.displayOnDesktop = OutputSwitch::On;
+        settings.fullScreenOnDesktop = fullScreenOnDesktop == QLatin1String("1");
         Logs logs;
         WallpaperStep step(desktop, state, settings, logs);
 
@@ -112,7 +121,7 @@ private Q_SLOTS:
         desktop.unavailable = unavailable;
         CycleState state;
         Settings settings;
-        settings.displayOnDesktop = displayOnDesktop;
+        settings.displayOnDesktop = outputSwitchOf(displayOnDesktop);
         Logs logs;
         WallpaperStep step(desktop, state, settings, logs);
 
@@ -166,7 +175,7 @@ private Q_SLOTS:
         state.resultText = QStringLiteral("HTTP/1.1 200 OK");
         state.sourceTitle = QStringLiteral("Radar US");
         Settings settings;
-        settings.displayOnDesktop = QStringLiteral("1");
+        settings.displayOnDesktop = OutputSwitch::On;
         Logs logs;
         WallpaperStep step(desktop, state, settings, logs);
 
@@ -215,8 +224,8 @@ private Q_SLOTS:
         state.localFile = folder.filePath(QStringLiteral("wallpaper.PNG"));
         QVERIFY(markedPicture(pictureSize).save(state.localFile));
         Settings settings;
-        settings.displayOnDesktop = QStringLiteral("1");
-        settings.fullScreenOnDesktop = fullScreenOnDesktop;
+        settings.displayOnDesktop = OutputSwitch::On;
+        settings.fullScreenOnDesktop = fullScreenOnDesktop == QLatin1String("1");
         Logs logs;
         WallpaperStep step(desktop, state, settings, logs);
 
@@ -251,7 +260,7 @@ private Q_SLOTS:
         state.resultText = QStringLiteral("HTTP/1.1 200 OK");
         state.sourceTitle = QStringLiteral("Radar US");
         Settings settings;
-        settings.displayOnDesktop = QStringLiteral("1");
+        settings.displayOnDesktop = OutputSwitch::On;
         Logs logs;
         WallpaperStep step(desktop, state, settings, logs);
         const QString loaderError = PictureLoader::loadStill(state.localFile).error;
@@ -274,7 +283,7 @@ private Q_SLOTS:
         CycleState state;
         state.localFile = QStringLiteral("/d/wallpaper.JPG");
         Settings settings;
-        settings.displayOnDesktop = QStringLiteral("1");
+        settings.displayOnDesktop = OutputSwitch::On;
         Logs logs;
         WallpaperStep step(desktop, state, settings, logs);
 
