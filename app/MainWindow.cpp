@@ -14,7 +14,7 @@
 #include "config/SourceCatalog.h"
 #include "cycle/AppCore.h"
 #include "cycle/RefreshTimer.h"
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 #include "platform/Prompts.h"
 #include "platform/WindowStartState.h"
 #include "viewer/ViewerWindow.h"

@@ -6,7 +6,7 @@
 #include "app/TrayIcon.h"
 #include "app/WindowFade.h"
 #include "cycle/AppCore.h"
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 #include "platform/Prompts.h"
 #include "platform/Version.h"
 #include "viewer/TimeLapseWindow.h"

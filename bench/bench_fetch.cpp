@@ -7,7 +7,7 @@
 #include "cycle/FileType.h"
 #include "cycle/Logs.h"
 #include "cycle/ThreadDownloader.h"
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 
 #include <cstdio>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "cycle/CyclePicture.h"
 
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cycle/Logs.h"
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "config/SourceCatalog.h"
 #include "cycle/FileType.h"
 #include "cycle/StatusTexts.h"
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 
 #include <exception>
 #include <QCoreApplication>

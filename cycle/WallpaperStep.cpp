@@ -1,7 +1,7 @@
 #include "cycle/WallpaperStep.h"
 
 #include "cycle/CyclePicture.h"
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 
 #include <memory>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "viewer/ViewerWindow.h"
 
 #include "cycle/CyclePicture.h"
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 #include "platform/WindowOpacity.h"
 #include "viewer/AspectFit.h"
 #include "viewer/WindowFraming.h"
