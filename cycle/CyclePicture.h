@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cycle/CycleState.h"
-#include "platform/PictureLoader.h"
+#include "picture/PictureLoader.h"
 
 #include <memory>
 #include <optional>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/WallpaperStyle.h"
+
 #include <memory>
 #include <QImage>
 #include <QSize>
@@ -13,11 +15,6 @@ struct WallpaperOptions
     unsigned recordSize = 8;
     unsigned style = 0; // WallpaperStyle
 };
-
-namespace WallpaperStyle {
-inline constexpr unsigned Center = 0;
-inline constexpr unsigned Stretch = 2;
-} // namespace WallpaperStyle
 
 namespace ApplyFlags {
 // Save, regenerate, refresh, and apply even when nothing changed.

@@ -1,6 +1,6 @@
 #include "platform/linux/X11RootWallpaper.h"
 
-#include "platform/PictureLoader.h"
+#include "picture/PictureLoader.h"
 
 #include <bit>
 #include <cstring>

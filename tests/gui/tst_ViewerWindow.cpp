@@ -1,4 +1,4 @@
-#include "platform/PictureLoader.h"
+#include "picture/PictureLoader.h"
 #include "viewer/AspectFit.h"
 #include "viewer/TimeLapseExporter.h"
 #include "viewer/ViewerWindow.h"

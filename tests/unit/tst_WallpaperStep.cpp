@@ -1,6 +1,6 @@
 #include "cycle/CyclePicture.h"
 #include "cycle/WallpaperStep.h"
-#include "platform/PictureLoader.h"
+#include "picture/PictureLoader.h"
 #include "support/FakeDesktop.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
+#include "picture/PictureLimits.h"
+#include "picture/PictureLoader.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/X11RootWallpaper.h"
-#include "platform/PictureLimits.h"
-#include "platform/PictureLoader.h"
 #include "platform/SystemDesktop.h"
 #include "support/PcxTestEncoder.h"
 

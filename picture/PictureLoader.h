@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/LoadedPicture.h"
+#include "picture/LoadedPicture.h"
+#include "picture/WallpaperStyle.h"
 
 #include <optional>
 #include <QImage>

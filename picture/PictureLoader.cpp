@@ -1,8 +1,7 @@
-#include "platform/PictureLoader.h"
+#include "picture/PictureLoader.h"
 
-#include "platform/DesktopService.h"
-#include "platform/PcxReader.h"
-#include "platform/PictureLimits.h"
+#include "picture/PcxReader.h"
+#include "picture/PictureLimits.h"
 
 #include <algorithm>
 #include <QFile>
