@@ -19,8 +19,8 @@ namespace {
 void applyOnce(DesktopService& service, const QString& picture)
 {
     service.setWallpaper(picture);
-    service.setWallpaperOptions(WallpaperOptions{.recordSize = 8, .style = WallpaperStyle::Stretch});
-    service.applyChanges(ApplyFlags::All);
+    service.setWallpaperOptions(WallpaperOptions{.style = WallpaperStyle::Stretch});
+    service.applyChanges();
 }
 
 qint64 timeRuns(int runs, const std::function<void()>& step)

@@ -24,7 +24,6 @@ WallpaperStep::Result WallpaperStep::setDesktopWallpaper()
         service = m_desktop.create();
 
         WallpaperOptions options;
-        options.recordSize = 8;
         options.style =
             isSwitchedOn(m_settings.fullScreenOnDesktop) ? WallpaperStyle::Stretch : WallpaperStyle::Center;
 
@@ -42,7 +41,7 @@ WallpaperStep::Result WallpaperStep::setDesktopWallpaper()
             service->setWallpaper(m_state.localFile);
         }
         service->setWallpaperOptions(options);
-        service->applyChanges(ApplyFlags::All);
+        service->applyChanges();
         service.reset();
         Pacing::processPendingEvents();
     } catch (const std::exception& error) {
@@ -66,7 +65,7 @@ void WallpaperStep::clearDesktopWallpaper()
 {
     std::unique_ptr<DesktopService> service = m_desktop.create();
     service->setWallpaper(QString());
-    service->applyChanges(ApplyFlags::All);
+    service->applyChanges();
     Pacing::processPendingEvents();
     service.reset();
 }

@@ -114,7 +114,7 @@ LoadedPicture loadStillWithin(const QString& path, QSize bound)
     return readPicture(path, bound);
 }
 
-QImage composeScreenPicture(const QImage& picture, const QSize& screen, unsigned style)
+QImage composeScreenPicture(const QImage& picture, const QSize& screen, WallpaperStyle style)
 {
     QImage canvas(screen, QImage::Format_RGB32);
     canvas.fill(Qt::black);

@@ -2,7 +2,8 @@
 
 // How a wallpaper covers its screen: the picture stretched over the whole screen, or at its own size
 // in the middle of a black screen. Every desktop back end maps it to its own setting.
-namespace WallpaperStyle {
-inline constexpr unsigned Center = 0;
-inline constexpr unsigned Stretch = 2;
-} // namespace WallpaperStyle
+enum class WallpaperStyle
+{
+    Center,
+    Stretch,
+};

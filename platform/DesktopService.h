@@ -12,14 +12,8 @@
 // order (setWallpaper, setWallpaperOptions, applyChanges) and released.
 struct WallpaperOptions
 {
-    unsigned recordSize = 8;
-    unsigned style = 0; // WallpaperStyle
+    WallpaperStyle style = WallpaperStyle::Center;
 };
-
-namespace ApplyFlags {
-// Save, regenerate, refresh, and apply even when nothing changed.
-inline constexpr unsigned All = 15;
-} // namespace ApplyFlags
 
 class DesktopUnavailable : public std::runtime_error
 {
@@ -42,7 +36,8 @@ public:
     virtual void setWallpaperPicture(const QImage& screenPicture);
 
     virtual void setWallpaperOptions(const WallpaperOptions& options) = 0;
-    virtual void applyChanges(unsigned flags) = 0;
+    // Saves the options and shows the wallpaper, even when nothing changed since the last apply.
+    virtual void applyChanges() = 0;
 };
 
 inline void DesktopService::setWallpaperPicture(const QImage&)
