@@ -321,18 +321,18 @@ QSize ViewerWindow::naturalSize(const QLabel* picture) const
     return m_stillPicture->pixmap().isNull() ? QSize(0, 0) : m_stillNaturalSize;
 }
 
-void ViewerWindow::systemCommand(unsigned command)
+void ViewerWindow::windowCommand(WindowCommand command)
 {
-    handleSystemCommand(command, outerSize(), isMaximized());
+    handleWindowCommand(command, outerSize(), isMaximized());
 }
 
-void ViewerWindow::handleSystemCommand(unsigned command, QSize outerBefore, bool maximizedBefore)
+void ViewerWindow::handleWindowCommand(WindowCommand command, QSize outerBefore, bool maximizedBefore)
 {
-    switch (command & SystemCommandMask) {
-    case SizeCommand:
+    switch (command) {
+    case WindowCommand::StartSizing:
         m_userSizing = true;
         break;
-    case MaximizeCommand:
+    case WindowCommand::Maximize:
         m_restoreWidth = outerBefore.width();
         m_restoreHeight = outerBefore.height();
         if (m_fitWidth > 0 && m_fitHeight > 0) {
@@ -345,7 +345,7 @@ void ViewerWindow::handleSystemCommand(unsigned command, QSize outerBefore, bool
             }
         }
         break;
-    case RestoreCommand: {
+    case WindowCommand::Restore: {
         const QSize target = maximizedBefore ? QSize(m_restoreWidth, m_restoreHeight)
                                              : QSize(static_cast<std::int32_t>(m_normalWidth),
                                                      static_cast<std::int32_t>(m_normalHeight));
@@ -356,11 +356,9 @@ void ViewerWindow::handleSystemCommand(unsigned command, QSize outerBefore, bool
         }
         break;
     }
-    case MinimizeCommand:
+    case WindowCommand::Minimize:
         m_normalWidth = outerBefore.width();
         m_normalHeight = outerBefore.height();
-        break;
-    default:
         break;
     }
 }
@@ -546,7 +544,7 @@ void ViewerWindow::resizeEvent(QResizeEvent* event)
     if (isVisible() && !afterStateChange && !isOwnResize(event->size())) {
         if (!m_sizingEndTimer.isActive()) {
             m_outerBeforeSizing = m_lastNormalOuter;
-            systemCommand(SizeCommand);
+            windowCommand(WindowCommand::StartSizing);
         }
         m_sizingEndTimer.start();
     }
@@ -587,13 +585,13 @@ void ViewerWindow::changeEvent(QEvent* event)
     const bool isMaximizedNow = now.testFlag(Qt::WindowMaximized);
     const QSize normalBefore = m_lastNormalOuter.isValid() ? m_lastNormalOuter : outerSize();
     if (isMinimizedNow && !wasMinimized) {
-        handleSystemCommand(MinimizeCommand, wasMaximized ? outerSize() : normalBefore, wasMaximized);
+        handleWindowCommand(WindowCommand::Minimize, wasMaximized ? outerSize() : normalBefore, wasMaximized);
     } else if (wasMinimized && !isMinimizedNow) {
-        handleSystemCommand(RestoreCommand, outerSize(), false);
+        handleWindowCommand(WindowCommand::Restore, outerSize(), false);
     } else if (isMaximizedNow && !wasMaximized) {
-        handleSystemCommand(MaximizeCommand, normalBefore, false);
+        handleWindowCommand(WindowCommand::Maximize, normalBefore, false);
     } else if (wasMaximized && !isMaximizedNow) {
-        handleSystemCommand(RestoreCommand, outerSize(), true);
+        handleWindowCommand(WindowCommand::Restore, outerSize(), true);
     }
 }
 

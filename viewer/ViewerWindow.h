@@ -29,16 +29,15 @@ class ViewerWindow : public QWidget, public ViewerDisplay
 {
     Q_OBJECT
 public:
-    // The sizing commands, with the values of the system's SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE and
-    // SC_RESTORE. A command is compared after masking with SystemCommandMask, so every variant of it
-    // (border drag, caption double-click, system menu) is recognised.
-    enum SystemCommand : unsigned
+    // The sizing commands: the user starts dragging the frame, or the window goes into
+    // Qt::WindowMinimized, into Qt::WindowMaximized, or back out of either. However the user gave it
+    // (border drag, caption double-click, window menu), a change arrives as one of these.
+    enum class WindowCommand
     {
-        SystemCommandMask = 0xFFF0,
-        SizeCommand = 0xF000,
-        MinimizeCommand = 0xF020,
-        MaximizeCommand = 0xF030,
-        RestoreCommand = 0xF120,
+        StartSizing,
+        Minimize,
+        Maximize,
+        Restore,
     };
 
     ViewerWindow(CycleState& state, Settings& settings, Logs& logs);
@@ -48,9 +47,9 @@ public:
     // and returns false; the cycle then clears busy and downloadOutcome and re-arms its timer.
     bool showPicture() override;
 
-    // Handlers of the window's sizing commands. On Linux they are fed from window-state changes and
-    // the end-of-resize detector; a Windows build feeds them from WM_SYSCOMMAND and WM_EXITSIZEMOVE.
-    void systemCommand(unsigned command);
+    // Handlers of the window's sizing commands, fed from window-state changes and the end-of-resize
+    // detector.
+    void windowCommand(WindowCommand command);
     void endUserSizing();
 
     // The context menu's "Image Size 100%": back to the top left at the measured size.
@@ -91,7 +90,7 @@ private:
     static constexpr int SizingEndDelay = 300;
 
     void applyStayOnTop();
-    void handleSystemCommand(unsigned command, QSize outerBefore, bool maximizedBefore);
+    void handleWindowCommand(WindowCommand command, QSize outerBefore, bool maximizedBefore);
     void reportLoadFailure(const QString& message, bool animated);
     bool loadStillPicture();
     bool loadAnimation();
