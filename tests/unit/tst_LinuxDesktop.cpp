@@ -1,7 +1,6 @@
 #include "platform/linux/KdeWallpaper.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/XfceWallpaper.h"
-#include "platform/SystemDesktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,7 +238,7 @@ private Q_SLOTS:
         environment.set("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         environment.set("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
         environment.set("XDG_CURRENT_DESKTOP", "GNOME");
-        QVERIFY_THROWS_EXCEPTION(DesktopUnavailable, createSystemDesktopFactory()->create());
+        QVERIFY_THROWS_EXCEPTION(DesktopUnavailable, LinuxDesktopFactory().create());
     }
 
     void withTheDesktopToolMissingCreationThrowsDesktopUnavailable()

@@ -2,7 +2,6 @@
 #include "picture/PictureLoader.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/X11RootWallpaper.h"
-#include "platform/SystemDesktop.h"
 #include "support/PcxTestEncoder.h"
 
 #include <bit>
@@ -387,7 +386,7 @@ private Q_SLOTS:
         const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         const WallpaperBackend backend = chooseWallpaperBackend(currentDesktopSessionFacts());
-        const std::unique_ptr<DesktopServiceFactory> factory = createSystemDesktopFactory();
+        const auto factory = std::make_unique<LinuxDesktopFactory>();
         const auto show = [&factory](const QString& picture) {
             const std::unique_ptr<DesktopService> service = factory->create();
             service->setWallpaper(picture);
