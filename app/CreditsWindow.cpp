@@ -1,6 +1,6 @@
 #include "app/CreditsWindow.h"
 
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

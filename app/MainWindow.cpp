@@ -13,7 +13,7 @@
 #include "app/WindowFade.h"
 #include "config/SourceCatalog.h"
 #include "cycle/AppCore.h"
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 #include "platform/Prompts.h"
 #include "platform/WindowStartState.h"
 #include "viewer/ViewerWindow.h"
@@ -34,11 +34,11 @@
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(AppCore& core, Prompts& prompts, ShellOpen& shell, Autostart& autostart,
-                       QWidget* parent)
+                       WindowStartState& windowStart, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      m_core(core), m_prompts(prompts), m_shell(shell)
+      m_core(core), m_prompts(prompts), m_shell(shell), m_windowStart(windowStart)
 {
     setObjectName(QStringLiteral("mainWindow"));
     m_pageContext = std::make_unique<PageContext>(core, prompts, shell, autostart);
@@ -161,7 +161,7 @@ void MainWindow::bringBack()
     // Hidden after a minimise, the window would otherwise be mapped minimised now and then, and the
     // window manager's report of that would send it straight back into the tray.
     if (!isVisible() && windowHandle() != nullptr) {
-        forgetMinimizedStart(*windowHandle());
+        m_windowStart.forgetMinimizedStart(*windowHandle());
     }
     showNormal();
     raise();
@@ -179,7 +179,7 @@ void MainWindow::startMinimized()
         return;
     }
     create();
-    if (mapMinimizedWhenShown(*windowHandle())) {
+    if (m_windowStart.mapMinimizedWhenShown(*windowHandle())) {
         show();
         return;
     }

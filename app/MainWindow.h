@@ -22,6 +22,7 @@ class QTabWidget;
 class ShellOpen;
 class SourceSelectorPage;
 class ViewerWindow;
+class WindowStartState;
 struct PageContext;
 
 // The main window: the settings pages, the logs, the status panel and the Help and Credits menus.
@@ -32,7 +33,7 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 public:
     MainWindow(AppCore& core, Prompts& prompts, ShellOpen& shell, Autostart& autostart,
-               QWidget* parent = nullptr);
+               WindowStartState& windowStart, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Start-up: what the window shows once the settings file has been read, the catalog with its
@@ -87,6 +88,7 @@ private:
     AppCore& m_core;
     Prompts& m_prompts;
     ShellOpen& m_shell;
+    WindowStartState& m_windowStart;
     std::unique_ptr<PageContext> m_pageContext;
     std::function<bool()> m_trayIconShown;
     QList<QPointer<QWidget>> m_windows;

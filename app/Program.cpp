@@ -6,7 +6,7 @@
 #include "app/TrayIcon.h"
 #include "app/WindowFade.h"
 #include "cycle/AppCore.h"
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 #include "platform/Prompts.h"
 #include "platform/Version.h"
 #include "viewer/TimeLapseWindow.h"
@@ -19,7 +19,7 @@ Program::Program(ProgramServices services) : m_services(std::move(services))
 {
     m_core = std::make_unique<AppCore>(m_services.core);
     m_mainWindow = std::make_unique<MainWindow>(*m_core, *m_services.core.prompts, *m_services.shell,
-                                                *m_services.autostart);
+                                                *m_services.autostart, *m_services.windowStart);
     m_tray = std::make_unique<TrayIcon>(QIcon(QStringLiteral(":/icons/tavelin-32.png")));
 
     MainWindow* window = m_mainWindow.get();

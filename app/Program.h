@@ -10,6 +10,7 @@ class ShellOpen;
 class TimeLapseWindow;
 class TrayIcon;
 class ViewerWindow;
+class WindowStartState;
 
 // What the program needs from outside: the core's services and those only its windows use. The real
 // program passes the system's services; tests pass fakes or real components of their own choosing.
@@ -18,6 +19,7 @@ struct ProgramServices
     CoreServices core;
     ShellOpen* shell = nullptr;
     Autostart* autostart = nullptr;
+    WindowStartState* windowStart = nullptr;
 };
 
 // The program's core with its main window and tray icon, wired together, and the creation sequence

@@ -1,7 +1,7 @@
 #include "app/SplashScreen.h"
 
 #include "app/WindowFade.h"
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -9,12 +9,9 @@
 #include "app/TavelinApplication.h"
 #include "cycle/AppCore.h"
 #include "cycle/ThreadDownloader.h"
-#include "platform/Autostart.h"
-#include "platform/linux/KeychainCredentialStore.h"
 #include "platform/Prompts.h"
-#include "platform/ShellOpen.h"
 #include "platform/SingleInstance.h"
-#include "platform/SystemDesktop.h"
+#include "platform/SystemServices.h"
 #include "viewer/ViewerWindow.h"
 
 #include <QDebug>
@@ -27,10 +24,10 @@ void initTavelinResources()
 int runTavelin(TavelinApplication& application, const StartOptions& options)
 {
     initTavelinResources();
-    DialogPrompts prompts;
+    const std::unique_ptr<SystemServices> system = createSystemServices();
+    Prompts& prompts = system->prompts();
 
-    SingleInstance instance;
-    if (!instance.tryAcquire()) {
+    if (!system->singleInstance().tryAcquire()) {
         const QString message =
             QStringLiteral("Tavelin is already running. (Check your Task Bar and Task Tray.)");
         qInfo().noquote() << message;
@@ -52,20 +49,16 @@ int runTavelin(TavelinApplication& application, const StartOptions& options)
     // The program lives in the tray: hiding the main window there must not end it.
     application.setQuitOnLastWindowClosed(false);
 
-    KeychainCredentialStore credentials;
-    const std::unique_ptr<DesktopServiceFactory> desktop = createSystemDesktopFactory();
-    DesktopShellOpen shell;
-    const std::unique_ptr<Autostart> autostart = createSystemAutostart();
-
     Program program(ProgramServices{
         .core = {.prompts = &prompts,
-                 .credentials = &credentials,
-                 .desktop = desktop.get(),
+                 .credentials = &system->credentials(),
+                 .desktop = &system->desktop(),
                  .sound = &sound,
                  .makeDownloader = [](Logs& logs) { return std::make_unique<ThreadDownloader>(logs); },
-                 .dataFolder = QString()},
-        .shell = &shell,
-        .autostart = autostart.get()});
+                 .dataFolder = system->documentsFolder()},
+        .shell = &system->shell(),
+        .autostart = &system->autostart(),
+        .windowStart = &system->windowStart()});
     MainWindow& mainWindow = program.mainWindow();
     if (options.showSplash) {
         splash.setMainWindow(&mainWindow);
@@ -76,7 +69,7 @@ int runTavelin(TavelinApplication& application, const StartOptions& options)
     program.runCreationSequence(options.startMinimized ? Program::WindowStart::Minimized
                                                        : Program::WindowStart::Shown);
 
-    ViewerWindow viewer(program.core().state(), program.core().logs());
+    ViewerWindow viewer(program.core().state(), program.core().logs(), &system->windowStart());
     program.attachViewer(viewer);
     CreditsWindow credits;
     QObject::connect(&mainWindow, &MainWindow::creditsRequested, &credits, &CreditsWindow::openCredits);

@@ -1,6 +1,6 @@
 #include "app/TavelinApplication.h"
 
-#include "platform/PictureLimits.h"
+#include "picture/PictureLimits.h"
 
 #include <exception>
 #include <QDebug>

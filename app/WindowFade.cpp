@@ -1,6 +1,6 @@
 #include "app/WindowFade.h"
 
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 #include "platform/WindowOpacity.h"
 
 #include <QWidget>

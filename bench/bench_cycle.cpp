@@ -8,7 +8,7 @@
 #include "cycle/RefreshCycle.h"
 #include "cycle/ThreadDownloader.h"
 #include "platform/Prompts.h"
-#include "platform/SystemDesktop.h"
+#include "platform/SystemServices.h"
 #include "viewer/ViewerWindow.h"
 
 #include <cstdio>
@@ -73,8 +73,8 @@ int main(int argc, char** argv)
     NoPrompts prompts;
     NoSound sound;
     try {
-        const std::unique_ptr<DesktopServiceFactory> desktop = createSystemDesktopFactory();
-        WallpaperStep wallpaper(*desktop, state, settings, logs);
+        const std::unique_ptr<SystemServices> system = createSystemServices();
+        WallpaperStep wallpaper(system->desktop(), state, settings, logs);
         ViewerWindow viewer(state, logs);
         PictureArchive archive(state, settings, prompts, sound);
         RefreshCycle cycle(state, settings, logs, timer, downloader, wallpaper, viewer, archive);

@@ -6,7 +6,6 @@
 
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/X11RootWallpaper.h"
-#include "platform/SystemDesktop.h"
 
 #include <cstdio>
 #include <exception>
@@ -19,8 +18,8 @@ namespace {
 void applyOnce(DesktopService& service, const QString& picture)
 {
     service.setWallpaper(picture);
-    service.setWallpaperOptions(WallpaperOptions{.recordSize = 8, .style = WallpaperStyle::Stretch});
-    service.applyChanges(ApplyFlags::All);
+    service.setWallpaperOptions(WallpaperOptions{.style = WallpaperStyle::Stretch});
+    service.applyChanges();
 }
 
 qint64 timeRuns(int runs, const std::function<void()>& step)
@@ -51,7 +50,7 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        const std::unique_ptr<DesktopServiceFactory> factory = createSystemDesktopFactory();
+        const auto factory = std::make_unique<LinuxDesktopFactory>();
         const qint64 factoryMilliseconds = timeRuns(runs, [&] {
             const std::unique_ptr<DesktopService> service = factory->create();
             applyOnce(*service, picture);

@@ -15,6 +15,7 @@
 #include "platform/DocumentsFolder.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -58,8 +59,7 @@ AppCore::~AppCore() = default;
 
 void AppCore::locateDataFolder()
 {
-    m_state.dataFolder =
-        m_services.dataFolder.isEmpty() ? systemDataFolder() : documentsDataFolder(m_services.dataFolder, {});
+    m_state.dataFolder = documentsDataFolder(m_services.dataFolder, QCoreApplication::applicationDirPath());
     // A kill during a save leaves its temporary file behind; no save runs before this point.
     removeInterruptedWrites(m_state.dataFolder, filesWrittenInPlace(m_state.dataFolder));
 }

@@ -32,7 +32,8 @@ struct CoreServices
     DesktopServiceFactory* desktop = nullptr;
     SoundPlayer* sound = nullptr;
     std::function<std::unique_ptr<Downloader>(Logs&)> makeDownloader;
-    // The folder of the program's files; the system's documents folder when empty.
+    // The user's documents folder, where the program keeps its files; the program's own folder when
+    // this is empty or cannot be made.
     QString dataFolder;
 };
 

@@ -1,7 +1,7 @@
 #include "cycle/WallpaperStep.h"
 
 #include "cycle/CyclePicture.h"
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 
 #include <stdexcept>
 
@@ -24,7 +24,6 @@ WallpaperStep::Result WallpaperStep::reachDesktop()
         m_service = m_desktop.create();
 
         WallpaperOptions options;
-        options.recordSize = 8;
         options.style = m_settings.fullScreenOnDesktop ? WallpaperStyle::Stretch : WallpaperStyle::Center;
         m_options = options;
 
@@ -60,7 +59,7 @@ WallpaperStep::Result WallpaperStep::setDesktopWallpaper(const CyclePicture* pic
             m_service->setWallpaper(m_state.localFile);
         }
         m_service->setWallpaperOptions(m_options);
-        m_service->applyChanges(ApplyFlags::All);
+        m_service->applyChanges();
         m_service.reset();
     } catch (const std::exception& error) {
         return reportFailure(error);
@@ -88,7 +87,7 @@ void WallpaperStep::clearDesktopWallpaper()
 {
     std::unique_ptr<DesktopService> service = m_desktop.create();
     service->setWallpaper(QString());
-    service->applyChanges(ApplyFlags::All);
+    service->applyChanges();
     Pacing::processPendingEvents();
     service.reset();
 }

@@ -3,8 +3,8 @@
 #include "config/Settings.h"
 #include "cycle/CycleState.h"
 #include "cycle/Logs.h"
+#include "picture/PictureLoader.h"
 #include "platform/DesktopService.h"
-#include "platform/PictureLoader.h"
 
 #include <exception>
 #include <memory>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <QString>
 
 // The user's choice to have the program started when they log in, kept where the desktop looks for
@@ -23,6 +22,3 @@ public:
     virtual Result enable(const QString& programPath, const QString& workingFolder) = 0;
     virtual Result disable() = 0;
 };
-
-// The system's way: an XDG autostart entry on Linux, the Run key of the current user on Windows.
-std::unique_ptr<Autostart> createSystemAutostart();

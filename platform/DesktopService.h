@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/WallpaperStyle.h"
+
 #include <memory>
 #include <QImage>
 #include <QSize>
@@ -10,19 +12,8 @@
 // order (setWallpaper, setWallpaperOptions, applyChanges) and released.
 struct WallpaperOptions
 {
-    unsigned recordSize = 8;
-    unsigned style = 0; // WallpaperStyle
+    WallpaperStyle style = WallpaperStyle::Center;
 };
-
-namespace WallpaperStyle {
-inline constexpr unsigned Center = 0;
-inline constexpr unsigned Stretch = 2;
-} // namespace WallpaperStyle
-
-namespace ApplyFlags {
-// Save, regenerate, refresh, and apply even when nothing changed.
-inline constexpr unsigned All = 15;
-} // namespace ApplyFlags
 
 class DesktopUnavailable : public std::runtime_error
 {
@@ -45,7 +36,8 @@ public:
     virtual void setWallpaperPicture(const QImage& screenPicture);
 
     virtual void setWallpaperOptions(const WallpaperOptions& options) = 0;
-    virtual void applyChanges(unsigned flags) = 0;
+    // Saves the options and shows the wallpaper, even when nothing changed since the last apply.
+    virtual void applyChanges() = 0;
 };
 
 inline void DesktopService::setWallpaperPicture(const QImage&)

@@ -1,8 +1,6 @@
 #include "platform/DocumentsFolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
 
 namespace {
 
@@ -20,10 +18,4 @@ QString documentsDataFolder(const QString& documentsFolder, const QString& progr
         return withSeparator(documentsFolder);
     }
     return withSeparator(programFolder);
-}
-
-QString systemDataFolder()
-{
-    return documentsDataFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                               QCoreApplication::applicationDirPath());
 }

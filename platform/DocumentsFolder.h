@@ -5,6 +5,3 @@
 // The folder in which the program keeps its files: the user's documents folder, or the folder of
 // the program file when that cannot be determined. The result always ends in a separator.
 QString documentsDataFolder(const QString& documentsFolder, const QString& programFolder);
-
-// Same, from the system's documents location and the running program's folder.
-QString systemDataFolder();

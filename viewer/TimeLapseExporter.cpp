@@ -1,7 +1,7 @@
 #include "viewer/TimeLapseExporter.h"
 
 #include "config/SafeFileWrite.h"
-#include "platform/PictureLoader.h"
+#include "picture/PictureLoader.h"
 
 #include <cmath>
 #include <future>

@@ -1,7 +1,7 @@
 #include "viewer/TimeLapseWindow.h"
 
 #include "cycle/Logs.h"
-#include "platform/PictureLoader.h"
+#include "picture/PictureLoader.h"
 #include "platform/Prompts.h"
 #include "viewer/WindowFraming.h"
 

@@ -1,7 +1,7 @@
 #include "viewer/ViewerWindow.h"
 
 #include "cycle/CyclePicture.h"
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 #include "platform/WindowOpacity.h"
 #include "platform/WindowStartState.h"
 #include "viewer/AspectFit.h"
@@ -88,10 +88,10 @@ private:
 
 } // namespace
 
-ViewerWindow::ViewerWindow(const CycleState& state, Logs& logs)
+ViewerWindow::ViewerWindow(const CycleState& state, Logs& logs, WindowStartState* windowStates)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      m_state(state), m_logs(logs)
+      m_state(state), m_logs(logs), m_windowStates(windowStates)
 {
     setObjectName(QStringLiteral("viewerWindow"));
     setWindowTitle(QStringLiteral("Please Wait..."));
@@ -321,18 +321,18 @@ QSize ViewerWindow::naturalSize(const QLabel* picture) const
     return m_stillPicture->pixmap().isNull() ? QSize(0, 0) : m_stillNaturalSize;
 }
 
-void ViewerWindow::systemCommand(unsigned command)
+void ViewerWindow::windowCommand(WindowCommand command)
 {
-    handleSystemCommand(command, outerSize(), isMaximized());
+    handleWindowCommand(command, outerSize(), isMaximized());
 }
 
-void ViewerWindow::handleSystemCommand(unsigned command, QSize outerBefore, bool maximizedBefore)
+void ViewerWindow::handleWindowCommand(WindowCommand command, QSize outerBefore, bool maximizedBefore)
 {
-    switch (command & SystemCommandMask) {
-    case SizeCommand:
+    switch (command) {
+    case WindowCommand::StartSizing:
         m_userSizing = true;
         break;
-    case MaximizeCommand:
+    case WindowCommand::Maximize:
         m_restoreWidth = outerBefore.width();
         m_restoreHeight = outerBefore.height();
         if (m_fitWidth > 0 && m_fitHeight > 0) {
@@ -345,7 +345,7 @@ void ViewerWindow::handleSystemCommand(unsigned command, QSize outerBefore, bool
             }
         }
         break;
-    case RestoreCommand: {
+    case WindowCommand::Restore: {
         const QSize target = maximizedBefore ? QSize(m_restoreWidth, m_restoreHeight)
                                              : QSize(static_cast<std::int32_t>(m_normalWidth),
                                                      static_cast<std::int32_t>(m_normalHeight));
@@ -356,11 +356,9 @@ void ViewerWindow::handleSystemCommand(unsigned command, QSize outerBefore, bool
         }
         break;
     }
-    case MinimizeCommand:
+    case WindowCommand::Minimize:
         m_normalWidth = outerBefore.width();
         m_normalHeight = outerBefore.height();
-        break;
-    default:
         break;
     }
 }
@@ -421,7 +419,8 @@ void ViewerWindow::setStayOnTop(bool on)
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) {
         return;
     }
-    if (windowHandle() != nullptr && keepAbove(*windowHandle(), on)) {
+    if (m_windowStates != nullptr && windowHandle() != nullptr &&
+        m_windowStates->keepAbove(*windowHandle(), on)) {
         // The window system keeps it above; the widget only records it (see showEvent).
         overrideWindowFlags(windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
         return;
@@ -551,7 +550,7 @@ void ViewerWindow::resizeEvent(QResizeEvent* event)
     if (isVisible() && !afterStateChange && !isOwnResize(event->size())) {
         if (!m_sizingEndTimer.isActive()) {
             m_outerBeforeSizing = m_lastNormalOuter;
-            systemCommand(SizeCommand);
+            windowCommand(WindowCommand::StartSizing);
         }
         m_sizingEndTimer.start();
     }
@@ -564,11 +563,11 @@ void ViewerWindow::showEvent(QShowEvent* event)
     updateAnimationRunning();
     // A window shown anew is a new client to the window manager, which has forgotten that it was
     // kept above; it is asked again once it manages the window.
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) && windowHandle() != nullptr &&
-        !(windowHandle()->flags() & Qt::WindowStaysOnTopHint)) {
+    if (m_windowStates != nullptr && windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+        windowHandle() != nullptr && !(windowHandle()->flags() & Qt::WindowStaysOnTopHint)) {
         WindowFraming::whenFramed(*this, [this] {
             if (isVisible() && windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-                keepAbove(*windowHandle(), true);
+                m_windowStates->keepAbove(*windowHandle(), true);
             }
         });
     }
@@ -602,13 +601,13 @@ void ViewerWindow::changeEvent(QEvent* event)
     const bool isMaximizedNow = now.testFlag(Qt::WindowMaximized);
     const QSize normalBefore = m_lastNormalOuter.isValid() ? m_lastNormalOuter : outerSize();
     if (isMinimizedNow && !wasMinimized) {
-        handleSystemCommand(MinimizeCommand, wasMaximized ? outerSize() : normalBefore, wasMaximized);
+        handleWindowCommand(WindowCommand::Minimize, wasMaximized ? outerSize() : normalBefore, wasMaximized);
     } else if (wasMinimized && !isMinimizedNow) {
-        handleSystemCommand(RestoreCommand, outerSize(), false);
+        handleWindowCommand(WindowCommand::Restore, outerSize(), false);
     } else if (isMaximizedNow && !wasMaximized) {
-        handleSystemCommand(MaximizeCommand, normalBefore, false);
+        handleWindowCommand(WindowCommand::Maximize, normalBefore, false);
     } else if (wasMaximized && !isMaximizedNow) {
-        handleSystemCommand(RestoreCommand, outerSize(), true);
+        handleWindowCommand(WindowCommand::Restore, outerSize(), true);
     }
 }
 

@@ -19,6 +19,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMovie;
+class WindowStartState;
 
 // The viewer window: a floating top-level window that shows the picture of the last refresh cycle,
 // keeps the proportions of the picture it measured on its first show, and offers stay-on-top and
@@ -28,28 +29,28 @@ class ViewerWindow : public QWidget, public ViewerDisplay
 {
     Q_OBJECT
 public:
-    // The sizing commands, with the values of the system's SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE and
-    // SC_RESTORE. A command is compared after masking with SystemCommandMask, so every variant of it
-    // (border drag, caption double-click, system menu) is recognised.
-    enum SystemCommand : unsigned
+    // The sizing commands: the user starts dragging the frame, or the window goes into
+    // Qt::WindowMinimized, into Qt::WindowMaximized, or back out of either. However the user gave it
+    // (border drag, caption double-click, window menu), a change arrives as one of these.
+    enum class WindowCommand
     {
-        SystemCommandMask = 0xFFF0,
-        SizeCommand = 0xF000,
-        MinimizeCommand = 0xF020,
-        MaximizeCommand = 0xF030,
-        RestoreCommand = 0xF120,
+        StartSizing,
+        Minimize,
+        Maximize,
+        Restore,
     };
 
-    ViewerWindow(const CycleState& state, Logs& logs);
+    // Without the window system's states, Stay On Top sets Qt's flag, which makes a new native window.
+    ViewerWindow(const CycleState& state, Logs& logs, WindowStartState* windowStates = nullptr);
     ~ViewerWindow() override;
 
     // The display step of the refresh cycle. On failure it writes the error line and the red status
     // and returns false; the cycle then ends and re-arms its timer.
     bool showPicture(const CyclePicture& picture) override;
 
-    // Handlers of the window's sizing commands. On Linux they are fed from window-state changes and
-    // the end-of-resize detector; a Windows build feeds them from WM_SYSCOMMAND and WM_EXITSIZEMOVE.
-    void systemCommand(unsigned command);
+    // Handlers of the window's sizing commands, fed from window-state changes and the end-of-resize
+    // detector.
+    void windowCommand(WindowCommand command);
     void endUserSizing();
 
     // The context menu's "Image Size 100%": back to the top left at the measured size.
@@ -93,7 +94,7 @@ private:
     static constexpr int SizingEndDelay = 300;
 
     void applyStayOnTop();
-    void handleSystemCommand(unsigned command, QSize outerBefore, bool maximizedBefore);
+    void handleWindowCommand(WindowCommand command, QSize outerBefore, bool maximizedBefore);
     void reportLoadFailure(const QString& message, bool animated);
     bool loadStillPicture(const CyclePicture& picture);
     bool loadAnimation(const CyclePicture& firstFrame);
@@ -134,6 +135,7 @@ private:
 
     const CycleState& m_state;
     Logs& m_logs;
+    WindowStartState* m_windowStates = nullptr;
     std::function<QSize()> m_frameAllowanceSource;
     std::unique_ptr<QMovie> m_movie;
     QSize m_animationNaturalSize;

@@ -1,6 +1,6 @@
 #include "viewer/WindowFraming.h"
 
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 
 #include <algorithm>
 #include <cmath>

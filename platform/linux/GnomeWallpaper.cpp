@@ -136,7 +136,7 @@ void GnomeWallpaper::writePicture(const QString& picturePath) const
         write(m_keys.darkPictureKey, value);
 }
 
-void GnomeWallpaper::applyChanges(unsigned)
+void GnomeWallpaper::applyChanges()
 {
     if (m_options) {
         write(m_keys.optionsKey, m_options->style == WallpaperStyle::Stretch ? QStringLiteral("stretched")

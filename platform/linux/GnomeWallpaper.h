@@ -38,7 +38,7 @@ public:
 
     void setWallpaper(const QString& path) override;
     void setWallpaperOptions(const WallpaperOptions& options) override;
-    void applyChanges(unsigned flags) override;
+    void applyChanges() override;
 
 private:
     void write(const QString& key, const QString& value) const;

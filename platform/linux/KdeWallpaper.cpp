@@ -83,7 +83,7 @@ void KdeWallpaper::evaluate(const std::optional<QString>& imageUrl) const
                          QStringLiteral("string:") + script});
 }
 
-void KdeWallpaper::applyChanges(unsigned)
+void KdeWallpaper::applyChanges()
 {
     if (!m_wallpaper) {
         if (m_options)

@@ -32,7 +32,7 @@ public:
 
     void setWallpaper(const QString& path) override;
     void setWallpaperOptions(const WallpaperOptions& options) override;
-    void applyChanges(unsigned flags) override;
+    void applyChanges() override;
 
 private:
     void evaluate(const std::optional<QString>& imageUrl) const;

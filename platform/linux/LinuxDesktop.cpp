@@ -4,7 +4,6 @@
 #include "platform/linux/KdeWallpaper.h"
 #include "platform/linux/X11RootWallpaper.h"
 #include "platform/linux/XfceWallpaper.h"
-#include "platform/SystemDesktop.h"
 
 #include <optional>
 #include <QDir>
@@ -216,9 +215,4 @@ std::unique_ptr<DesktopService> LinuxDesktopFactory::create()
         break;
     }
     throw DesktopUnavailable(choice().unavailableReason.toStdString());
-}
-
-std::unique_ptr<DesktopServiceFactory> createSystemDesktopFactory()
-{
-    return std::make_unique<LinuxDesktopFactory>();
 }

@@ -1,6 +1,6 @@
 #include "platform/linux/X11RootWallpaper.h"
 
-#include "platform/PictureLoader.h"
+#include "picture/PictureLoader.h"
 
 #include <bit>
 #include <cstring>
@@ -235,7 +235,7 @@ void X11RootWallpaper::setWallpaperOptions(const WallpaperOptions& options)
     m_options = options;
 }
 
-void X11RootWallpaper::applyChanges(unsigned)
+void X11RootWallpaper::applyChanges()
 {
     // What was set is used once: a later apply on the same service starts from nothing.
     const std::optional<QString> file = std::exchange(m_wallpaperFile, std::nullopt);

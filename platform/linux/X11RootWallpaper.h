@@ -31,7 +31,7 @@ public:
     QSize paintedScreenSize() override;
     void setWallpaperPicture(const QImage& screenPicture) override;
     void setWallpaperOptions(const WallpaperOptions& options) override;
-    void applyChanges(unsigned flags) override;
+    void applyChanges() override;
 
 private:
     struct DisplayCloser

@@ -1,4 +1,4 @@
-#include "platform/WindowStartState.h"
+#include "platform/linux/X11WindowStartState.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -17,7 +17,7 @@ Display* x11Display()
 
 } // namespace
 
-void forgetMinimizedStart(QWindow& window)
+void X11WindowStartState::forgetMinimizedStart(QWindow& window)
 {
     Display* display = x11Display();
     if (display == nullptr) {
@@ -36,7 +36,7 @@ void forgetMinimizedStart(QWindow& window)
     XFree(hints);
 }
 
-bool mapMinimizedWhenShown(QWindow& window)
+bool X11WindowStartState::mapMinimizedWhenShown(QWindow& window)
 {
     Display* display = x11Display();
     if (display == nullptr) {
@@ -58,7 +58,7 @@ bool mapMinimizedWhenShown(QWindow& window)
     return true;
 }
 
-bool keepAbove(QWindow& window, bool above)
+bool X11WindowStartState::keepAbove(QWindow& window, bool above)
 {
     Display* display = x11Display();
     if (display == nullptr) {

@@ -36,7 +36,7 @@ void XfceWallpaper::setEvery(const QStringList& properties, const QString& endin
     }
 }
 
-void XfceWallpaper::applyChanges(unsigned)
+void XfceWallpaper::applyChanges()
 {
     if (!m_wallpaper && !m_options)
         return;

@@ -20,7 +20,7 @@ public:
 
     void setWallpaper(const QString& path) override;
     void setWallpaperOptions(const WallpaperOptions& options) override;
-    void applyChanges(unsigned flags) override;
+    void applyChanges() override;
 
 private:
     void setEvery(const QStringList& properties, const QString& ending, const QString& value) const;

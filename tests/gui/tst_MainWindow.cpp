@@ -452,7 +452,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("errorLines");
 
         const QStringList clear = {QStringLiteral("create"), QStringLiteral("setWallpaper:"),
-                                   QStringLiteral("applyChanges:15"), QStringLiteral("release")};
+                                   QStringLiteral("applyChanges"), QStringLiteral("release")};
         QTest::newRow("No leaves the wallpaper") << false << QString() << QStringList() << 0;
         QTest::newRow("Yes clears it") << true << QString() << clear << 0;
         QTest::newRow("clearing fails, the close goes on")

@@ -1,6 +1,6 @@
 #include "config/Settings.h"
 #include "cycle/CyclePicture.h"
-#include "platform/PictureLoader.h"
+#include "picture/PictureLoader.h"
 #include "viewer/AspectFit.h"
 #include "viewer/TimeLapseExporter.h"
 #include "viewer/ViewerWindow.h"
@@ -560,7 +560,7 @@ void tst_ViewerWindow::imageSize100()
     m_viewer->resize(700, 500);
     m_viewer->move(50, 60);
     // The minimize command records the current size as the normal size.
-    m_viewer->systemCommand(ViewerWindow::MinimizeCommand);
+    m_viewer->windowCommand(ViewerWindow::WindowCommand::Minimize);
     action(QStringLiteral("fullSizeAction"))->trigger();
     QCOMPARE(m_viewer->pos(), QPoint(0, 0));
     QCOMPARE(m_viewer->size(), QSize(400, 300));
@@ -597,7 +597,7 @@ void tst_ViewerWindow::sizingDragSnaps()
     showStill(QSize(400, 300));
     const QSize imageBefore = stillPicture()->size();
 
-    m_viewer->systemCommand(ViewerWindow::SizeCommand | 0x0008);
+    m_viewer->windowCommand(ViewerWindow::WindowCommand::StartSizing);
     QVERIFY(m_viewer->isUserSizing());
     m_viewer->resize(dragged - Allowance);
     m_viewer->endUserSizing();
@@ -620,8 +620,8 @@ void tst_ViewerWindow::dragEndingAtNormalSizeChangesNothing()
     showStill(QSize(400, 300));
     m_viewer->resize(QSize(508, 500) - Allowance);
     // The minimize command records the current size as the normal size.
-    m_viewer->systemCommand(ViewerWindow::MinimizeCommand);
-    m_viewer->systemCommand(ViewerWindow::SizeCommand);
+    m_viewer->windowCommand(ViewerWindow::WindowCommand::Minimize);
+    m_viewer->windowCommand(ViewerWindow::WindowCommand::StartSizing);
     m_viewer->endUserSizing();
     QCOMPARE(outerSize(), QSize(508, 500));
     QCOMPARE(stillPicture()->size(), QSize(400, 300));
@@ -651,7 +651,7 @@ void tst_ViewerWindow::maximizeAndRestoreCommands()
     const std::optional<QSize> screenFit = aspectFit(408, 327, screen.width(), screen.height());
     QVERIFY(screenFit);
 
-    m_viewer->systemCommand(ViewerWindow::MaximizeCommand | 0x0002);
+    m_viewer->windowCommand(ViewerWindow::WindowCommand::Maximize);
     QCOMPARE(m_viewer->restoreSize().width(), 408);
     QCOMPARE(m_viewer->restoreSize().height(), 327);
     QCOMPARE(m_viewer->normalSize().width(), 408.0);
@@ -660,17 +660,17 @@ void tst_ViewerWindow::maximizeAndRestoreCommands()
 
     // Minimize records the size; restore from there fits the picture to it.
     m_viewer->resize(QSize(608, 427) - Allowance);
-    m_viewer->systemCommand(ViewerWindow::MinimizeCommand);
+    m_viewer->windowCommand(ViewerWindow::WindowCommand::Minimize);
     QCOMPARE(m_viewer->normalSize().width(), 608.0);
     QCOMPARE(m_viewer->normalSize().height(), 427.0);
-    m_viewer->systemCommand(ViewerWindow::RestoreCommand);
+    m_viewer->windowCommand(ViewerWindow::WindowCommand::Restore);
     QCOMPARE(stillPicture()->size(), *aspectFit(408, 327, 608, 427) - Allowance);
 }
 
 void tst_ViewerWindow::maximizeBeforeMeasurement()
 {
     m_viewer->show();
-    m_viewer->systemCommand(ViewerWindow::MaximizeCommand);
+    m_viewer->windowCommand(ViewerWindow::WindowCommand::Maximize);
     QCOMPARE(m_viewer->restoreSize().width(), 185 + Allowance.width());
     QCOMPARE(m_viewer->restoreSize().height(), 89 + Allowance.height());
     QCOMPARE(stillPicture()->size(), QSize(185, 89));

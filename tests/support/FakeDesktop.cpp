@@ -22,18 +22,21 @@ public:
     }
     void setWallpaperOptions(const WallpaperOptions& options) override
     {
-        record(QStringLiteral("setWallpaperOptions"),
-               QString::number(options.recordSize) + QLatin1Char(',') + QString::number(options.style));
+        record(QStringLiteral("setWallpaperOptions"), options.style == WallpaperStyle::Stretch
+                                                          ? QStringLiteral("stretch")
+                                                          : QStringLiteral("center"));
     }
-    void applyChanges(unsigned flags) override
-    {
-        record(QStringLiteral("applyChanges"), QString::number(flags));
-    }
+    void applyChanges() override { record(QStringLiteral("applyChanges")); }
 
 private:
     void record(const QString& name, const QString& argument)
     {
-        m_factory.calls.append(name + QLatin1Char(':') + argument);
+        append(name, name + QLatin1Char(':') + argument);
+    }
+    void record(const QString& name) { append(name, name); }
+    void append(const QString& name, const QString& call)
+    {
+        m_factory.calls.append(call);
         if (name == m_factory.failingCall) {
             throw std::runtime_error(std::string());
         }

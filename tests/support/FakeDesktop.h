@@ -9,8 +9,8 @@
 
 // A desktop service that records every call, in order, as text:
 // "create", "setWallpaper:<path>", "setWallpaperPicture:<width>x<height>",
-// "setWallpaperOptions:<dwSize>,<dwStyle>", "applyChanges:<flags>", "release" (when the service
-// reference is given back).
+// "setWallpaperOptions:stretch" or "setWallpaperOptions:center", "applyChanges", "release" (when the
+// service reference is given back).
 class FakeDesktopFactory final : public DesktopServiceFactory
 {
 public:

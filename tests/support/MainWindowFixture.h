@@ -5,6 +5,7 @@
 #include "app/TrayIcon.h"
 #include "cycle/AppCore.h"
 #include "cycle/RefreshTimer.h"
+#include "platform/SystemServices.h"
 #include "support/FakeDesktop.h"
 #include "support/FakeDownloader.h"
 #include "support/FakePrompts.h"
@@ -29,6 +30,8 @@ struct MainWindowFixture
     MemoryAutostart autostart;
     // The login start the program is given; a test of the real entry points it elsewhere before create().
     Autostart* loginStart = &autostart;
+    // The window system's own start state, as the program has it.
+    std::unique_ptr<SystemServices> system = createSystemServices();
     FakeDownloader* downloader = nullptr;
     std::unique_ptr<Program> program;
 
@@ -57,6 +60,7 @@ struct MainWindowFixture
         services.core.dataFolder = folder.path();
         services.shell = &shell;
         services.autostart = loginStart;
+        services.windowStart = &system->windowStart();
         services.core.makeDownloader = [this](Logs&) {
             auto fake = std::make_unique<FakeDownloader>();
             downloader = fake.get();

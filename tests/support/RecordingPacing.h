@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 
 #include <QList>
 

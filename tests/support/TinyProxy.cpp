@@ -1,6 +1,6 @@
 #include "support/TinyProxy.h"
 
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -39,12 +39,12 @@ private:
     QString m_picture;
     QString m_copiesFolder;
 
-    void apply(const QString& path, unsigned style)
+    void apply(const QString& path, WallpaperStyle style)
     {
         GnomeWallpaper service(GSettingsWallpaperKeys::gnome(), WallpaperCopies(m_copiesFolder));
         service.setWallpaper(path);
-        service.setWallpaperOptions({8, style});
-        service.applyChanges(ApplyFlags::All);
+        service.setWallpaperOptions({style});
+        service.applyChanges();
     }
 
     QStringList copies() const { return QDir(m_copiesFolder).entryList(QDir::Files, QDir::Name); }
@@ -71,7 +71,7 @@ private Q_SLOTS:
 
     void setsAFreshCopyAndTheStyle_data()
     {
-        QTest::addColumn<unsigned>("style");
+        QTest::addColumn<WallpaperStyle>("style");
         QTest::addColumn<QString>("options");
         QTest::newRow("stretch") << WallpaperStyle::Stretch << QStringLiteral("stretched");
         QTest::newRow("centre") << WallpaperStyle::Center << QStringLiteral("centered");
@@ -79,7 +79,7 @@ private Q_SLOTS:
 
     void setsAFreshCopyAndTheStyle()
     {
-        QFETCH(unsigned, style);
+        QFETCH(WallpaperStyle, style);
         QFETCH(QString, options);
         const QByteArray original = contents(m_picture);
         apply(m_picture, style);
@@ -112,7 +112,7 @@ private Q_SLOTS:
         apply(m_picture, WallpaperStyle::Center);
         GnomeWallpaper service(GSettingsWallpaperKeys::gnome(), WallpaperCopies(m_copiesFolder));
         service.setWallpaper(QString());
-        service.applyChanges(ApplyFlags::All);
+        service.applyChanges();
         QCOMPARE(gsettingsGet(QStringLiteral("picture-uri")), QString());
         QCOMPARE(gsettingsGet(QStringLiteral("picture-uri-dark")), QString());
         QCOMPARE(gsettingsGet(QStringLiteral("picture-options")), QStringLiteral("centered"));
@@ -154,7 +154,7 @@ private Q_SLOTS:
         clock.start();
         QString error;
         try {
-            service.applyChanges(ApplyFlags::All);
+            service.applyChanges();
         } catch (const std::runtime_error& failure) {
             error = QString::fromUtf8(failure.what());
         }
@@ -168,7 +168,7 @@ private Q_SLOTS:
                                WallpaperCopies(m_folder.filePath(QStringLiteral("missing/"))),
                                DesktopCommand(m_folder.filePath(QStringLiteral("no-such-gsettings"))));
         service.setWallpaper(m_picture);
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, service.applyChanges(ApplyFlags::All));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, service.applyChanges());
     }
 
     void gvariantStringsRoundTrip_data()

@@ -1,7 +1,6 @@
 #include "platform/linux/KdeWallpaper.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/XfceWallpaper.h"
-#include "platform/SystemDesktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,7 +238,7 @@ private Q_SLOTS:
         environment.set("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         environment.set("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
         environment.set("XDG_CURRENT_DESKTOP", "GNOME");
-        QVERIFY_THROWS_EXCEPTION(DesktopUnavailable, createSystemDesktopFactory()->create());
+        QVERIFY_THROWS_EXCEPTION(DesktopUnavailable, LinuxDesktopFactory().create());
     }
 
     void withTheDesktopToolMissingCreationThrowsDesktopUnavailable()
@@ -286,7 +285,7 @@ private Q_SLOTS:
     void plasmaGetsTheScriptForEveryDesktop_data()
     {
         QTest::addColumn<KdeWallpaper::Client>("client");
-        QTest::addColumn<unsigned>("style");
+        QTest::addColumn<WallpaperStyle>("style");
         QTest::addColumn<int>("fillMode");
         QTest::newRow("qdbus stretch") << KdeWallpaper::Client::Qdbus << WallpaperStyle::Stretch << 0;
         QTest::newRow("qdbus centre") << KdeWallpaper::Client::Qdbus << WallpaperStyle::Center << 6;
@@ -296,14 +295,14 @@ private Q_SLOTS:
     void plasmaGetsTheScriptForEveryDesktop()
     {
         QFETCH(KdeWallpaper::Client, client);
-        QFETCH(unsigned, style);
+        QFETCH(WallpaperStyle, style);
         QFETCH(int, fillMode);
         const QString tool = makeTool(QStringLiteral("plasma-client"), "");
         const QString copies = m_folder.filePath(QStringLiteral("plasma/"));
         KdeWallpaper service{WallpaperCopies(copies), DesktopCommand(tool), client};
         service.setWallpaper(m_picture);
-        service.setWallpaperOptions({8, style});
-        service.applyChanges(ApplyFlags::All);
+        service.setWallpaperOptions({style});
+        service.applyChanges();
 
         const QStringList copyNames = copiesIn(copies);
         QCOMPARE(copyNames.size(), 1);
@@ -329,7 +328,7 @@ private Q_SLOTS:
         KdeWallpaper service{WallpaperCopies(m_folder.filePath(QStringLiteral("plasma-clear/"))),
                              DesktopCommand(tool), KdeWallpaper::Client::Qdbus};
         service.setWallpaper(QString());
-        service.applyChanges(ApplyFlags::All);
+        service.applyChanges();
         const QStringList calls = toolCalls(tool);
         QCOMPARE(calls.size(), 1);
         QVERIFY(calls.first().contains(QStringLiteral("d.writeConfig(\"Image\", \"\")")));
@@ -344,7 +343,7 @@ private Q_SLOTS:
         service.setWallpaper(m_picture);
         QString error;
         try {
-            service.applyChanges(ApplyFlags::All);
+            service.applyChanges();
         } catch (const std::runtime_error& failure) {
             error = QString::fromUtf8(failure.what());
         }
@@ -404,7 +403,7 @@ private Q_SLOTS:
 
     void xfceSetsEveryMonitorAndWorkspace_data()
     {
-        QTest::addColumn<unsigned>("style");
+        QTest::addColumn<WallpaperStyle>("style");
         QTest::addColumn<QString>("imageStyle");
         QTest::newRow("stretch") << WallpaperStyle::Stretch << QStringLiteral("3");
         QTest::newRow("centre") << WallpaperStyle::Center << QStringLiteral("1");
@@ -412,7 +411,7 @@ private Q_SLOTS:
 
     void xfceSetsEveryMonitorAndWorkspace()
     {
-        QFETCH(unsigned, style);
+        QFETCH(WallpaperStyle, style);
         QFETCH(QString, imageStyle);
         const QString tool = makeTool(
             QStringLiteral("xfconf-query"),
@@ -423,8 +422,8 @@ private Q_SLOTS:
         const QString copies = m_folder.filePath(QStringLiteral("xfce/"));
         XfceWallpaper service{WallpaperCopies(copies), DesktopCommand(tool)};
         service.setWallpaper(m_picture);
-        service.setWallpaperOptions({8, style});
-        service.applyChanges(ApplyFlags::All);
+        service.setWallpaperOptions({style});
+        service.applyChanges();
 
         const QStringList copyNames = copiesIn(copies);
         QCOMPARE(copyNames.size(), 1);

@@ -1,4 +1,4 @@
-#include "platform/Pacing.h"
+#include "pacing/Pacing.h"
 
 #include <chrono>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "platform/PcxReader.h"
-#include "platform/PictureLimits.h"
+#include "picture/PcxReader.h"
+#include "picture/PictureLimits.h"
 #include "support/PcxTestEncoder.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/PictureLoader.h"
+#include "picture/PictureLoader.h"
 #include "support/PcxTestEncoder.h"
 
 #include <QFile>

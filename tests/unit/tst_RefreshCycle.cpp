@@ -359,7 +359,7 @@ private Q_SLOTS:
         QCOMPARE(rig.state.localFile, localFile);
         QCOMPARE(rig.state.resultText, QStringLiteral("HTTP/1.1 200 OK"));
         QCOMPARE(rig.desktop.calls, QStringList({"create", "setWallpaper:" + localFile,
-                                                 "setWallpaperOptions:8,2", "applyChanges:15", "release"}));
+                                                 "setWallpaperOptions:stretch", "applyChanges", "release"}));
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar US"));
         QCOMPARE(rig.logs.statusColour(), StatusColour::Lime);
         QVERIFY(rig.logs.errorLines().isEmpty());
@@ -432,8 +432,8 @@ private Q_SLOTS:
             QVERIFY(rig.runCycle());
 
             QCOMPARE(rig.desktop.calls,
-                     QStringList({"create", "setWallpaperPicture:64x48", "setWallpaperOptions:8,2",
-                                  "applyChanges:15", "release"}));
+                     QStringList({"create", "setWallpaperPicture:64x48", "setWallpaperOptions:stretch",
+                                  "applyChanges", "release"}));
             const QColor shown = rig.desktop.picture.pixelColor(32, 24);
             QVERIFY2(qAbs(shown.red() - colour.red()) < 16 && qAbs(shown.blue() - colour.blue()) < 16,
                      qPrintable(shown.name()));

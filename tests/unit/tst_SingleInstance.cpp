@@ -1,4 +1,4 @@
-#include "platform/SingleInstance.h"
+#include "platform/linux/LockFileInstance.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,10 +13,10 @@ private Q_SLOTS:
     void secondHolderIsRefusedWhileTheFirstLives()
     {
         QTemporaryDir folder;
-        SingleInstance first(folder.path());
+        LockFileInstance first(folder.path());
         QVERIFY(first.tryAcquire());
         QVERIFY(first.lockFilePath().endsWith(QStringLiteral("/ApplicationMutex")));
-        SingleInstance second(folder.path());
+        LockFileInstance second(folder.path());
         QVERIFY(!second.tryAcquire());
     }
 
@@ -24,10 +24,10 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         {
-            SingleInstance first(folder.path());
+            LockFileInstance first(folder.path());
             QVERIFY(first.tryAcquire());
         }
-        SingleInstance next(folder.path());
+        LockFileInstance next(folder.path());
         QVERIFY(next.tryAcquire());
     }
 
@@ -38,7 +38,7 @@ private Q_SLOTS:
         QCOMPARE(::pipe(ready), 0);
         const pid_t child = ::fork();
         if (child == 0) {
-            SingleInstance owner(folder.path());
+            LockFileInstance owner(folder.path());
             const char acquired = owner.tryAcquire() ? '1' : '0';
             (void)::write(ready[1], &acquired, 1);
             ::pause();
@@ -47,7 +47,7 @@ private Q_SLOTS:
         char acquired = 0;
         QCOMPARE(::read(ready[0], &acquired, 1), ssize_t(1));
         QCOMPARE(acquired, '1');
-        SingleInstance other(folder.path());
+        LockFileInstance other(folder.path());
         QVERIFY(!other.tryAcquire());
 
         ::kill(child, SIGKILL);

@@ -1,6 +1,6 @@
 #include "cycle/CyclePicture.h"
 #include "cycle/WallpaperStep.h"
-#include "platform/PictureLoader.h"
+#include "picture/PictureLoader.h"
 #include "support/FakeDesktop.h"
 
 #include <QPainter>
@@ -70,13 +70,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fullScreenOnDesktop");
         QTest::addColumn<QString>("options");
         QTest::newRow("stretch") << "1"
-                                 << "8,2";
+                                 << "stretch";
         QTest::newRow("off") << "0"
-                             << "8,0";
+                             << "center";
         QTest::newRow("empty") << ""
-                               << "8,0";
+                               << "center";
         QTest::newRow("other") << "x"
-                               << "8,0";
+                               << "center";
     }
 
     void setsWallpaperInOrder()
@@ -97,7 +97,7 @@ private Q_SLOTS:
 
         QCOMPARE(desktop.calls,
                  QStringList({"create", "setWallpaper:/data/Zürich/wallpaper.JPG",
-                              "setWallpaperOptions:" + options, "applyChanges:15", "release", "events"}));
+                              "setWallpaperOptions:" + options, "applyChanges", "release", "events"}));
         QVERIFY(logs.errorLines().isEmpty());
     }
 
@@ -154,8 +154,8 @@ private Q_SLOTS:
             << ""
             << "applyChanges"
             << ""
-            << QStringList({"create", "setWallpaper:/d/wallpaper.GIF", "setWallpaperOptions:8,2",
-                            "applyChanges:15", "release"})
+            << QStringList({"create", "setWallpaper:/d/wallpaper.GIF", "setWallpaperOptions:stretch",
+                            "applyChanges", "release"})
             << failed << WallpaperStep::Result::Failed;
     }
 
@@ -233,11 +233,11 @@ private Q_SLOTS:
         std::shared_ptr<const CyclePicture> read;
         QCOMPARE(putOnDesktop(step, state.localFile, &read), WallpaperStep::Result::Done);
 
-        const QString style = fullScreenOnDesktop == QLatin1String("1") ? "8,2" : "8,0";
+        const QString style = fullScreenOnDesktop == QLatin1String("1") ? "stretch" : "center";
         // Pending events run while the picture is read, or just after.
         QVERIFY(desktop.calls.removeOne(QStringLiteral("events")));
         QCOMPARE(desktop.calls, QStringList({"create", "setWallpaperPicture:200x100",
-                                             "setWallpaperOptions:" + style, "applyChanges:15", "release"}));
+                                             "setWallpaperOptions:" + style, "applyChanges", "release"}));
         QCOMPARE(desktop.picture.pixelColor(point), expected);
         QVERIFY(logs.errorLines().isEmpty());
         // The same picture serves the viewer.
@@ -291,7 +291,7 @@ private Q_SLOTS:
         step.clearDesktopWallpaper();
 
         QCOMPARE(desktop.calls,
-                 QStringList({"create", "setWallpaper:", "applyChanges:15", "events", "release"}));
+                 QStringList({"create", "setWallpaper:", "applyChanges", "events", "release"}));
     }
 
     void clearPassesFailureOn()

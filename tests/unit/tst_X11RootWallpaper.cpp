@@ -1,8 +1,7 @@
+#include "picture/PictureLimits.h"
+#include "picture/PictureLoader.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/X11RootWallpaper.h"
-#include "platform/PictureLimits.h"
-#include "platform/PictureLoader.h"
-#include "platform/SystemDesktop.h"
 #include "support/PcxTestEncoder.h"
 
 #include <bit>
@@ -88,12 +87,12 @@ bool pixmapExists(Display* display, Pixmap pixmap)
     return lastTestError == 0;
 }
 
-void apply(const QString& path, unsigned style)
+void apply(const QString& path, WallpaperStyle style)
 {
     X11RootWallpaper service;
     service.setWallpaper(path);
-    service.setWallpaperOptions({8, style});
-    service.applyChanges(ApplyFlags::All);
+    service.setWallpaperOptions({style});
+    service.applyChanges();
 }
 
 } // namespace
@@ -153,7 +152,7 @@ private Q_SLOTS:
 
     void showsPicture_data()
     {
-        QTest::addColumn<unsigned>("style");
+        QTest::addColumn<WallpaperStyle>("style");
         QTest::addColumn<QPoint>("point");
         QTest::addColumn<QColor>("expected");
         const int width = DisplayWidth(m_display.get(), 0);
@@ -175,7 +174,7 @@ private Q_SLOTS:
 
     void showsPicture()
     {
-        QFETCH(unsigned, style);
+        QFETCH(WallpaperStyle, style);
         QFETCH(QPoint, point);
         QFETCH(QColor, expected);
         apply(m_blue, WallpaperStyle::Stretch);
@@ -221,8 +220,8 @@ private Q_SLOTS:
         } else {
             service.setWallpaper(path);
         }
-        service.setWallpaperOptions({8, WallpaperStyle::Stretch});
-        service.applyChanges(ApplyFlags::All);
+        service.setWallpaperOptions({WallpaperStyle::Stretch});
+        service.applyChanges();
 
         const DisplayConnection reader = openConnection();
         // JPEG shifts a colour by a step or two.
@@ -238,12 +237,12 @@ private Q_SLOTS:
         X11RootWallpaper service;
         const DisplayConnection reader = openConnection();
         service.setWallpaper(m_red);
-        service.setWallpaperOptions({8, WallpaperStyle::Stretch});
-        service.applyChanges(ApplyFlags::All);
+        service.setWallpaperOptions({WallpaperStyle::Stretch});
+        service.applyChanges();
         const auto first = rootProperty(reader.get(), "_XROOTPMAP_ID");
 
-        service.setWallpaperOptions({8, WallpaperStyle::Center});
-        service.applyChanges(ApplyFlags::All);
+        service.setWallpaperOptions({WallpaperStyle::Center});
+        service.applyChanges();
         QCOMPARE(rootProperty(reader.get(), "_XROOTPMAP_ID"), first);
         QCOMPARE(rootPixel(reader.get(), 0, 0), QColor(Qt::red));
 
@@ -254,7 +253,7 @@ private Q_SLOTS:
                 service.setWallpaperPicture(blue);
             else
                 service.setWallpaper(m_red);
-            service.applyChanges(ApplyFlags::All);
+            service.applyChanges();
             // The options stay: the red picture is centred.
             const QSize screen = service.paintedScreenSize();
             QCOMPARE(rootPixel(reader.get(), screen.width() / 2, screen.height() / 2),
@@ -289,7 +288,7 @@ private Q_SLOTS:
         if (sameService) {
             kept.emplace();
             kept->setWallpaper(m_red);
-            kept->applyChanges(ApplyFlags::All);
+            kept->applyChanges();
         } else {
             apply(m_red, WallpaperStyle::Stretch);
         }
@@ -299,8 +298,8 @@ private Q_SLOTS:
 
         if (sameService) {
             kept->setWallpaper(m_blue);
-            kept->setWallpaperOptions({8, WallpaperStyle::Stretch});
-            kept->applyChanges(ApplyFlags::All);
+            kept->setWallpaperOptions({WallpaperStyle::Stretch});
+            kept->applyChanges();
         } else {
             apply(m_blue, WallpaperStyle::Stretch);
         }
@@ -321,7 +320,7 @@ private Q_SLOTS:
         {
             X11RootWallpaper service;
             service.setWallpaper(QString());
-            service.applyChanges(ApplyFlags::All);
+            service.applyChanges();
         }
         QVERIFY(!rootProperty(reader.get(), "_XROOTPMAP_ID"));
         QVERIFY(!rootProperty(reader.get(), "ESETROOT_PMAP_ID"));
@@ -370,7 +369,7 @@ private Q_SLOTS:
         service.setWallpaper(path);
         QString error;
         try {
-            service.applyChanges(ApplyFlags::All);
+            service.applyChanges();
         } catch (const std::runtime_error& failure) {
             error = QString::fromUtf8(failure.what());
         }
@@ -387,12 +386,12 @@ private Q_SLOTS:
         const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         const WallpaperBackend backend = chooseWallpaperBackend(currentDesktopSessionFacts());
-        const std::unique_ptr<DesktopServiceFactory> factory = createSystemDesktopFactory();
+        const auto factory = std::make_unique<LinuxDesktopFactory>();
         const auto show = [&factory](const QString& picture) {
             const std::unique_ptr<DesktopService> service = factory->create();
             service->setWallpaper(picture);
-            service->setWallpaperOptions({8, WallpaperStyle::Stretch});
-            service->applyChanges(ApplyFlags::All);
+            service->setWallpaperOptions({WallpaperStyle::Stretch});
+            service->applyChanges();
         };
         show(m_red);
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus);

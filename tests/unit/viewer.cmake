@@ -1,5 +1,5 @@
 tavelin_add_test(tst_AspectFit SOURCES unit/tst_AspectFit.cpp LIBRARIES tavelin_viewer)
-tavelin_add_test(tst_PcxReader SOURCES unit/tst_PcxReader.cpp LIBRARIES tavelin_platform)
-tavelin_add_test(tst_PictureLoader SOURCES unit/tst_PictureLoader.cpp LIBRARIES tavelin_platform)
+tavelin_add_test(tst_PcxReader SOURCES unit/tst_PcxReader.cpp LIBRARIES tavelin_picture)
+tavelin_add_test(tst_PictureLoader SOURCES unit/tst_PictureLoader.cpp LIBRARIES tavelin_picture)
 tavelin_add_test(tst_ArchiveIndex SOURCES unit/tst_ArchiveIndex.cpp LIBRARIES tavelin_viewer)
 tavelin_add_test(tst_TimeLapseExporter SOURCES unit/tst_TimeLapseExporter.cpp LIBRARIES tavelin_viewer)

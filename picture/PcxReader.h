@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LoadedPicture.h"
+#include "picture/LoadedPicture.h"
 
 #include <QByteArray>
 #include <QString>

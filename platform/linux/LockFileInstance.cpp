@@ -1,4 +1,4 @@
-#include "platform/SingleInstance.h"
+#include "platform/linux/LockFileInstance.h"
 
 #include <fcntl.h>
 #include <QDir>
@@ -6,7 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-SingleInstance::SingleInstance(const QString& lockFolder)
+LockFileInstance::LockFileInstance(const QString& lockFolder)
 {
     QString folder = lockFolder;
     if (folder.isEmpty()) {
@@ -18,14 +18,14 @@ SingleInstance::SingleInstance(const QString& lockFolder)
     m_path = QDir(folder).filePath(QStringLiteral("ApplicationMutex"));
 }
 
-SingleInstance::~SingleInstance()
+LockFileInstance::~LockFileInstance()
 {
     if (m_descriptor >= 0) {
         ::close(m_descriptor);
     }
 }
 
-bool SingleInstance::tryAcquire()
+bool LockFileInstance::tryAcquire()
 {
     if (m_descriptor >= 0) {
         return true;

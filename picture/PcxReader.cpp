@@ -1,6 +1,6 @@
-#include "platform/PcxReader.h"
+#include "picture/PcxReader.h"
 
-#include "platform/PictureLimits.h"
+#include "picture/PictureLimits.h"
 
 #include <algorithm>
 #include <cstring>

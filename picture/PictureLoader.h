@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/LoadedPicture.h"
+#include "picture/LoadedPicture.h"
+#include "picture/WallpaperStyle.h"
 
 #include <optional>
 #include <QImage>
@@ -25,11 +26,11 @@ LoadedPicture loadStillWithin(const QString& path, QSize bound);
 struct WallpaperLayout
 {
     QSize screen;
-    unsigned style = 0; // WallpaperStyle
+    WallpaperStyle style = WallpaperStyle::Center;
 };
 
 // The picture as the whole screen shows it: stretched over the screen, or centred on black.
-QImage composeScreenPicture(const QImage& picture, const QSize& screen, unsigned style);
+QImage composeScreenPicture(const QImage& picture, const QSize& screen, WallpaperStyle style);
 
 // One read of a picture for everything that shows it.
 struct ScreenPictures

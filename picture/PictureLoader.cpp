@@ -1,8 +1,7 @@
-#include "platform/PictureLoader.h"
+#include "picture/PictureLoader.h"
 
-#include "platform/DesktopService.h"
-#include "platform/PcxReader.h"
-#include "platform/PictureLimits.h"
+#include "picture/PcxReader.h"
+#include "picture/PictureLimits.h"
 
 #include <algorithm>
 #include <QFile>
@@ -115,7 +114,7 @@ LoadedPicture loadStillWithin(const QString& path, QSize bound)
     return readPicture(path, bound);
 }
 
-QImage composeScreenPicture(const QImage& picture, const QSize& screen, unsigned style)
+QImage composeScreenPicture(const QImage& picture, const QSize& screen, WallpaperStyle style)
 {
     QImage canvas(screen, QImage::Format_RGB32);
     canvas.fill(Qt::black);
