@@ -12,10 +12,3 @@ public:
     // Whether the desktop names an application for files of this type.
     virtual bool hasApplicationFor(const QString& mimeType) = 0;
 };
-
-class DesktopShellOpen final : public ShellOpen
-{
-public:
-    bool open(const QString& target) override;
-    bool hasApplicationFor(const QString& mimeType) override;
-};

@@ -2,9 +2,9 @@
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LockFileInstance.h"
 #include "platform/linux/X11WindowStartState.h"
+#include "platform/linux/XdgShellOpen.h"
 #include "platform/linux/XdgAutostart.h"
 #include "platform/Prompts.h"
-#include "platform/ShellOpen.h"
 #include "platform/SystemServices.h"
 
 #include <QStandardPaths>
@@ -32,7 +32,7 @@ private:
     KeychainCredentialStore m_credentials;
     LockFileInstance m_instance;
     DialogPrompts m_prompts;
-    DesktopShellOpen m_shell;
+    XdgShellOpen m_shell;
     XdgAutostart m_autostart;
     X11WindowStartState m_windowStart;
 };

@@ -1,16 +1,16 @@
-#include "platform/ShellOpen.h"
+#include "platform/linux/XdgShellOpen.h"
 
 #include <QDesktopServices>
 #include <QProcess>
 #include <QUrl>
 
-bool DesktopShellOpen::open(const QString& target)
+bool XdgShellOpen::open(const QString& target)
 {
     const QUrl url = target.contains(QLatin1String("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
     return QDesktopServices::openUrl(url);
 }
 
-bool DesktopShellOpen::hasApplicationFor(const QString& mimeType)
+bool XdgShellOpen::hasApplicationFor(const QString& mimeType)
 {
     QProcess query;
     query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});

@@ -1,0 +1,92 @@
+#include "platform/windows/WindowsWallpaper.h"
+
+#include "picture/PictureLoader.h"
+#include "platform/windows/WindowsErrorText.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <stdexcept>
+#include <windows.h>
+
+namespace {
+
+std::runtime_error failure(const QString& text)
+{
+    return std::runtime_error(text.toStdString());
+}
+
+} // namespace
+
+WindowsWallpaper::WindowsWallpaper(QString convertedFolder) : m_convertedFolder(std::move(convertedFolder)) {}
+
+void WindowsWallpaper::setWallpaper(const QString& path)
+{
+    m_path = path;
+}
+
+void WindowsWallpaper::setWallpaperOptions(const WallpaperOptions& options)
+{
+    m_options = options;
+}
+
+QString WindowsWallpaper::fileWindowsShows(const QString& picturePath, const QString& convertedFolder)
+{
+    const QString type = QFileInfo(picturePath).suffix().toLower();
+    if (type == QLatin1String("bmp") || type == QLatin1String("jpg") || type == QLatin1String("jpeg")) {
+        return picturePath;
+    }
+    const LoadedPicture picture = PictureLoader::loadStill(picturePath);
+    if (!picture.ok()) {
+        throw failure(QStringLiteral("Cannot read the picture %1: %2").arg(picturePath, picture.error));
+    }
+    if (!QDir().mkpath(convertedFolder)) {
+        throw failure(QStringLiteral("Cannot create the folder %1").arg(convertedFolder));
+    }
+    // One name for every copy: Windows reads the file when it is set, and keeps its own copy.
+    const QString copy = QDir(convertedFolder).filePath(QStringLiteral("wallpaper.bmp"));
+    if (!picture.image.convertToFormat(QImage::Format_RGB32).save(copy, "BMP")) {
+        throw failure(QStringLiteral("Cannot write the wallpaper copy %1").arg(copy));
+    }
+    return copy;
+}
+
+void WindowsWallpaper::applyChanges()
+{
+    // WallpaperStyle "2" stretches and "0" centres, each with TileWallpaper "0"; Windows reads both
+    // when the wallpaper is set, so they go first.
+    QSettings desktopKey(QStringLiteral("HKEY_CURRENT_USER\\Control Panel\\Desktop"),
+                         QSettings::NativeFormat);
+    desktopKey.setValue(QStringLiteral("WallpaperStyle"), m_options.style == WallpaperStyle::Stretch
+                                                              ? QStringLiteral("2")
+                                                              : QStringLiteral("0"));
+    desktopKey.setValue(QStringLiteral("TileWallpaper"), QStringLiteral("0"));
+    desktopKey.sync();
+    if (desktopKey.status() != QSettings::NoError) {
+        throw failure(
+            QStringLiteral("Cannot write the wallpaper style to HKEY_CURRENT_USER\\Control Panel\\Desktop"));
+    }
+
+    // The empty path takes the wallpaper away.
+    const QString shown =
+        m_path.isEmpty() ? QString() : QDir::toNativeSeparators(fileWindowsShows(m_path, m_convertedFolder));
+    std::wstring file = shown.toStdWString();
+    if (!SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, file.data(), SPIF_UPDATEINIFILE | SPIF_SENDCHANGE)) {
+        throw failure(QStringLiteral("Windows did not take the wallpaper %1: %2")
+                          .arg(shown, windowsErrorText(GetLastError())));
+    }
+}
+
+WindowsWallpaperFactory::WindowsWallpaperFactory(QString convertedFolder)
+    : m_convertedFolder(convertedFolder.isEmpty()
+                            ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                  QStringLiteral("/Tavelin")
+                            : std::move(convertedFolder))
+{
+}
+
+std::unique_ptr<DesktopService> WindowsWallpaperFactory::create()
+{
+    return std::make_unique<WindowsWallpaper>(m_convertedFolder);
+}

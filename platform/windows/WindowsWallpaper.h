@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/DesktopService.h"
+
+#include <QString>
+
+// The wallpaper through SystemParametersInfoW(SPI_SETDESKWALLPAPER), with the style in the user's
+// "Control Panel\Desktop" key, which Windows reads when the wallpaper is set. Windows shows BMP and
+// JPEG files in every version; a picture of another type is handed over as a BMP copy.
+class WindowsWallpaper final : public DesktopService
+{
+public:
+    // convertedFolder: where the BMP copies go (created when needed).
+    explicit WindowsWallpaper(QString convertedFolder);
+
+    void setWallpaper(const QString& path) override;
+    void setWallpaperOptions(const WallpaperOptions& options) override;
+    void applyChanges() override;
+
+    // The file Windows is handed for the picture: the picture itself, or its BMP copy. Throws
+    // std::runtime_error when the picture cannot be read or the copy written.
+    static QString fileWindowsShows(const QString& picturePath, const QString& convertedFolder);
+
+private:
+    QString m_convertedFolder;
+    QString m_path;
+    WallpaperOptions m_options;
+};
+
+class WindowsWallpaperFactory final : public DesktopServiceFactory
+{
+public:
+    // convertedFolder empty: the program's folder in the user's local application data.
+    explicit WindowsWallpaperFactory(QString convertedFolder = QString());
+
+    std::unique_ptr<DesktopService> create() override;
+
+private:
+    QString m_convertedFolder;
+};
