@@ -2,8 +2,8 @@
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LockFileInstance.h"
 #include "platform/linux/X11WindowStartState.h"
-#include "platform/linux/XdgShellOpen.h"
 #include "platform/linux/XdgAutostart.h"
+#include "platform/linux/XdgShellOpen.h"
 #include "platform/Prompts.h"
 #include "platform/SystemServices.h"
 
