@@ -10,15 +10,6 @@
 
 namespace {
 
-std::size_t usableSize(void* block)
-{
-#ifdef _WIN32
-    return _msize(block);
-#else
-    return malloc_usable_size(block);
-#endif
-}
-
 // Not a plain memset: right before free it is a store the compiler may drop.
 void zero(void* block, std::size_t size)
 {
@@ -32,6 +23,15 @@ void zero(void* block, std::size_t size)
 } // namespace
 
 namespace WipingAllocator {
+
+std::size_t usableSize(void* block)
+{
+#ifdef _WIN32
+    return _msize(block);
+#else
+    return malloc_usable_size(block);
+#endif
+}
 
 void* allocate(std::size_t size)
 {

@@ -14,6 +14,8 @@ void* resize(void* block, std::size_t size);
 char* duplicate(const char* text);
 void release(void* block);
 
+// The bytes a live block that allocate() gave really holds, at least what was asked for.
+std::size_t usableSize(void* block);
 // Zeroes the whole of a live block that allocate() gave (nullptr does nothing).
 void wipe(void* block);
 // Zeroes bytes that are not to be freed this way (a QByteArray's), in a way no compiler drops.

@@ -1,3 +1,7 @@
+# Linux desktops only.
+if(WIN32)
+    return()
+endif()
 # The real program on a virtual desktop (Xvfb, openbox, trayer) against a local picture server: the
 # wallpaper read back from the screen, the viewer, the archive, the tray icon and the close.
 tavelin_add_test(tst_DesktopRun SOURCES e2e/tst_DesktopRun.cpp e2e/ProgramUnderTest.cpp e2e/DesktopProbe.cpp

@@ -1,3 +1,7 @@
+# Linux desktops only.
+if(WIN32)
+    return()
+endif()
 # The real program, started as a user starts it, on a virtual desktop of its own.
 tavelin_add_test(tst_ProgramRun SOURCES e2e/tst_ProgramRun.cpp e2e/ProgramUnderTest.cpp e2e/DesktopProbe.cpp
     e2e/VirtualDesktop.cpp

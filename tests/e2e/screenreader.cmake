@@ -1,3 +1,7 @@
+# Linux desktops only.
+if(WIN32)
+    return()
+endif()
 # The real program driven as a screen reader drives it (AT-SPI), on a virtual desktop of its own.
 add_test(NAME tst_ScreenReader
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with-desktop /usr/bin/python3

@@ -1,3 +1,7 @@
+# Linux desktops only.
+if(WIN32)
+    return()
+endif()
 # The real program in a Wayland session of its own (weston, headless): its windows, a minimised
 # window with no tray, and a desktop without a wallpaper service.
 add_test(NAME tst_WaylandRun

@@ -4,9 +4,9 @@
 #include "app/SourceSelectorPage.h"
 #include "app/TavelinApplication.h"
 #include "cycle/RefreshTimer.h"
-#include "platform/linux/XdgAutostart.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingPacing.h"
+#include "support/SystemLoginStart.h"
 #include "viewer/ViewerWindow.h"
 
 #include <QApplication>
@@ -59,33 +59,6 @@ struct StartedWindow : MainWindowFixture
     QString iniText() const { return QString::fromUtf8(read(QStringLiteral("Tavelin.ini"))); }
     qsizetype cyclesRun() const { return downloader->requests.size(); }
 };
-
-// Points XDG_CONFIG_HOME at a temporary folder for the life of the object.
-class TemporaryConfigHome
-{
-public:
-    TemporaryConfigHome() : m_saved(qgetenv("XDG_CONFIG_HOME"))
-    {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.path()));
-    }
-    ~TemporaryConfigHome() { qputenv("XDG_CONFIG_HOME", m_saved); }
-    TemporaryConfigHome(const TemporaryConfigHome&) = delete;
-    TemporaryConfigHome& operator=(const TemporaryConfigHome&) = delete;
-
-private:
-    QTemporaryDir m_folder;
-    QByteArray m_saved;
-};
-
-int validatorStatus(const QString& path)
-{
-    QProcess validator;
-    validator.setProcessChannelMode(QProcess::ForwardedChannels);
-    validator.start(QStringLiteral("desktop-file-validate"), {path});
-    return validator.waitForFinished(30000) && validator.exitStatus() == QProcess::NormalExit
-               ? validator.exitCode()
-               : -1;
-}
 
 // The page opens again as a user opens it: another page first, then this one.
 void reopenSourceSelector(const StartedWindow& window)
@@ -479,37 +452,32 @@ private Q_SLOTS:
         QCOMPARE(window.shell.opened, QStringList{archive.path() + QLatin1Char('/')});
     }
 
-    void startAtLoginWritesAndRemovesTheDesktopEntry()
+    void startAtLoginWritesAndRemovesTheSystemsEntry()
     {
-        const TemporaryConfigHome configHome;
-        XdgAutostart autostart;
-        StartedWindow window(QByteArray(), &autostart);
+        SystemLoginStart loginStart;
+        StartedWindow window(QByteArray(), &loginStart.autostart());
         window.window().show();
         auto* box = window.find<QCheckBox>(QStringLiteral("startAtLoginBox"));
         QVERIFY(box->isVisible());
         QVERIFY(!box->isChecked());
-        const QString entry = XdgAutostart::entryPath();
 
         box->setChecked(true);
         window.click(QStringLiteral("applySettingsButton"));
-        QVERIFY(QFile::exists(entry));
-        QCOMPARE(validatorStatus(entry), 0);
-        QFile written(entry);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        QVERIFY(written.readAll().contains((QStringLiteral("\nExec=\"") +
-                                            QCoreApplication::applicationFilePath() +
-                                            QStringLiteral("\" --minimized\n"))
-                                               .toUtf8()));
+        QVERIFY(loginStart.entryExists());
+        QVERIFY(loginStart.entryIsValid());
+        QCOMPARE(loginStart.command(), QLatin1Char('"') +
+                                           QDir::toNativeSeparators(QCoreApplication::applicationFilePath()) +
+                                           QStringLiteral("\" --minimized"));
         reopenSourceSelector(window);
         QVERIFY(box->isChecked());
 
         box->setChecked(false);
         window.click(QStringLiteral("applySettingsButton"));
-        QVERIFY(!QFile::exists(entry));
+        QVERIFY(!loginStart.entryExists());
 
         box->setChecked(true);
         window.click(QStringLiteral("applySettingsButton"));
-        QVERIFY(QFile::remove(entry));
+        QVERIFY(loginStart.removeByHand());
         reopenSourceSelector(window);
         QVERIFY2(!box->isChecked(), "an entry removed by hand shows unticked");
         QCOMPARE(window.core().logs().errorLines(), QStringList());

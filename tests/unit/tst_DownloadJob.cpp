@@ -519,6 +519,7 @@ void tst_DownloadJob::fullDiskKeepsThePreviousPicture_data()
 
 void tst_DownloadJob::fullDiskKeepsThePreviousPicture()
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     QFETCH(int, pictureBytes);
     QFETCH(int, room);
     m_server->setAnswer("/radar.png", TestHttpServer::ok(QByteArray(pictureBytes, 'p')));
@@ -526,7 +527,7 @@ void tst_DownloadJob::fullDiskKeepsThePreviousPicture()
     prepareLocalFile(request);
     ThreadDownloader downloader(*m_logs);
     {
-        const FileSizeLimit limit(static_cast<rlim_t>(room));
+        const FileSizeLimit limit(room);
         download(downloader, request);
     }
 

@@ -247,6 +247,7 @@ void tst_IniFile::writeStringRefusedNamesThePath()
 
 void tst_IniFile::failedWriteLeavesOldFileIntact()
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Tavelin.ini"));
     QByteArray before("[Tavelin]\r\nRefresh=300\r\n");

@@ -171,6 +171,7 @@ private Q_SLOTS:
 
     void fullDiskLeavesNoPartialCopy()
     {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         QFETCH(int, room);
         FakePrompts prompts;
         RecordingSound sound(m_archive);
@@ -184,7 +185,7 @@ private Q_SLOTS:
         PictureArchive::Copy sameName;
         PictureArchive::Copy newName;
         {
-            const FileSizeLimit limit(static_cast<rlim_t>(room));
+            const FileSizeLimit limit(room);
             sameName = archive.archiveCopyAt(earlier);
             newName = archive.archiveCopyAt(later);
         }

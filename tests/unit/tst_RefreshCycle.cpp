@@ -911,6 +911,7 @@ private Q_SLOTS:
 
     void fullDiskIsNeverASuccess()
     {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         ServedRig rig;
         const QString localFile = rig.state.dataFolder + QStringLiteral("wallpaper.PNG");
         {

@@ -176,6 +176,7 @@ private Q_SLOTS:
 
     void fullDiskLeavesTheOldCatalog()
     {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         const QString path = m_folder.filePath(QStringLiteral("full.src"));
         SourceCatalog::writeCatalog(path, {QStringLiteral("Old ~ http://host/old.jpg")});
         QStringList lines;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <malloc.h>
 #include <QTest>
 
 namespace {
@@ -43,7 +42,7 @@ private Q_SLOTS:
         QFETCH(int, size);
         const Block block{WipingAllocator::allocate(static_cast<std::size_t>(size))};
         QVERIFY(block.data != nullptr);
-        const std::size_t usable = malloc_usable_size(block.data);
+        const std::size_t usable = WipingAllocator::usableSize(block.data);
         QVERIFY(usable >= static_cast<std::size_t>(size));
         std::memset(block.data, 'S', usable);
 
@@ -82,7 +81,7 @@ private Q_SLOTS:
     {
         const Block block{WipingAllocator::resize(nullptr, 32)};
         QVERIFY(block.data != nullptr);
-        QVERIFY(malloc_usable_size(block.data) >= 32);
+        QVERIFY(WipingAllocator::usableSize(block.data) >= 32);
     }
 
     void duplicateAndZeroedAllocation()
