@@ -99,6 +99,9 @@ private Q_SLOTS:
             break;
         case Kind::Link:
             QVERIFY(QFile::link(linkTarget, folder + name));
+            if (!QFileInfo(folder + name).isSymbolicLink()) {
+                QSKIP("This system makes shortcut files, which are plain files, in place of symbolic links");
+            }
             break;
         }
         CoreWithFakes rig(data.path());

@@ -112,7 +112,7 @@ private Q_SLOTS:
         const QString result = PictureArchive::archiveName(archivePath, title, moment, imageExt);
         QCOMPARE(result, name);
         // The file always lands directly inside the archive folder.
-        QCOMPARE(QFileInfo(result).absolutePath(), QDir::cleanPath(archivePath));
+        QVERIFY2(QFileInfo(result).dir() == QDir(archivePath), qPrintable(result));
     }
 
     void copyKeepsNonAsciiTitle()

@@ -161,7 +161,7 @@ void tst_PictureLoader::failures_data()
     QTest::newRow("type ERR, even with a readable picture inside")
         << QStringLiteral("wallpaper.ERR") << jpeg << QStringLiteral("Unknown picture file extension (.ERR)");
     QTest::newRow("missing file") << QStringLiteral("absent.JPG") << QByteArray()
-                                  << QStringLiteral("Cannot open file \"%1\": No such file or directory");
+                                  << QStringLiteral("Cannot open file \"%1\": %2");
     QTest::newRow("damaged PNG") << QStringLiteral("damaged.PNG")
                                  << QByteArray("\x89PNG\r\n\x1a\n garbage", 17) << QString();
     QTest::newRow("truncated JPEG") << QStringLiteral("truncated.JPG") << jpeg.left(40) << QString();
@@ -200,7 +200,12 @@ void tst_PictureLoader::failures()
     const LoadedPicture loaded = PictureLoader::loadStill(path);
     QVERIFY(loaded.image.isNull());
     QVERIFY(!loaded.ok());
-    if (!message.isEmpty()) {
+    if (message.contains(QLatin1String("%2"))) {
+        // The reason is the system's own words ("No such file or directory", "File not found.").
+        QFile missing(path);
+        QVERIFY(!missing.open(QIODevice::ReadOnly));
+        QCOMPARE(loaded.error, message.arg(path, missing.errorString()));
+    } else if (!message.isEmpty()) {
         QCOMPARE(loaded.error, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
     }
 }

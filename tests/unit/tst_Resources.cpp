@@ -189,6 +189,9 @@ private Q_SLOTS:
     // program looks for them, the entry itself and the icon in the theme.
     void installPutsEverythingWhereTheDesktopMenuFindsIt()
     {
+        if (QSysInfo::productType() == QLatin1String("windows")) {
+            QSKIP("The install into a prefix with a desktop menu entry is the Linux one");
+        }
         QTemporaryDir prefix;
         QProcess install;
         install.start(QStringLiteral(TAVELIN_CMAKE_COMMAND),
