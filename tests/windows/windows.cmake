@@ -4,3 +4,13 @@ if(NOT WIN32)
     return()
 endif()
 tavelin_add_test(tst_WindowsPlatform SOURCES windows/tst_WindowsPlatform.cpp LIBRARIES tavelin_platform LABELS unit)
+
+# The real program under Wine on a virtual desktop: wallpaper, archive, proxy password, second start
+# and close.
+add_executable(credential-tool windows/CredentialTool.cpp)
+target_link_libraries(credential-tool PRIVATE tavelin_platform Qt6::Core)
+add_test(NAME tst_WindowsRun
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with-desktop /usr/bin/python3
+        ${CMAKE_CURRENT_SOURCE_DIR}/windows/tst_WindowsRun.py ${CMAKE_CURRENT_SOURCE_DIR}/support/with-wine
+        $<TARGET_FILE:tavelin> $<TARGET_FILE:credential-tool>)
+set_tests_properties(tst_WindowsRun PROPERTIES LABELS e2e TIMEOUT 600 ENVIRONMENT "${test_environment}")
