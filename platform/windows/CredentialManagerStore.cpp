@@ -3,8 +3,11 @@
 #include "platform/windows/WindowsErrorText.h"
 #include "platform/WipingAllocator.h"
 
-#include <wincred.h>
+// windows.h first: the other Windows headers build on its types.
+// clang-format off
 #include <windows.h>
+#include <wincred.h>
+// clang-format on
 
 namespace {
 

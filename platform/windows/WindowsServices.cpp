@@ -8,8 +8,12 @@
 #include "platform/windows/WindowsWindowState.h"
 
 #include <QDir>
-#include <shlobj.h>
+
+// windows.h first: the other Windows headers build on its types.
+// clang-format off
 #include <windows.h>
+#include <shlobj.h>
+// clang-format on
 
 namespace {
 

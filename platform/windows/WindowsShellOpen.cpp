@@ -2,9 +2,13 @@
 
 #include <QDir>
 #include <QMimeDatabase>
+
+// windows.h first: the other Windows headers build on its types.
+// clang-format off
+#include <windows.h>
 #include <shellapi.h>
 #include <shlwapi.h>
-#include <windows.h>
+// clang-format on
 
 bool WindowsShellOpen::open(const QString& target)
 {
