@@ -3,6 +3,7 @@
 #include "app/TavelinApplication.h"
 #include "platform/CoreDumps.h"
 #include "platform/FileSizeSignal.h"
+#include "platform/ProcessConsole.h"
 
 #include <cstdio>
 
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     ignoreFileSizeSignal();
     const CommandLine commandLine = CommandLine::read(argc, argv);
     if (commandLine.endsHere()) {
+        joinParentConsole();
         return commandLine.printAnswer();
     }
     TavelinApplication application(argc, argv);

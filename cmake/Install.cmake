@@ -1,6 +1,7 @@
 # The help file, the licence page and the manual page, and the install of the program with its
-# documents, manual page, desktop menu entry and icons. The program looks for its documents in
-# ../share/tavelin beside its own folder, so the build tree holds them where an install puts them.
+# documents, manual page, desktop menu entry and icons (on Windows: with its DLLs and Qt plugins).
+# The program looks for its documents in ../share/tavelin beside its own folder, so the build tree
+# holds them where an install puts them.
 
 set(TAVELIN_DOCUMENTS_DIR ${PROJECT_BINARY_DIR}/share/tavelin)
 configure_file(${PROJECT_SOURCE_DIR}/docs/Tavelin_License.htm ${TAVELIN_DOCUMENTS_DIR}/Tavelin_License.htm COPYONLY)
@@ -41,9 +42,19 @@ if(TAVELIN_BUILD_HELP AND TAVELIN_CHMCMD)
     list(APPEND TAVELIN_INSTALLED_DOCUMENTS ${TAVELIN_DOCUMENTS_DIR}/TavelinHelp.chm)
 endif()
 
-set(TAVELIN_DOCUMENTS_DESTINATION ${CMAKE_INSTALL_DATADIR}/tavelin)
+# On Windows the program's folder is unpacked anywhere, and the documents lie beside the program.
+if(WIN32)
+    set(TAVELIN_DOCUMENTS_DESTINATION .)
+else()
+    set(TAVELIN_DOCUMENTS_DESTINATION ${CMAKE_INSTALL_DATADIR}/tavelin)
+endif()
 install(FILES ${TAVELIN_INSTALLED_DOCUMENTS} DESTINATION ${TAVELIN_DOCUMENTS_DESTINATION})
 install(FILES ${help_pages} DESTINATION ${TAVELIN_DOCUMENTS_DESTINATION}/help)
+
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/WindowsDeploy.cmake)
+    return()
+endif()
 
 foreach(size 16 22 32 48 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/tavelin-${size}.png
