@@ -117,9 +117,14 @@ class WindowsRun(unittest.TestCase):
             return subprocess.CompletedProcess(arguments, status, out.read(), error.read())
 
     def start_program(self):
+        environment = dict(self.environment)
+        # An unpacked folder must hold every DLL and plug-in itself: none is lent from the build.
+        if os.path.exists(os.path.join(os.path.dirname(PROGRAM), "Qt6Core.dll")):
+            environment.pop("TAVELIN_WINDOWS_DLL_FOLDERS", None)
+            environment.pop("QT_PLUGIN_PATH", None)
         out_path, error_path = self.output_files()
         with open(out_path, "w") as out, open(error_path, "w") as error:
-            process = subprocess.Popen([WITH_WINE, PROGRAM], env=self.environment, stdout=out, stderr=error,
+            process = subprocess.Popen([WITH_WINE, PROGRAM], env=environment, stdout=out, stderr=error,
                                        stdin=subprocess.DEVNULL)
         process.error_path = error_path
         self.processes.append(process)
