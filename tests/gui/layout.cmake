@@ -1,11 +1,10 @@
 # The main window's pages laid out at the desktop's scale: once per scale, on a screen large enough
 # that the window never has to shrink to fit it.
-tavelin_add_test(tst_PageLayout SOURCES gui/tst_PageLayout.cpp LIBRARIES tavelin_app LABELS gui)
+tavelin_add_test(tst_PageLayout SOURCES gui/tst_PageLayout.cpp LIBRARIES tavelin_app LABELS gui
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/support/large-screen.json")
 get_test_property(tst_PageLayout ENVIRONMENT page_layout_environment)
-set(page_layout_screen "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/support/large-screen.json")
-set_tests_properties(tst_PageLayout PROPERTIES ENVIRONMENT "${page_layout_environment};${page_layout_screen}")
 foreach(scale 1.5 2)
     add_test(NAME tst_PageLayout_scale${scale} COMMAND tst_PageLayout)
-    set_tests_properties(tst_PageLayout_scale${scale} PROPERTIES LABELS gui TIMEOUT 300
-        ENVIRONMENT "${page_layout_environment};${page_layout_screen};QT_SCALE_FACTOR=${scale}")
+    set_tests_properties(tst_PageLayout_scale${scale} PROPERTIES LABELS gui TIMEOUT 300)
+    tavelin_set_test_environment(tst_PageLayout_scale${scale} "${page_layout_environment}" QT_SCALE_FACTOR=${scale})
 endforeach()

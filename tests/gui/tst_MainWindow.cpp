@@ -625,6 +625,9 @@ private Q_SLOTS:
         fixture.create();
         MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
+        // Qt's windows platform always reports the notification area, so the desktop without a tray
+        // host is the test's own answer, as with the tray host in the test above.
+        fixture.program->tray().setTrayAvailableSource([] { return false; });
         fixture.program->runCreationSequence();
         QVERIFY(!fixture.program->tray().isShown());
         mainWindow.setEnabled(true);
