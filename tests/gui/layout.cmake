@@ -6,5 +6,6 @@ get_test_property(tst_PageLayout ENVIRONMENT page_layout_environment)
 foreach(scale 1.5 2)
     add_test(NAME tst_PageLayout_scale${scale} COMMAND tst_PageLayout)
     set_tests_properties(tst_PageLayout_scale${scale} PROPERTIES LABELS gui TIMEOUT 300)
-    tavelin_set_test_environment(tst_PageLayout_scale${scale} "${page_layout_environment}" QT_SCALE_FACTOR=${scale})
+    set_tests_properties(tst_PageLayout_scale${scale} PROPERTIES
+        ENVIRONMENT "${page_layout_environment};QT_SCALE_FACTOR=${scale}")
 endforeach()
