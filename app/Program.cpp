@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/ExceptionGuard.h"
 #include "app/HelpLinks.h"
 #include "app/MainWindow.h"
 #include "app/TavelinApplication.h"
@@ -113,6 +114,11 @@ void Program::attachViewer(ViewerWindow& viewer)
                      &MainWindow::untickDisplayInWindow);
     QObject::connect(&viewer, &ViewerWindow::timeLapseRequested, m_mainWindow.get(),
                      [this] { openTimeLapse(); });
+    viewer.setKeepEachPicturesProportions(m_core->settings().viewerKeepsEachPicturesProportions);
+    QObject::connect(&viewer, &ViewerWindow::keepEachPicturesProportionsChosen, m_core.get(),
+                     guarded([core = m_core.get(), &viewer] {
+                         core->applyViewerSettings(viewer.keepsEachPicturesProportions());
+                     }));
 }
 
 void Program::openTimeLapse()

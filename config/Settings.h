@@ -22,6 +22,7 @@ enum class SettingKey
     ArchivePath,
     DisplayInWindow,
     DisplayOnDesktop,
+    ViewerKeepsEachPicturesProportions,
 };
 
 struct SettingKeyInfo
@@ -36,7 +37,7 @@ struct SettingKeyInfo
 };
 
 // In the order of SettingKey.
-inline constexpr std::array<SettingKeyInfo, 10> settingKeys{{
+inline constexpr std::array<SettingKeyInfo, 11> settingKeys{{
     {SettingKey::Refresh, "Refresh", "refresh", "300"},
     {SettingKey::ProxyServer, "Proxyserver", "Proxyserver", ""},
     {SettingKey::ProxyUser, "Proxyuser", "Proxyuser", ""},
@@ -47,6 +48,7 @@ inline constexpr std::array<SettingKeyInfo, 10> settingKeys{{
     {SettingKey::ArchivePath, "ArchivePath", "ArchivePath", ""},
     {SettingKey::DisplayInWindow, "displayinfloatingwindow", "displayinfloatingwindow", "0"},
     {SettingKey::DisplayOnDesktop, "displayondesktop", "displayondesktop", "0"},
+    {SettingKey::ViewerKeepsEachPicturesProportions, "Viewerkeepaspect", "Viewerkeepaspect", "0"},
 }};
 
 constexpr const SettingKeyInfo& settingKeyInfo(SettingKey key)
@@ -94,6 +96,9 @@ struct Settings
     QString archivePath;
     OutputSwitch displayInWindow = OutputSwitch::Off;
     OutputSwitch displayOnDesktop = OutputSwitch::Off;
+    // The viewer's "Keep Each Picture's Proportions": off, later pictures are stretched into the first
+    // picture's proportions.
+    bool viewerKeepsEachPicturesProportions = false;
 
     bool anyOutputChosen() const
     {

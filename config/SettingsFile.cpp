@@ -65,6 +65,7 @@ Settings readSettings(const IniFile& file)
     settings.archivePath = read(SettingKey::ArchivePath);
     settings.displayInWindow = toOutputSwitch(read(SettingKey::DisplayInWindow));
     settings.displayOnDesktop = toOutputSwitch(read(SettingKey::DisplayOnDesktop));
+    settings.viewerKeepsEachPicturesProportions = toOn(read(SettingKey::ViewerKeepsEachPicturesProportions));
     return settings;
 }
 
@@ -115,6 +116,12 @@ void writeArchiveSettings(IniFile& file, OutputSwitch archivePictures,
     if (archivePath) {
         writeSetting(file, SettingKey::ArchivePath, *archivePath);
     }
+}
+
+void writeViewerSettings(IniFile& file, bool keepEachPicturesProportions)
+{
+    writeSetting(file, SettingKey::ViewerKeepsEachPicturesProportions,
+                 switchText(keepEachPicturesProportions));
 }
 
 void writeSetting(IniFile& file, SettingKey key, const QString& value)

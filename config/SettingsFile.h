@@ -57,6 +57,9 @@ void writeProxySettings(IniFile& file, const ProxyTexts& texts);
 void writeArchiveSettings(IniFile& file, OutputSwitch archivePictures,
                           const std::optional<QString>& archivePath);
 
+// The viewer's menu choice "Keep Each Picture's Proportions".
+void writeViewerSettings(IniFile& file, bool keepEachPicturesProportions);
+
 // Writes one key of the section at once, under the key's written name when the file does not hold
 // it yet (see IniFile::writeString for the failure). Each write above goes through it.
 void writeSetting(IniFile& file, SettingKey key, const QString& value);

@@ -236,6 +236,14 @@ void AppCore::sourceChangeShown()
     m_state.sourceChanged = false;
 }
 
+void AppCore::applyViewerSettings(bool keepEachPicturesProportions)
+{
+    m_settings.viewerKeepsEachPicturesProportions = keepEachPicturesProportions;
+    IniFile file(settingsFilePath());
+    SettingsFile::writeViewerSettings(file, keepEachPicturesProportions);
+    Q_EMIT settingsChanged();
+}
+
 void AppCore::viewerClosedByUser()
 {
     m_settings.displayInWindow = OutputSwitch::Off;

@@ -105,6 +105,9 @@ public:
     // The viewer has fitted its window to the first picture, or to a changed source.
     void firstShowDone();
     void sourceChangeShown();
+    // The viewer's "Keep Each Picture's Proportions": written to the settings file at once (throwing
+    // "Unable to write to ..." when refused, the choice then holding for this run only); no cycle runs.
+    void applyViewerSettings(bool keepEachPicturesProportions);
     // Closing the viewer switches the window off for this run; the settings file keeps the last
     // applied value.
     void viewerClosedByUser();

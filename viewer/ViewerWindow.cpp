@@ -52,8 +52,9 @@ constexpr qsizetype OwnSizesKept = 8;
 constexpr Qt::WindowStates NotNormalStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
 // The still picture, held once at no more than the screens show and drawn at the size it stands for:
-// stretched over the label, or at the picture's natural size where the label does not stretch it.
-// QLabel's own stretching would keep two more copies of the picture, one as large as the label.
+// stretched over the label, or at the picture's natural size where the label does not stretch it, or
+// in its own proportions on black where the user keeps each picture's proportions. QLabel's own
+// stretching would keep two more copies of the picture, one as large as the label.
 class StillPictureLabel final : public QLabel
 {
 public:
@@ -65,6 +66,12 @@ public:
         setPixmap(QPixmap::fromImage(picture));
     }
 
+    void setKeepProportions(bool keep)
+    {
+        m_keepProportions = keep;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent* event) override
     {
@@ -74,9 +81,12 @@ protected:
             return;
         }
         const QRect area = contentsRect();
-        const QRect target = hasScaledContents()
-                                 ? area
-                                 : QStyle::alignedRect(layoutDirection(), alignment(), m_naturalSize, area);
+        QRect target = area;
+        if (m_keepProportions) {
+            target = letterbox(m_naturalSize, area.size()).translated(area.topLeft());
+        } else if (!hasScaledContents()) {
+            target = QStyle::alignedRect(layoutDirection(), alignment(), m_naturalSize, area);
+        }
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawPixmap(target, picture);
@@ -84,6 +94,51 @@ protected:
 
 private:
     QSize m_naturalSize;
+    bool m_keepProportions = false;
+};
+
+// The animation, played by QLabel, which can only stretch it; in each picture's own proportions it
+// draws the movie's frames itself, and then every frame repaints the whole label, bars included.
+class AnimationLabel final : public QLabel
+{
+public:
+    explicit AnimationLabel(QWidget* parent) : QLabel(parent) {}
+
+    void play(QMovie* movie)
+    {
+        setMovie(movie);
+        connect(movie, &QMovie::frameChanged, this, [this] {
+            if (m_keepProportions) {
+                update();
+            }
+        });
+    }
+
+    void setKeepProportions(bool keep)
+    {
+        m_keepProportions = keep;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!m_keepProportions || movie() == nullptr) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        const QPixmap frame = movie()->currentPixmap();
+        if (frame.isNull()) {
+            return;
+        }
+        const QRect area = contentsRect();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(letterbox(frame.size(), area.size()).translated(area.topLeft()), frame);
+    }
+
+private:
+    bool m_keepProportions = false;
 };
 
 } // namespace
@@ -110,7 +165,7 @@ ViewerWindow::ViewerWindow(const CycleState& state, Logs& logs, WindowStartState
     m_stillPicture->setAlignment(Qt::AlignCenter);
     m_stillPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    m_animation = new QLabel(this);
+    m_animation = new AnimationLabel(this);
     m_animation->setObjectName(QStringLiteral("animation"));
     m_animation->setGeometry(0, 0, 25, 25);
     m_animation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -125,6 +180,11 @@ ViewerWindow::ViewerWindow(const CycleState& state, Logs& logs, WindowStartState
     QAction* fullSizeAction = m_contextMenu->addAction(QStringLiteral("Image Size 100%"));
     fullSizeAction->setObjectName(QStringLiteral("fullSizeAction"));
     connect(fullSizeAction, &QAction::triggered, this, &ViewerWindow::showAtFullSize);
+    m_keepProportionsAction = m_contextMenu->addAction(QStringLiteral("Keep Each Picture's Proportions"));
+    m_keepProportionsAction->setObjectName(QStringLiteral("keepProportionsAction"));
+    m_keepProportionsAction->setCheckable(true);
+    connect(m_keepProportionsAction, &QAction::triggered, this,
+            &ViewerWindow::applyKeepEachPicturesProportions);
     QMenu* transparencyMenu = m_contextMenu->addMenu(QStringLiteral("Transparency"));
     transparencyMenu->setObjectName(QStringLiteral("transparencyMenu"));
     auto* transparencyGroup = new QActionGroup(transparencyMenu);
@@ -230,7 +290,7 @@ bool ViewerWindow::showPicture(const CyclePicture& picture)
     if (m_state.sourceChanged) {
         Q_EMIT sourceChangeShown();
         const QSize outer = outerSize();
-        if (const auto fit = aspectFit(m_fitWidth, m_fitHeight, outer.width(), outer.height())) {
+        if (const auto fit = aspectFit(fitSize(), outer, frameAllowance())) {
             setOuterHeight(fit->height());
             setOuterWidth(fit->width());
             stretchPicture(shownPicture, *fit);
@@ -274,7 +334,7 @@ bool ViewerWindow::loadAnimation(const CyclePicture& firstFrame)
             }
         },
         Qt::QueuedConnection);
-    m_animation->setMovie(movie);
+    static_cast<AnimationLabel*>(m_animation)->play(movie);
     movie->start();
     updateAnimationRunning();
     if (m_animationAutoSize) {
@@ -337,8 +397,7 @@ void ViewerWindow::handleWindowCommand(WindowCommand command, QSize outerBefore,
         m_restoreHeight = outerBefore.height();
         if (m_fitWidth > 0 && m_fitHeight > 0) {
             const QRect screenRect = screen()->geometry();
-            if (const auto fit =
-                    aspectFit(m_fitWidth, m_fitHeight, screenRect.width(), screenRect.height())) {
+            if (const auto fit = aspectFit(fitSize(), screenRect.size(), frameAllowance())) {
                 m_normalHeight = outerBefore.height();
                 m_normalWidth = outerBefore.width();
                 stretchBothPictures(*fit);
@@ -350,7 +409,7 @@ void ViewerWindow::handleWindowCommand(WindowCommand command, QSize outerBefore,
                                              : QSize(static_cast<std::int32_t>(m_normalWidth),
                                                      static_cast<std::int32_t>(m_normalHeight));
         if (m_fitWidth > 0 && m_fitHeight > 0) {
-            if (const auto fit = aspectFit(m_fitWidth, m_fitHeight, target.width(), target.height())) {
+            if (const auto fit = aspectFit(fitSize(), target, frameAllowance())) {
                 stretchBothPictures(*fit);
             }
         }
@@ -371,7 +430,7 @@ void ViewerWindow::endUserSizing()
         const int height = outer.height();
         if (width >= MinimumFitWidth && m_fitWidth > 0 && m_fitHeight > 0 &&
             (height != m_normalHeight || width != m_normalWidth)) {
-            if (const auto fit = aspectFit(m_fitWidth, m_fitHeight, width, height)) {
+            if (const auto fit = aspectFit(fitSize(), outer, frameAllowance())) {
                 setOuterWidth(fit->width());
                 setOuterHeight(fit->height());
                 m_normalHeight = fit->height();
@@ -406,6 +465,27 @@ void ViewerWindow::applyStayOnTop()
     setStayOnTop(m_stayOnTopAction->isChecked());
 }
 
+void ViewerWindow::applyKeepEachPicturesProportions()
+{
+    const bool keep = m_keepProportionsAction->isChecked();
+    setKeepEachPicturesProportions(keep);
+    Q_EMIT keepEachPicturesProportionsChosen(keep);
+}
+
+void ViewerWindow::setKeepEachPicturesProportions(bool keep)
+{
+    m_keepProportionsAction->setChecked(keep);
+    static_cast<StillPictureLabel*>(m_stillPicture)->setKeepProportions(keep);
+    static_cast<AnimationLabel*>(m_animation)->setKeepProportions(keep);
+}
+
+bool ViewerWindow::keepsEachPicturesProportions() const
+{
+    return m_keepProportionsAction->isChecked();
+}
+
+// The user's stored choice of proportions is not an option of the picture on show: a new selection
+// of sources leaves it as it is.
 void ViewerWindow::resetOptions()
 {
     m_stayOnTopAction->setChecked(false);

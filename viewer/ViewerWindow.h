@@ -22,9 +22,10 @@ class QMovie;
 class WindowStartState;
 
 // The viewer window: a floating top-level window that shows the picture of the last refresh cycle,
-// keeps the proportions of the picture it measured on its first show, and offers stay-on-top and
-// transparency from its context menu. It has no parent, so it has a task-bar entry of its own and
-// stays on screen when the main window goes to the tray. Closing it only hides it.
+// keeps the proportions of the picture it measured on its first show, and offers stay-on-top,
+// transparency and each picture's own proportions from its context menu. It has no parent, so it
+// has a task-bar entry of its own and stays on screen when the main window goes to the tray. Closing
+// it only hides it.
 class ViewerWindow : public QWidget, public ViewerDisplay
 {
     Q_OBJECT
@@ -56,6 +57,12 @@ public:
     // The context menu's "Image Size 100%": back to the top left at the measured size.
     void showAtFullSize();
 
+    // "Keep Each Picture's Proportions": each picture is drawn in its own proportions, centred on black
+    // in the room the window gives it, instead of stretched into the first picture's proportions.
+    // Setting it does not send keepEachPicturesProportionsChosen: that is the user's choice alone.
+    void setKeepEachPicturesProportions(bool keep);
+    bool keepsEachPicturesProportions() const;
+
     // The outer size minus the client size is read from the window frame; a test without a window
     // manager puts its own frame here. An empty function restores the real frame.
     void setFrameAllowanceSource(std::function<QSize()> source);
@@ -76,6 +83,8 @@ Q_SIGNALS:
     void closedByUser();
     // The context menu's "Time-lapse…".
     void timeLapseRequested();
+    // The user ticked or unticked "Keep Each Picture's Proportions"; the setting is to be stored.
+    void keepEachPicturesProportionsChosen(bool keep);
     // The window is fitted to the first picture (firstShow is done with), or to a changed source.
     void firstShowDone();
     void sourceChangeShown();
@@ -94,6 +103,7 @@ private:
     static constexpr int SizingEndDelay = 300;
 
     void applyStayOnTop();
+    void applyKeepEachPicturesProportions();
     void handleWindowCommand(WindowCommand command, QSize outerBefore, bool maximizedBefore);
     void reportLoadFailure(const QString& message, bool animated);
     bool loadStillPicture(const CyclePicture& picture);
@@ -123,6 +133,7 @@ private:
     QLabel* m_animation = nullptr;
     QMenu* m_contextMenu = nullptr;
     QAction* m_stayOnTopAction = nullptr;
+    QAction* m_keepProportionsAction = nullptr;
     std::array<QAction*, 10> m_transparencyItems{};
 
     long double m_normalHeight = 0;

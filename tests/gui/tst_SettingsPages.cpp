@@ -9,6 +9,7 @@
 #include "support/SystemLoginStart.h"
 #include "viewer/ViewerWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -561,6 +562,55 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 1);
         QVERIFY(!window.find<QCheckBox>(QStringLiteral("displayInWindowBox"))->isChecked());
         QCOMPARE(window.iniText(), QStringLiteral("[Tavelin]\r\ndisplayinfloatingwindow=1\r\n"));
+    }
+
+    // "Keep Each Picture's Proportions" goes to the settings file at once and comes back ticked at
+    // the next start; no cycle runs for it.
+    void keepEachPicturesProportionsOutlastsARestart()
+    {
+        StartedWindow window("[Tavelin]\r\ndisplayinfloatingwindow=1\r\n");
+        ViewerWindow viewer(window.core().state(), window.core().logs());
+        window.program->attachViewer(viewer);
+        auto* keepItem = viewer.findChild<QAction*>(QStringLiteral("keepProportionsAction"));
+        QVERIFY(keepItem);
+        QVERIFY(!keepItem->isChecked());
+        const qsizetype cyclesBefore = window.cyclesRun();
+
+        keepItem->trigger();
+        QCOMPARE(window.core().settings().viewerKeepsEachPicturesProportions, true);
+        QCOMPARE(window.iniText(),
+                 QStringLiteral("[Tavelin]\r\ndisplayinfloatingwindow=1\r\nViewerkeepaspect=1\r\n"));
+        QCOMPARE(window.cyclesRun(), cyclesBefore);
+
+        StartedWindow restarted(window.iniText().toUtf8());
+        ViewerWindow restartedViewer(restarted.core().state(), restarted.core().logs());
+        restarted.program->attachViewer(restartedViewer);
+        auto* restartedItem = restartedViewer.findChild<QAction*>(QStringLiteral("keepProportionsAction"));
+        QVERIFY(restartedItem->isChecked());
+        QVERIFY(restartedViewer.keepsEachPicturesProportions());
+
+        restartedItem->trigger();
+        QCOMPARE(restarted.core().settings().viewerKeepsEachPicturesProportions, false);
+        QCOMPARE(restarted.iniText(),
+                 QStringLiteral("[Tavelin]\r\ndisplayinfloatingwindow=1\r\nViewerkeepaspect=0\r\n"));
+        QVERIFY(restarted.core().logs().errorLines().isEmpty());
+    }
+
+    // A settings file that cannot be written: one error line, and the choice holds for this run.
+    void keepEachPicturesProportionsNotWritten()
+    {
+        StartedWindow window("[Tavelin]\r\ndisplayinfloatingwindow=1\r\n");
+        ViewerWindow viewer(window.core().state(), window.core().logs());
+        window.program->attachViewer(viewer);
+        QVERIFY(QFile::remove(window.dataFolder() + QStringLiteral("Tavelin.ini")));
+        QVERIFY(QDir().mkdir(window.dataFolder() + QStringLiteral("Tavelin.ini")));
+
+        viewer.findChild<QAction*>(QStringLiteral("keepProportionsAction"))->trigger();
+
+        QCOMPARE(window.core().logs().errorLines().size(), 1);
+        QVERIFY(window.core().logs().errorLines().first().contains(QStringLiteral("Unable to write to ")));
+        QVERIFY(viewer.keepsEachPicturesProportions());
+        QCOMPARE(window.core().settings().viewerKeepsEachPicturesProportions, true);
     }
 
     void refusedSettingsWriteStopsTheHandler()

@@ -8,6 +8,7 @@
 #include <memory>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMovie>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void firstPictureLargerThanTheScreen();
     void firstShowResetsOptions();
     void refitOnSourceChange();
+    void laterPictureOfAnotherShape_data();
+    void laterPictureOfAnotherShape();
     void animationAndStillPicture();
     void animatedWebPPlays();
     void animationRestsWhileNobodySeesIt_data();
@@ -61,13 +64,14 @@ private Q_SLOTS:
     void maximizeBeforeMeasurement();
     void windowStateChangesFeedCommands();
     void doubleClickAndContextMenu();
+    void helpPageNamesEveryMenuItem();
 
 private:
     QString writePicture(const QString& type, QSize size, QColor colour = Qt::darkCyan);
     // Shows the local picture as the refresh cycle does, read for the screens first.
     bool showCyclePicture();
     void showStill(QSize size);
-    bool writeAnimation();
+    bool writeAnimation(QSize size = QSize(40, 30));
     QSize outerSize() const { return m_viewer->size() + Allowance; }
     QLabel* stillPicture() const { return m_viewer->findChild<QLabel*>(QStringLiteral("stillPicture")); }
     QLabel* animation() const { return m_viewer->findChild<QLabel*>(QStringLiteral("animation")); }
@@ -134,7 +138,7 @@ void tst_ViewerWindow::showStill(QSize size)
     QVERIFY(showCyclePicture());
 }
 
-bool tst_ViewerWindow::writeAnimation()
+bool tst_ViewerWindow::writeAnimation(QSize size)
 {
     const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
     if (convert.isEmpty()) {
@@ -143,9 +147,10 @@ bool tst_ViewerWindow::writeAnimation()
     m_state.imageType = QStringLiteral("GIF");
     m_state.localFile = localFileFor(m_state.dataFolder, m_state.imageType);
     QProcess process;
-    process.start(convert, {QStringLiteral("-delay"), QStringLiteral("5"), QStringLiteral("-size"),
-                            QStringLiteral("40x30"), QStringLiteral("xc:red"), QStringLiteral("xc:blue"),
-                            QStringLiteral("gif:") + m_state.localFile});
+    process.start(convert,
+                  {QStringLiteral("-delay"), QStringLiteral("5"), QStringLiteral("-size"),
+                   QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), QStringLiteral("xc:red"),
+                   QStringLiteral("xc:blue"), QStringLiteral("gif:") + m_state.localFile});
     return process.waitForFinished(60000) && process.exitCode() == 0;
 }
 
@@ -178,25 +183,29 @@ void tst_ViewerWindow::designedState()
     auto* menu = viewer.findChild<QMenu*>(QStringLiteral("contextMenu"));
     QVERIFY(menu);
     const QList<QAction*> items = menu->actions();
-    QCOMPARE(items.size(), 5);
+    QCOMPARE(items.size(), 6);
     QCOMPARE(items[0]->objectName(), QStringLiteral("stayOnTopAction"));
     QCOMPARE(items[0]->text(), QStringLiteral("Stay On Top"));
     QVERIFY(items[0]->isCheckable());
     QVERIFY(!items[0]->isChecked());
     QCOMPARE(items[1]->objectName(), QStringLiteral("fullSizeAction"));
     QCOMPARE(items[1]->text(), QStringLiteral("Image Size 100%"));
-    QCOMPARE(items[2]->text(), QStringLiteral("Transparency"));
-    QCOMPARE(items[2]->menu()->objectName(), QStringLiteral("transparencyMenu"));
-    QVERIFY(items[3]->isSeparator());
-    QCOMPARE(items[4]->objectName(), QStringLiteral("viewerTimeLapseAction"));
-    QCOMPARE(items[4]->text(), QStringLiteral("Time-lapse\u2026"));
+    QCOMPARE(items[2]->objectName(), QStringLiteral("keepProportionsAction"));
+    QCOMPARE(items[2]->text(), QStringLiteral("Keep Each Picture's Proportions"));
+    QVERIFY(items[2]->isCheckable());
+    QVERIFY(!items[2]->isChecked());
+    QCOMPARE(items[3]->text(), QStringLiteral("Transparency"));
+    QCOMPARE(items[3]->menu()->objectName(), QStringLiteral("transparencyMenu"));
+    QVERIFY(items[4]->isSeparator());
+    QCOMPARE(items[5]->objectName(), QStringLiteral("viewerTimeLapseAction"));
+    QCOMPARE(items[5]->text(), QStringLiteral("Time-lapse\u2026"));
 
     const QStringList names = {"transparency0",  "transparency10", "transparency20", "transparency30",
                                "transparency40", "transparency50", "transparency60", "transparency70",
                                "transparency80", "transparency90"};
     const QStringList captions = {
         "0% Not (Transparent)", "10%", "20%", "30%", "40%", "50%", "60%", "70%", "80%", "90%"};
-    const QList<QAction*> transparency = items[2]->menu()->actions();
+    const QList<QAction*> transparency = items[3]->menu()->actions();
     QCOMPARE(transparency.size(), 10);
     for (int index = 0; index < 10; ++index) {
         QCOMPARE(transparency[index]->objectName(), names[index]);
@@ -295,11 +304,105 @@ void tst_ViewerWindow::refitOnSourceChange()
     m_state.localFile = writePicture(QStringLiteral("BMP"), QSize(100, 200));
     QVERIFY(showCyclePicture());
     QCOMPARE(m_state.sourceChanged, false);
-    QCOMPARE(outerSize(), QSize(958, 768));
-    QCOMPARE(stillPicture()->size(), QSize(950, 741));
+    // The client area keeps the measured picture's 4:3, not the window with its title bar.
+    QCOMPARE(outerSize(), QSize(996, 768));
+    QCOMPARE(stillPicture()->size(), QSize(988, 741));
     QVERIFY(stillPicture()->hasScaledContents());
     QCOMPARE(m_viewer->normalSize().width(), 408.0);
     QCOMPARE(m_viewer->normalSize().height(), 327.0);
+}
+
+void tst_ViewerWindow::laterPictureOfAnotherShape_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QSize>("later");
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<QRect>("drawn");
+
+    // After a 400 x 300 picture the client area stays 400 x 300.
+    QTest::newRow("3:1 stretched") << "BMP" << QSize(300, 100) << false << QRect(0, 0, 400, 300);
+    QTest::newRow("3:1 kept, bars above and below")
+        << "BMP" << QSize(300, 100) << true << QRect(0, 83, 400, 133);
+    QTest::newRow("1:2 kept, bars left and right")
+        << "BMP" << QSize(100, 200) << true << QRect(125, 0, 150, 300);
+    QTest::newRow("larger 3:1 kept") << "BMP" << QSize(1500, 500) << true << QRect(0, 83, 400, 133);
+    QTest::newRow("animation 3:1 stretched") << "GIF" << QSize(90, 30) << false << QRect(0, 0, 400, 300);
+    QTest::newRow("animation 3:1 kept") << "GIF" << QSize(90, 30) << true << QRect(0, 83, 400, 133);
+}
+
+// What the user sees, read back from the window's pixels: the picture where it is drawn, black around it.
+void tst_ViewerWindow::laterPictureOfAnotherShape()
+{
+    QFETCH(QString, type);
+    QFETCH(QSize, later);
+    QFETCH(bool, keep);
+    QFETCH(QRect, drawn);
+
+    QAction* keepItem = action(QStringLiteral("keepProportionsAction"));
+    QVERIFY(keepItem);
+    QSignalSpy chosen(m_viewer.get(), &ViewerWindow::keepEachPicturesProportionsChosen);
+    if (keep) {
+        keepItem->trigger();
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.first().first().toBool(), true);
+    }
+    QCOMPARE(m_viewer->keepsEachPicturesProportions(), keep);
+    // The choice outlasts the first show, which resets the window's other options.
+    showStill(QSize(400, 300));
+    QCOMPARE(keepItem->isChecked(), keep);
+
+    m_state.sourceChanged = true;
+    if (type == QLatin1String("GIF")) {
+        if (!writeAnimation(later)) {
+            QSKIP("ImageMagick's convert is not installed");
+        }
+    } else {
+        m_state.localFile = writePicture(type, later, Qt::red);
+    }
+    QVERIFY(showCyclePicture());
+    QCOMPARE(m_viewer->size(), QSize(400, 300));
+
+    const QImage seen = m_viewer->grab().toImage();
+    QCOMPARE(seen.size(), QSize(400, 300));
+    const auto isPicture = [&seen](int x, int y) { return QColor(seen.pixel(x, y)).value() > 64; };
+    QRect found;
+    for (int y = 0; y < seen.height(); ++y) {
+        for (int x = 0; x < seen.width(); ++x) {
+            if (isPicture(x, y)) {
+                found |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    // Smoothing may soften the picture's edge by a pixel.
+    QVERIFY2(qAbs(found.left() - drawn.left()) <= 1 && qAbs(found.top() - drawn.top()) <= 1 &&
+                 qAbs(found.right() - drawn.right()) <= 1 && qAbs(found.bottom() - drawn.bottom()) <= 1,
+             qPrintable(QStringLiteral("drawn at %1,%2 %3x%4")
+                            .arg(found.x())
+                            .arg(found.y())
+                            .arg(found.width())
+                            .arg(found.height())));
+    // Inside, the picture whole; outside, black bars.
+    QVERIFY(isPicture(drawn.center().x(), drawn.top() + 2) &&
+            isPicture(drawn.center().x(), drawn.bottom() - 2));
+    QVERIFY(isPicture(drawn.left() + 2, drawn.center().y()) &&
+            isPicture(drawn.right() - 2, drawn.center().y()));
+    if (drawn.top() > 0) {
+        QCOMPARE(QColor(seen.pixel(200, 0)), QColor(Qt::black));
+        QCOMPARE(QColor(seen.pixel(200, 299)), QColor(Qt::black));
+    }
+    if (drawn.left() > 0) {
+        QCOMPARE(QColor(seen.pixel(0, 150)), QColor(Qt::black));
+        QCOMPARE(QColor(seen.pixel(399, 150)), QColor(Qt::black));
+    }
+
+    // Unticked again, the picture on show is stretched into the first one's proportions at once.
+    if (keep) {
+        keepItem->trigger();
+        QCOMPARE(chosen.count(), 2);
+        QCOMPARE(chosen.last().first().toBool(), false);
+        const QImage stretched = m_viewer->grab().toImage();
+        QVERIFY(QColor(stretched.pixel(200, 1)).value() > 64 && QColor(stretched.pixel(1, 150)).value() > 64);
+    }
 }
 
 void tst_ViewerWindow::animationAndStillPicture()
@@ -584,8 +687,11 @@ void tst_ViewerWindow::sizingDragSnaps_data()
 {
     QTest::addColumn<QSize>("dragged");
     QTest::addColumn<QSize>("snapped");
-    QTest::newRow("1024 x 768") << QSize(1024, 768) << QSize(958, 768);
-    QTest::newRow("112 x 700") << QSize(112, 700) << QSize(112, 89);
+    // The snap keeps the picture's 4:3 in the client area; the frame of 8 x 27 comes on top.
+    QTest::newRow("1024 x 768") << QSize(1024, 768) << QSize(996, 768);
+    QTest::newRow("wide 1600 x 700") << QSize(1600, 700) << QSize(905, 700);
+    QTest::newRow("tall 500 x 900") << QSize(500, 900) << QSize(500, 396);
+    QTest::newRow("112 x 700") << QSize(112, 700) << QSize(112, 105);
     QTest::newRow("111 wide stays") << QSize(111, 700) << QSize(111, 700);
     QTest::newRow("height limits under the floor") << QSize(2000, 89) << QSize(2000, 89);
 }
@@ -604,6 +710,10 @@ void tst_ViewerWindow::sizingDragSnaps()
     QVERIFY(!m_viewer->isUserSizing());
     QCOMPARE(outerSize(), snapped);
     if (snapped != dragged) {
+        // 4:3 as far as whole pixels, truncated, allow.
+        const QSize client = snapped - Allowance;
+        QVERIFY2(qAbs(client.width() * 3 - client.height() * 4) < 4,
+                 qPrintable(QStringLiteral("client %1x%2").arg(client.width()).arg(client.height())));
         QCOMPARE(m_viewer->normalSize().width(), qreal(snapped.width()));
         QCOMPARE(m_viewer->normalSize().height(), qreal(snapped.height()));
         QCOMPARE(stillPicture()->size(), snapped - Allowance);
@@ -639,16 +749,16 @@ void tst_ViewerWindow::resizeEndDetector()
     // The user's drag: a resize that the window did not make itself.
     m_viewer->resize(QSize(1024, 768) - Allowance);
     QVERIFY(m_viewer->isUserSizing());
-    QTRY_COMPARE(outerSize(), QSize(958, 768));
+    QTRY_COMPARE(outerSize(), QSize(996, 768));
     QVERIFY(!m_viewer->isUserSizing());
-    QCOMPARE(m_viewer->normalSize().width(), 958.0);
+    QCOMPARE(m_viewer->normalSize().width(), 996.0);
 }
 
 void tst_ViewerWindow::maximizeAndRestoreCommands()
 {
     showStill(QSize(400, 300));
     const QRect screen = m_viewer->screen()->geometry();
-    const std::optional<QSize> screenFit = aspectFit(408, 327, screen.width(), screen.height());
+    const std::optional<QSize> screenFit = aspectFit(QSize(408, 327), screen.size(), Allowance);
     QVERIFY(screenFit);
 
     m_viewer->windowCommand(ViewerWindow::WindowCommand::Maximize);
@@ -664,7 +774,7 @@ void tst_ViewerWindow::maximizeAndRestoreCommands()
     QCOMPARE(m_viewer->normalSize().width(), 608.0);
     QCOMPARE(m_viewer->normalSize().height(), 427.0);
     m_viewer->windowCommand(ViewerWindow::WindowCommand::Restore);
-    QCOMPARE(stillPicture()->size(), *aspectFit(408, 327, 608, 427) - Allowance);
+    QCOMPARE(stillPicture()->size(), *aspectFit(QSize(408, 327), QSize(608, 427), Allowance) - Allowance);
 }
 
 void tst_ViewerWindow::maximizeBeforeMeasurement()
@@ -685,7 +795,7 @@ void tst_ViewerWindow::windowStateChangesFeedCommands()
     QTRY_VERIFY(m_viewer->isMaximized());
     QCOMPARE(m_viewer->restoreSize().width(), 408);
     QCOMPARE(m_viewer->restoreSize().height(), 327);
-    QCOMPARE(stillPicture()->size(), *aspectFit(408, 327, screen.width(), screen.height()) - Allowance);
+    QCOMPARE(stillPicture()->size(), *aspectFit(QSize(408, 327), screen.size(), Allowance) - Allowance);
 
     m_viewer->showNormal();
     QTRY_VERIFY(!m_viewer->isMaximized());
@@ -706,6 +816,24 @@ void tst_ViewerWindow::doubleClickAndContextMenu()
     QCoreApplication::sendEvent(m_viewer.get(), &event);
     QTRY_VERIFY(menu(QStringLiteral("contextMenu"))->isVisible());
     menu(QStringLiteral("contextMenu"))->close();
+}
+
+void tst_ViewerWindow::helpPageNamesEveryMenuItem()
+{
+    QFile help(QStringLiteral(TAVELIN_VIEWER_HELP));
+    QVERIFY2(help.open(QIODevice::ReadOnly), qPrintable(help.fileName()));
+    const QString page = QString::fromUtf8(help.readAll())
+                             .replace(QStringLiteral("&hellip;"), QStringLiteral("\u2026"))
+                             .replace(QStringLiteral("&#39;"), QStringLiteral("'"))
+                             .replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    int named = 0;
+    for (const QAction* item : menu(QStringLiteral("contextMenu"))->actions()) {
+        if (!item->isSeparator()) {
+            QVERIFY2(page.contains(item->text()), qPrintable(item->text()));
+            ++named;
+        }
+    }
+    QCOMPARE(named, 5);
 }
 
 QTEST_MAIN(tst_ViewerWindow)

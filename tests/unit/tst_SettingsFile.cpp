@@ -59,6 +59,7 @@ void tst_SettingsFile::defaultsWithoutFile()
     QCOMPARE(settings.archivePath, QString());
     QCOMPARE(settings.displayInWindow, OutputSwitch::Off);
     QCOMPARE(settings.displayOnDesktop, OutputSwitch::Off);
+    QCOMPARE(settings.viewerKeepsEachPicturesProportions, false);
 }
 
 void tst_SettingsFile::valuesPassedThroughRaw()
@@ -77,7 +78,8 @@ void tst_SettingsFile::valuesPassedThroughRaw()
                                    "Picturearchive=on\r\n"
                                    "ArchivePath=/home/me/Bilder/Z\xc3\xbcrich/\r\n"
                                    "displayinfloatingwindow=\r\n"
-                                   "DisplayOnDesktop=-1\r\n");
+                                   "DisplayOnDesktop=-1\r\n"
+                                   "viewerkeepaspect=yes\r\n");
     const Settings settings = SettingsFile::readSettings(IniFile(path));
     QCOMPARE(settings.refresh, std::chrono::seconds(45));
     QCOMPARE(settings.proxyServer, QStringLiteral("proxy.example"));
@@ -90,6 +92,7 @@ void tst_SettingsFile::valuesPassedThroughRaw()
     QCOMPARE(settings.archivePath, QStringLiteral("/home/me/Bilder/Z\u00fcrich/"));
     QCOMPARE(settings.displayInWindow, OutputSwitch::Unrecognised);
     QCOMPARE(settings.displayOnDesktop, OutputSwitch::Unrecognised);
+    QCOMPARE(settings.viewerKeepsEachPicturesProportions, false);
 }
 
 void tst_SettingsFile::refresh_data()
@@ -189,6 +192,8 @@ void tst_SettingsFile::writeSettingSpellsTheKey_data()
         << SettingKey::DisplayInWindow << section << added("displayinfloatingwindow=7");
     QTest::newRow("display on desktop")
         << SettingKey::DisplayOnDesktop << section << added("displayondesktop=7");
+    QTest::newRow("viewer keeps each picture's proportions")
+        << SettingKey::ViewerKeepsEachPicturesProportions << section << added("Viewerkeepaspect=7");
 }
 
 void tst_SettingsFile::writeSettingSpellsTheKey()
@@ -262,13 +267,15 @@ void tst_SettingsFile::roundTripKeepsTheFile_data()
 
     QTest::newRow("as Apply Settings wrote it") << QByteArray(
         "[Tavelin]\r\nrefresh=120\r\nImageexpand=0\r\ndisplayinfloatingwindow=1\r\n"
-        "displayondesktop=1\r\nPicturearchive=1\r\nArchivePath=/home/me/Bilder/Z\xc3\xbcrich/\r\n");
+        "displayondesktop=1\r\nPicturearchive=1\r\nArchivePath=/home/me/Bilder/Z\xc3\xbcrich/\r\n"
+        "Viewerkeepaspect=1\r\n");
     QTest::newRow("start-up's spellings, other keys between")
         << QByteArray("[Tavelin]\nRefresh=3600\nProxyserver=proxy\nIMAGEEXPAND = 1\n"
-                      "Displayinfloatingwindow=0\nPicturearchive=0\nArchivePath=/tmp/\nDisplayOnDesktop=0\n");
+                      "Displayinfloatingwindow=0\nVIEWERKEEPASPECT = 1\nPicturearchive=0\nArchivePath=/tmp/\n"
+                      "DisplayOnDesktop=0\n");
     QTest::newRow("hand-edited switches are the user's")
         << QByteArray("[Tavelin]\r\nrefresh=5\r\nImageexpand=1\r\ndisplayinfloatingwindow=yes\r\n"
-                      "displayondesktop=\r\nPicturearchive=2\r\nArchivePath=\r\n");
+                      "displayondesktop=\r\nPicturearchive=2\r\nArchivePath=\r\nviewerkeepaspect=0\r\n");
 }
 
 // What the file holds comes back byte for byte when the settings read from it are written again.
@@ -281,6 +288,7 @@ void tst_SettingsFile::roundTripKeepsTheFile()
 
     SettingsFile::writeSourceSettings(file, settings);
     SettingsFile::writeArchiveSettings(file, settings.archivePictures, settings.archivePath);
+    SettingsFile::writeViewerSettings(file, settings.viewerKeepsEachPicturesProportions);
 
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
