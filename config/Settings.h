@@ -22,6 +22,7 @@ enum class SettingKey
     ArchivePath,
     DisplayInWindow,
     DisplayOnDesktop,
+    ArchiveOnlyNew,
 };
 
 struct SettingKeyInfo
@@ -36,7 +37,7 @@ struct SettingKeyInfo
 };
 
 // In the order of SettingKey.
-inline constexpr std::array<SettingKeyInfo, 10> settingKeys{{
+inline constexpr std::array<SettingKeyInfo, 11> settingKeys{{
     {SettingKey::Refresh, "Refresh", "refresh", "300"},
     {SettingKey::ProxyServer, "Proxyserver", "Proxyserver", ""},
     {SettingKey::ProxyUser, "Proxyuser", "Proxyuser", ""},
@@ -47,6 +48,7 @@ inline constexpr std::array<SettingKeyInfo, 10> settingKeys{{
     {SettingKey::ArchivePath, "ArchivePath", "ArchivePath", ""},
     {SettingKey::DisplayInWindow, "displayinfloatingwindow", "displayinfloatingwindow", "0"},
     {SettingKey::DisplayOnDesktop, "displayondesktop", "displayondesktop", "0"},
+    {SettingKey::ArchiveOnlyNew, "Archiveonlynew", "Archiveonlynew", "1"},
 }};
 
 constexpr const SettingKeyInfo& settingKeyInfo(SettingKey key)
@@ -94,6 +96,8 @@ struct Settings
     QString archivePath;
     OutputSwitch displayInWindow = OutputSwitch::Off;
     OutputSwitch displayOnDesktop = OutputSwitch::Off;
+    // A source that serves the picture it served last adds no copy to the archive.
+    bool archiveOnlyNew = true;
 
     bool anyOutputChosen() const
     {
