@@ -150,8 +150,7 @@ void DownloadJob::run()
         return;
     }
     if (client->responseCode() == notModified) {
-        m_result.resultText = client->responseText();
-        reportUnchanged(QStringLiteral("the server answered ") + m_result.resultText);
+        reportUnchanged(QStringLiteral("the server answered ") + client->responseText(), *client);
         client.reset();
         finish(DownloadOutcome::Unchanged);
         return;
@@ -184,8 +183,7 @@ void DownloadJob::run()
 
     if (client->responseCode() == notModified) {
         file.cancelWriting();
-        m_result.resultText = client->responseText();
-        reportUnchanged(QStringLiteral("the server answered ") + m_result.resultText);
+        reportUnchanged(QStringLiteral("the server answered ") + client->responseText(), *client);
         client.reset();
         finish(DownloadOutcome::Unchanged);
         return;
@@ -202,8 +200,7 @@ void DownloadJob::run()
     if (!m_request.lastPicture.contentHash.isEmpty() &&
         m_result.picture.contentHash == m_request.lastPicture.contentHash) {
         file.cancelWriting();
-        m_result.resultText = client->responseText();
-        reportUnchanged(QStringLiteral("the picture is the same as the last one of this source"));
+        reportUnchanged(QStringLiteral("the picture is the same as the last one of this source"), *client);
         client.reset();
         finish(DownloadOutcome::Unchanged);
         return;
@@ -246,8 +243,9 @@ void DownloadJob::followRedirect(const HttpClient& client)
          QStringLiteral("Redirected-Requesting-URL-Source: ") + m_result.sourceUrl);
 }
 
-void DownloadJob::reportUnchanged(const QString& why)
+void DownloadJob::reportUnchanged(const QString& why, const HttpClient& client)
 {
+    m_result.resultText = client.responseText();
     if (m_request.lookForLastPicture) {
         m_result.lastPictureAtHand = holdsPicture(m_result.localFile, m_request.lastPicture.contentHash);
     }

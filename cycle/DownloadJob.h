@@ -40,7 +40,7 @@ private:
     void send(MessageKind kind, const QString& text, StatusColour colour = StatusColour::Lime);
     void failRequest(const QString& problem, const HttpClient& client);
     void followRedirect(const HttpClient& client);
-    void reportUnchanged(const QString& why);
+    void reportUnchanged(const QString& why, const HttpClient& client);
     void finish(DownloadOutcome outcome);
 
     DownloadRequest m_request;

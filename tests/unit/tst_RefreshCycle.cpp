@@ -1144,6 +1144,38 @@ private Q_SLOTS:
         QVERIFY(second.logs.errorLines().isEmpty());
     }
 
+    // A state file that a crash or a hand left odd asks without conditions for what it does not hold.
+    void stateFileRecords_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("etag");
+
+        const QByteArray address("http://127.0.0.1/radar/us.jpg");
+        QTest::newRow("the source's record") << address + "\t\"e1\"\t\tab12\n" << QByteArray("\"e1\"");
+        QTest::newRow("without a line end, after another source's")
+            << "http://127.0.0.1/other.jpg\t\"o\"\t\tcd\n" + address + "\t\"e1\"\t\tab12"
+            << QByteArray("\"e1\"");
+        QTest::newRow("a field short") << address + "\t\"e1\"\tab12\n" << QByteArray();
+        QTest::newRow("another source only")
+            << QByteArray("http://127.0.0.1/other.jpg\t\"o\"\t\tcd\n") << QByteArray();
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+
+    void stateFileRecords()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, etag);
+        Rig rig;
+        QFile state(rig.state.dataFolder + LastPictures::fileName);
+        QVERIFY(state.open(QIODevice::WriteOnly));
+        state.write(content);
+        state.close();
+
+        QVERIFY(rig.runCycle());
+
+        QCOMPARE(rig.downloader.requests.constFirst().lastPicture.etag, etag);
+    }
+
     // A state file that cannot be written costs a fetch after a restart, nothing more: the picture is
     // delivered, and the program still knows it for the rest of its run.
     void unwritableStateFileKeepsTheCycle()
