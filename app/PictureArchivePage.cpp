@@ -25,6 +25,9 @@ PictureArchivePage::PictureArchivePage(const PageContext& context, QWidget* pare
     m_archiveGroup = namedWidget<QGroupBox>(this, "archiveGroup", QStringLiteral("Picture Archive Setup"));
     m_archivePicturesBox =
         namedWidget<QCheckBox>(m_archiveGroup, "archivePicturesBox", QStringLiteral("Archive Photos"));
+    m_archiveOnlyNewBox = namedWidget<QCheckBox>(m_archiveGroup, "archiveOnlyNewBox",
+                                                 QStringLiteral("Archive only new pictures"));
+    m_archiveOnlyNewBox->setChecked(true);
     m_archiveFolderEdit = namedWidget<QLineEdit>(m_archiveGroup, "archiveFolderEdit");
     m_archiveFolderEdit->setReadOnly(true);
     m_archiveFolderEdit->setAccessibleName(QStringLiteral("Archive folder"));
@@ -47,6 +50,7 @@ PictureArchivePage::PictureArchivePage(const PageContext& context, QWidget* pare
     apply->addStretch();
     auto* setup = new QVBoxLayout(m_archiveGroup);
     setup->addWidget(m_archivePicturesBox);
+    setup->addWidget(m_archiveOnlyNewBox);
     setup->addLayout(folder);
     setup->addLayout(apply);
 
@@ -55,8 +59,8 @@ PictureArchivePage::PictureArchivePage(const PageContext& context, QWidget* pare
     page->addStretch();
     page->addLayout(buttonRow(nullptr, m_browseFolderButton));
 
-    setReadingOrder({m_archivePicturesBox, m_archiveFolderEdit, m_selectFolderButton, m_applyArchiveButton,
-                     m_browseFolderButton});
+    setReadingOrder({m_archivePicturesBox, m_archiveOnlyNewBox, m_archiveFolderEdit, m_selectFolderButton,
+                     m_applyArchiveButton, m_browseFolderButton});
 
     connect(m_archivePicturesBox, &QCheckBox::toggled, this, &PictureArchivePage::updateArchiveFolderBox);
     connect(m_selectFolderButton, &QPushButton::clicked, this, guarded([this] { selectArchiveFolder(); }));
@@ -104,7 +108,7 @@ void PictureArchivePage::applyArchiveSettings()
         m_context.prompts.message(QStringLiteral("That directory does not exist."));
         m_archivePicturesBox->setChecked(false);
     }
-    core.applyArchiveSettings(m_archivePicturesBox->isChecked(),
+    core.applyArchiveSettings(m_archivePicturesBox->isChecked(), m_archiveOnlyNewBox->isChecked(),
                               folderExists ? std::optional<QString>(folder) : std::nullopt);
 }
 
@@ -116,6 +120,7 @@ void PictureArchivePage::updateArchiveFolderBox()
 void PictureArchivePage::loadStartState(const Settings& settings)
 {
     m_archiveFolderEdit->setText(settings.archivePath);
+    m_archiveOnlyNewBox->setChecked(settings.archiveOnlyNew);
     if (settings.archivePictures == OutputSwitch::On) {
         m_archivePicturesBox->setChecked(true);
         m_context.core.logs().setArchiveStatus(StatusTexts::archivingTo + settings.archivePath);

@@ -35,6 +35,7 @@ private:
 
     QGroupBox* m_archiveGroup = nullptr;
     QCheckBox* m_archivePicturesBox = nullptr;
+    QCheckBox* m_archiveOnlyNewBox = nullptr;
     QLineEdit* m_archiveFolderEdit = nullptr;
     QPushButton* m_selectFolderButton = nullptr;
     QPushButton* m_applyArchiveButton = nullptr;

@@ -23,6 +23,7 @@ enum class SettingKey
     DisplayInWindow,
     DisplayOnDesktop,
     ViewerKeepsEachPicturesProportions,
+    ArchiveOnlyNew,
 };
 
 struct SettingKeyInfo
@@ -49,6 +50,7 @@ inline constexpr std::array<SettingKeyInfo, 11> settingKeys{{
     {SettingKey::DisplayInWindow, "displayinfloatingwindow", "displayinfloatingwindow", "0"},
     {SettingKey::DisplayOnDesktop, "displayondesktop", "displayondesktop", "0"},
     {SettingKey::ViewerKeepsEachPicturesProportions, "Viewerkeepaspect", "Viewerkeepaspect", "0"},
+    {SettingKey::ArchiveOnlyNew, "Archiveonlynew", "Archiveonlynew", "1"},
 }};
 
 constexpr const SettingKeyInfo& settingKeyInfo(SettingKey key)
@@ -99,6 +101,8 @@ struct Settings
     // The viewer's "Keep Each Picture's Proportions": off, later pictures are stretched into the first
     // picture's proportions.
     bool viewerKeepsEachPicturesProportions = false;
+    // A source that serves the picture it served last adds no copy to the archive.
+    bool archiveOnlyNew = true;
 
     bool anyOutputChosen() const
     {

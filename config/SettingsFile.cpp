@@ -66,6 +66,7 @@ Settings readSettings(const IniFile& file)
     settings.displayInWindow = toOutputSwitch(read(SettingKey::DisplayInWindow));
     settings.displayOnDesktop = toOutputSwitch(read(SettingKey::DisplayOnDesktop));
     settings.viewerKeepsEachPicturesProportions = toOn(read(SettingKey::ViewerKeepsEachPicturesProportions));
+    settings.archiveOnlyNew = toOn(read(SettingKey::ArchiveOnlyNew));
     return settings;
 }
 
@@ -109,10 +110,17 @@ void writeProxySettings(IniFile& file, const ProxyTexts& texts)
     writeSetting(file, SettingKey::ProxyPort, texts.port);
 }
 
-void writeArchiveSettings(IniFile& file, OutputSwitch archivePictures,
+void writeArchiveSettings(IniFile& file, OutputSwitch archivePictures, bool archiveOnlyNew,
                           const std::optional<QString>& archivePath)
 {
     writeOutputSwitch(file, SettingKey::ArchivePictures, archivePictures);
+    // Files from before this switch lack its key and mean its default: they stay as they are until
+    // the user turns it off.
+    const SettingKeyInfo& onlyNew = settingKeyInfo(SettingKey::ArchiveOnlyNew);
+    if (file.readString(section, keyText(onlyNew.name), defaultText(SettingKey::ArchiveOnlyNew)) !=
+        switchText(archiveOnlyNew)) {
+        writeSetting(file, SettingKey::ArchiveOnlyNew, switchText(archiveOnlyNew));
+    }
     if (archivePath) {
         writeSetting(file, SettingKey::ArchivePath, *archivePath);
     }

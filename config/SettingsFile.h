@@ -53,8 +53,9 @@ struct ProxyTexts
 };
 void writeProxySettings(IniFile& file, const ProxyTexts& texts);
 
-// The archive switch, and the folder when one is given.
-void writeArchiveSettings(IniFile& file, OutputSwitch archivePictures,
+// The archive switches, and the folder when one is given. "Archive only new pictures" is written only
+// when the file does not already say it.
+void writeArchiveSettings(IniFile& file, OutputSwitch archivePictures, bool archiveOnlyNew,
                           const std::optional<QString>& archivePath);
 
 // The viewer's menu choice "Keep Each Picture's Proportions".

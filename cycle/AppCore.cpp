@@ -7,6 +7,7 @@
 #include "config/SourceCatalog.h"
 #include "cycle/Downloader.h"
 #include "cycle/FileType.h"
+#include "cycle/LastPictures.h"
 #include "cycle/PictureArchive.h"
 #include "cycle/RefreshCycle.h"
 #include "cycle/RefreshTimer.h"
@@ -24,7 +25,7 @@ namespace {
 QStringList filesWrittenInPlace(const QString& dataFolder)
 {
     QStringList names{SettingsFile::fileName, SourceCatalog::CatalogFileName,
-                      SourceCatalog::SelectionFileName};
+                      SourceCatalog::SelectionFileName, LastPictures::fileName};
     for (const QString& type : fileTypes() + QStringList{QStringLiteral("ERR")}) {
         names.append(QFileInfo(localFileFor(dataFolder, type)).fileName());
     }
@@ -185,12 +186,14 @@ void AppCore::applyProxySettings(const SettingsFile::ProxyTexts& texts, const QS
     startTimerAndRunCycle();
 }
 
-void AppCore::applyArchiveSettings(bool archivePictures, const std::optional<QString>& archiveFolder)
+void AppCore::applyArchiveSettings(bool archivePictures, bool archiveOnlyNew,
+                                   const std::optional<QString>& archiveFolder)
 {
     const OutputSwitch archive = archivePictures ? OutputSwitch::On : OutputSwitch::Off;
     IniFile file(settingsFilePath());
-    SettingsFile::writeArchiveSettings(file, archive, archiveFolder);
+    SettingsFile::writeArchiveSettings(file, archive, archiveOnlyNew, archiveFolder);
     m_settings.archivePictures = archive;
+    m_settings.archiveOnlyNew = archiveOnlyNew;
     if (archiveFolder) {
         m_settings.archivePath = *archiveFolder;
     }

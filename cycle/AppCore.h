@@ -93,7 +93,8 @@ public:
     // store only, also with the proxy off, for a later use of the proxy.
     void applyProxySettings(const SettingsFile::ProxyTexts& texts, const QString& password);
     // archiveFolder is written when given: an existing folder, whether archiving is on or not.
-    void applyArchiveSettings(bool archivePictures, const std::optional<QString>& archiveFolder);
+    void applyArchiveSettings(bool archivePictures, bool archiveOnlyNew,
+                              const std::optional<QString>& archiveFolder);
     // The Proxy Setup page shows: the password when it was not read at start (see
     // ProxyPassword::Keeper::loadForPage); a store that does not answer is reported in the error log.
     std::optional<QString> proxyPasswordForPage();

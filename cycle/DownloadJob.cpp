@@ -5,11 +5,15 @@
 #include "cycle/Logs.h"
 #include "cycle/StatusTexts.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QSaveFile>
 #include <QUrl>
 #include <stdexcept>
 
 namespace {
+
+constexpr long notModified = 304;
 
 QString messageOf(const std::exception& failure)
 {
@@ -41,6 +45,16 @@ QString whyNoPicture(const HttpClient& client)
         return QStringLiteral("The answer is empty");
     }
     return QString();
+}
+
+bool holdsPicture(const QString& path, const QByteArray& contentHash)
+{
+    QFile file(path);
+    if (contentHash.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return hash.addData(&file) && hash.result().toHex() == contentHash;
 }
 
 } // namespace
@@ -122,6 +136,7 @@ void DownloadJob::run()
     }
 
     try {
+        client->setConditions(m_request.lastPicture.etag, m_request.lastPicture.lastModified);
         client->get(m_result.sourceUrl);
         const QString status = client->responseText();
         if (status.contains(QLatin1String("HTTP/1.1 302")) ||
@@ -132,6 +147,12 @@ void DownloadJob::run()
         failRequest(messageOf(failure), *client);
         client.reset();
         finish(DownloadOutcome::Failed);
+        return;
+    }
+    if (client->responseCode() == notModified) {
+        reportUnchanged(QStringLiteral("the server answered ") + client->responseText(), *client);
+        client.reset();
+        finish(DownloadOutcome::Unchanged);
         return;
     }
 
@@ -160,11 +181,28 @@ void DownloadJob::run()
         return;
     }
 
+    if (client->responseCode() == notModified) {
+        file.cancelWriting();
+        reportUnchanged(QStringLiteral("the server answered ") + client->responseText(), *client);
+        client.reset();
+        finish(DownloadOutcome::Unchanged);
+        return;
+    }
     if (const QString problem = whyNoPicture(*client); !problem.isEmpty()) {
         file.cancelWriting();
         failRequest(problem, *client);
         client.reset();
         finish(DownloadOutcome::Failed);
+        return;
+    }
+    m_result.picture = PictureValidators{client->etag(), client->lastModified(), client->writtenBodyHash()};
+    // A server without validators serves the same bytes again; they must not count as a new picture.
+    if (!m_request.lastPicture.contentHash.isEmpty() &&
+        m_result.picture.contentHash == m_request.lastPicture.contentHash) {
+        file.cancelWriting();
+        reportUnchanged(QStringLiteral("the picture is the same as the last one of this source"), *client);
+        client.reset();
+        finish(DownloadOutcome::Unchanged);
         return;
     }
     if (!file.commit()) {
@@ -203,6 +241,16 @@ void DownloadJob::followRedirect(const HttpClient& client)
     send(MessageKind::ActivityLine, QStringLiteral("Redirected-OutPut-File: ") + m_result.localFile);
     send(MessageKind::ActivityLine,
          QStringLiteral("Redirected-Requesting-URL-Source: ") + m_result.sourceUrl);
+}
+
+void DownloadJob::reportUnchanged(const QString& why, const HttpClient& client)
+{
+    m_result.resultText = client.responseText();
+    if (m_request.lookForLastPicture) {
+        m_result.lastPictureAtHand = holdsPicture(m_result.localFile, m_request.lastPicture.contentHash);
+    }
+    send(MessageKind::ActivityLine, QStringLiteral("Response-Text: ") + m_result.resultText);
+    send(MessageKind::ActivityLine, StatusTexts::noNewPicture + why);
 }
 
 void DownloadJob::failRequest(const QString& problem, const HttpClient& client)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cycle/LastPictures.h"
 #include "cycle/Logs.h"
 
 #include <optional>
@@ -12,9 +13,10 @@
 // longer Pending.
 enum class DownloadOutcome
 {
-    Pending,  // no result yet: not started or still running
-    Finished, // a complete "200 OK" answer with a body replaced the local picture
-    Failed,   // the local picture is unchanged; the worker wrote the error line
+    Pending,   // no result yet: not started or still running
+    Finished,  // a complete "200 OK" answer with a body replaced the local picture
+    Failed,    // the local picture is unchanged; the worker wrote the error line
+    Unchanged, // the source's picture is the one it served last: the local picture is unchanged, no error
 };
 
 struct DownloadRequest
@@ -30,6 +32,12 @@ struct DownloadRequest
     std::optional<long> proxyPort;
     QString proxyUser;
     QString proxyPassword;
+    // The source's last picture: the download asks for a new one only and counts the same bytes as
+    // unchanged. Empty asks for the picture whatever it is.
+    PictureValidators lastPicture;
+    // Nothing is on show yet in this run: an unchanged picture is looked for in the local file, which
+    // the last run may have left.
+    bool lookForLastPicture = false;
 };
 
 // The worker's own result record; the cycle copies it into the cycle state once its outcome is no longer
@@ -41,6 +49,10 @@ struct DownloadResult
     QString imageType;
     QString localFile;
     bool typeFound = false;
+    // Of the picture that replaced the local one.
+    PictureValidators picture;
+    // Unchanged, and the local file holds the source's last picture.
+    bool lastPictureAtHand = false;
 };
 
 // Where a worker message goes on the UI thread.

@@ -105,6 +105,7 @@ HttpClient::HttpClient(Limits limits) : m_limits(limits)
 
 HttpClient::~HttpClient()
 {
+    curl_slist_free_all(static_cast<curl_slist*>(m_conditionHeaders));
     curl_multi_cleanup(m_multi);
     curl_easy_cleanup(m_easy);
 }
@@ -141,6 +142,37 @@ void HttpClient::setProxy(const QString& server, long port, const QString& user,
     const WipedBytes passwordBytes(password.toUtf8());
     check(curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, userBytes.bytes.constData()));
     check(curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, passwordBytes.bytes.constData()));
+}
+
+void HttpClient::setConditions(const QByteArray& etag, const QByteArray& lastModified)
+{
+    curl_slist* headers = nullptr;
+    const auto add = [&headers](const QByteArray& line) {
+        curl_slist* longer = curl_slist_append(headers, line.constData());
+        if (longer == nullptr) {
+            curl_slist_free_all(headers);
+            throw HttpError("libcurl could not keep a request header");
+        }
+        headers = longer;
+    };
+    if (!etag.isEmpty()) {
+        add("If-None-Match: " + etag);
+    }
+    if (!lastModified.isEmpty()) {
+        add("If-Modified-Since: " + lastModified);
+    }
+    const CURLcode set = curl_easy_setopt(static_cast<CURL*>(m_easy), CURLOPT_HTTPHEADER, headers);
+    if (set != CURLE_OK) {
+        curl_slist_free_all(headers);
+        throw HttpError(curl_easy_strerror(set));
+    }
+    curl_slist_free_all(static_cast<curl_slist*>(m_conditionHeaders));
+    m_conditionHeaders = headers;
+}
+
+QByteArray HttpClient::writtenBodyHash() const
+{
+    return m_bodyHash.result().toHex();
 }
 
 void HttpClient::clearProxy()
@@ -183,6 +215,9 @@ void HttpClient::perform(const QString& address)
     m_address = address;
     m_responseText.clear();
     m_location.clear();
+    m_etag.clear();
+    m_lastModified.clear();
+    m_bodyHash.reset();
     m_bodyBytes = 0;
     m_receivedBytes = 0;
     m_headerComplete = false;
@@ -283,11 +318,17 @@ size_t HttpClient::receiveHeader(char* data, size_t size, size_t count, void* cl
         // A new answer begins (after a proxy's CONNECT answer, say): only the last one counts.
         self->m_responseText = withoutLineEnd(data, length);
         self->m_location.clear();
+        self->m_etag.clear();
+        self->m_lastModified.clear();
         self->m_headerComplete = false;
     } else if (line == "\r\n" || line == "\n") {
         self->m_headerComplete = true;
     } else if (line.size() > 9 && line.first(9).compare("location:", Qt::CaseInsensitive) == 0) {
         self->m_location = withoutLineEnd(data + 9, length - 9);
+    } else if (line.size() > 5 && line.first(5).compare("etag:", Qt::CaseInsensitive) == 0) {
+        self->m_etag = line.sliced(5).trimmed();
+    } else if (line.size() > 14 && line.first(14).compare("last-modified:", Qt::CaseInsensitive) == 0) {
+        self->m_lastModified = line.sliced(14).trimmed();
     }
     return length;
 }
@@ -318,10 +359,12 @@ size_t HttpClient::receiveBody(char* data, size_t size, size_t count, void* clie
             QStringLiteral("The answer is larger than %1 bytes").arg(self->m_limits.maximumBodyBytes);
         return 0;
     }
-    if (self->m_target != nullptr && self->answerIsUsable() &&
-        !writeWhole(*self->m_target, data, static_cast<qint64>(length))) {
-        self->m_bodyFailure = self->m_target->errorString();
-        return 0;
+    if (self->m_target != nullptr && self->answerIsUsable()) {
+        if (!writeWhole(*self->m_target, data, static_cast<qint64>(length))) {
+            self->m_bodyFailure = self->m_target->errorString();
+            return 0;
+        }
+        self->m_bodyHash.addData(QByteArrayView(data, static_cast<qsizetype>(length)));
     }
     self->m_bodyBytes += static_cast<qint64>(length);
     self->m_receivedBytes += static_cast<qint64>(length);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 #include <stdexcept>
 
@@ -68,6 +69,11 @@ public:
     // Every later request connects directly, whatever the environment's proxy variables say.
     void clearProxy();
 
+    // Every later request asks for its answer only when the picture differs from the one with these
+    // validators (If-None-Match, If-Modified-Since); empty values ask for nothing. The server then
+    // may answer "304 Not Modified" without a body.
+    void setConditions(const QByteArray& etag, const QByteArray& lastModified);
+
     // One GET whose body is counted and dropped as it arrives; returns the number of body bytes.
     qint64 get(const QString& address);
     // One GET whose body is written to the open file as it arrives (only for a 2xx or 3xx answer).
@@ -84,6 +90,11 @@ public:
     QString resolvedLocation() const;
     // Body bytes of the last request received so far.
     qint64 bodyBytes() const { return m_bodyBytes; }
+    // The ETag and Last-Modified headers of the last answer exactly as sent, or empty.
+    QByteArray etag() const { return m_etag; }
+    QByteArray lastModified() const { return m_lastModified; }
+    // The SHA-256 (hexadecimal) of the body that the last GET wrote to its file.
+    QByteArray writtenBodyHash() const;
 
 private:
     void perform(const QString& address);
@@ -104,6 +115,11 @@ private:
     QString m_address;
     QString m_responseText;
     QString m_location;
+    QByteArray m_etag;
+    QByteArray m_lastModified;
+    // Hashed as it is written, so that the picture is not read again to tell whether it is new.
+    QCryptographicHash m_bodyHash{QCryptographicHash::Sha256};
+    void* m_conditionHeaders = nullptr;
     qint64 m_bodyBytes = 0;
     // Header and body bytes of the running request, for its average rate.
     qint64 m_receivedBytes = 0;

@@ -84,6 +84,12 @@ void RefreshCycle::startDownload()
         return;
     }
     prepareRequest();
+    m_requestedSource = m_state.sourceUrl;
+    // With the box off every cycle archives a copy as it always has, and so fetches the picture in
+    // full: the one local picture file is shared by all sources, so an unchanged picture is at hand
+    // only by fetching it, and once fetched it is the picture on show.
+    const PictureValidators lastPicture =
+        m_settings.archiveOnlyNew ? lastPictures().find(m_requestedSource) : PictureValidators();
     m_downloader.start(DownloadRequest{.sourceUrl = m_state.sourceUrl,
                                        .sourceTitle = m_state.sourceTitle,
                                        .dataFolder = m_state.dataFolder,
@@ -94,7 +100,9 @@ void RefreshCycle::startDownload()
                                        .proxyServer = m_settings.proxyServer,
                                        .proxyPort = m_settings.proxyPort,
                                        .proxyUser = m_settings.proxyUser,
-                                       .proxyPassword = m_settings.proxyPassword});
+                                       .proxyPassword = m_settings.proxyPassword,
+                                       .lastPicture = lastPicture,
+                                       .lookForLastPicture = m_state.shownPicture.localFile.isEmpty()});
 }
 
 void RefreshCycle::prepareRequest()
@@ -145,12 +153,46 @@ void RefreshCycle::downloadFinished()
     m_state.typeFound = result.typeFound;
     m_state.localFile = result.localFile;
 
-    if (m_downloader.outcome() == DownloadOutcome::Finished && saysOk(result.resultText)) {
-        m_state.shownPicture = {m_state.localFile, m_state.sourceTitle, m_state.imageType};
-        m_phase = Phase::Decoding;
-        readPicture();
-    } else {
+    const DownloadOutcome outcome = m_downloader.outcome();
+    const bool newPicture = outcome == DownloadOutcome::Finished && saysOk(result.resultText);
+    // The last run's picture, left in the local file, is shown once; the archive holds it already.
+    const bool lastRunsPicture = outcome == DownloadOutcome::Unchanged && result.lastPictureAtHand;
+    if (outcome == DownloadOutcome::Unchanged && !lastRunsPicture) {
+        m_logs.setStatus(StatusTexts::noNewPicture + m_state.sourceTitle, StatusColour::Lime);
+        endCycle();
+        return;
+    }
+    if (!newPicture && !lastRunsPicture) {
         failCycle();
+        return;
+    }
+    if (newPicture) {
+        rememberPicture(result.picture);
+    }
+    m_archiveThisPicture = newPicture;
+    m_state.shownPicture = {m_state.localFile, m_state.sourceTitle, m_state.imageType};
+    m_phase = Phase::Decoding;
+    readPicture();
+}
+
+LastPictures& RefreshCycle::lastPictures()
+{
+    if (!m_lastPictures) {
+        m_lastPictures = LastPictures::read(m_state.dataFolder + LastPictures::fileName);
+    }
+    return *m_lastPictures;
+}
+
+void RefreshCycle::rememberPicture(const PictureValidators& picture)
+{
+    if (!lastPictures().remember(m_requestedSource, picture)) {
+        return;
+    }
+    // The picture is delivered all the same; only a restart would fetch it once more.
+    try {
+        m_lastPictures->write(m_state.dataFolder + LastPictures::fileName);
+    } catch (const std::exception& failure) {
+        m_logs.addErrorLine(timeStamp() + QString::fromUtf8(failure.what()));
     }
 }
 
@@ -194,7 +236,10 @@ void RefreshCycle::deliver(const std::shared_ptr<const CyclePicture>& picture)
         endCycle();
         return;
     }
-    if (m_archive.archiveFolderExists() && m_settings.archivePictures == OutputSwitch::On) {
+    if (!m_archiveThisPicture) {
+        m_logs.addActivityLine(StatusTexts::noNewPicture +
+                               QStringLiteral("the last run's picture is shown, not archived"));
+    } else if (m_archive.archiveFolderExists() && m_settings.archivePictures == OutputSwitch::On) {
         m_logs.setArchiveStatus(StatusTexts::archivingTo + m_settings.archivePath);
         const PictureArchive::Copy copy = m_archive.archiveCopy();
         if (!copy.ok()) {

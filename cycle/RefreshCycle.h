@@ -4,6 +4,7 @@
 #include "cycle/CyclePicture.h"
 #include "cycle/CycleState.h"
 #include "cycle/Downloader.h"
+#include "cycle/LastPictures.h"
 #include "cycle/Logs.h"
 #include "cycle/OutputSteps.h"
 #include "cycle/PictureArchive.h"
@@ -11,12 +12,14 @@
 #include "cycle/WallpaperStep.h"
 
 #include <memory>
+#include <optional>
 #include <QFutureWatcher>
 #include <QObject>
 
 // One refresh cycle per tick of the refresh timer (or per direct call): picks the next selected
 // source, has the downloader fetch its picture, has it read for the screens, then hands the picture
-// to the wallpaper, the viewer window and the archive as the settings ask.
+// to the wallpaper, the viewer window and the archive as the settings ask. A source whose picture is
+// the one it served last ("Archive only new pictures") gives nothing to any of them.
 //
 // The cycle goes idle → fetching → decoding → delivering → idle, moved on by the queued signals of
 // its workers, so the user interface runs on between the steps. A call made while a cycle runs does
@@ -56,6 +59,9 @@ private:
     void startDownload();
     void prepareRequest();
     void downloadFinished();
+    // The records are read at the first cycle, from the data folder that start-up has found by then.
+    LastPictures& lastPictures();
+    void rememberPicture(const PictureValidators& picture);
     void readPicture();
     void pictureRead();
     void deliver(const std::shared_ptr<const CyclePicture>& picture);
@@ -75,4 +81,9 @@ private:
     WallpaperStep::Result m_desktop = WallpaperStep::Result::Done;
     QFutureWatcher<std::shared_ptr<const CyclePicture>> m_reading;
     bool m_terminating = false;
+    // Off while the last run's unchanged picture is shown: the archive holds it already.
+    bool m_archiveThisPicture = true;
+    std::optional<LastPictures> m_lastPictures;
+    // The running download's address as the catalog gives it, before any redirect: its record's key.
+    QString m_requestedSource;
 };

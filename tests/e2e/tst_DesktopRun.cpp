@@ -229,6 +229,8 @@ private Q_SLOTS:
         QVERIFY2(secondOnScreen, "the root window shows the second picture stretched over the screen");
         QVERIFY2(secondInViewer, "the viewer's caption is the second source line");
 
+        // A third cycle asks the first source again, which serves the same picture.
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() >= 6, StepLimit);
         // From here on every request stalls: the archive then holds the copies of the cycles whose
         // two requests were answered, and the next request proves that the last of them has ended.
         server.setAnswer("/a.jpg", TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Stall));
@@ -246,10 +248,12 @@ private Q_SLOTS:
             QCOMPARE(request.path, rotation.at((index / 2) % 2));
         }
         const qsizetype cycles = answered.size() / 2;
-        QVERIFY(cycles >= 2);
+        QVERIFY(cycles >= 3);
 
+        // Each source serves its one picture every cycle: only its first is new, so the archive holds
+        // one copy of each.
         const QStringList copies = archiveFiles(archive);
-        QCOMPARE(copies.size(), cycles);
+        QCOMPARE(copies.size(), 2);
         const QRegularExpression copyName(
             QStringLiteral("^(Alpha|Bravo) (\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d)\\.JPG$"));
         int alphaCopies = 0;
@@ -261,7 +265,7 @@ private Q_SLOTS:
             alphaCopies += isAlpha ? 1 : 0;
             QVERIFY2(fileBytes(archive + copy) == (isAlpha ? first.jpeg : second.jpeg), qPrintable(copy));
         }
-        QCOMPARE(alphaCopies, (cycles + 1) / 2);
+        QCOMPARE(alphaCopies, 1);
         QCOMPARE(tavelin.state(), QProcess::Running);
     }
 

@@ -387,6 +387,44 @@ private Q_SLOTS:
         QVERIFY(window.core().refreshTimer().isEnabled());
     }
 
+    // A file from before the box means it ticked, and stays as it is until the box is unticked.
+    void archiveOnlyNewBox_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("tickedAtStart");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QString>("written");
+
+        QTest::newRow("missing key, left ticked") << QByteArray() << true << true << QString();
+        QTest::newRow("missing key, unticked") << QByteArray() << true << false << "Archiveonlynew=0\r\n";
+        QTest::newRow("off, ticked") << QByteArray("Archiveonlynew=0\r\n") << false << true
+                                     << "Archiveonlynew=1\r\n";
+    }
+
+    void archiveOnlyNewBox()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, tickedAtStart);
+        QFETCH(bool, ticked);
+        QFETCH(QString, written);
+
+        StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n" + line);
+        auto* box = window.find<QCheckBox>(QStringLiteral("archiveOnlyNewBox"));
+        QCOMPARE(box->text(), QStringLiteral("Archive only new pictures"));
+        QCOMPARE(box->isChecked(), tickedAtStart);
+        QCOMPARE(window.core().settings().archiveOnlyNew, tickedAtStart);
+        box->setChecked(ticked);
+
+        window.click(QStringLiteral("applyArchiveButton"));
+
+        QCOMPARE(window.core().settings().archiveOnlyNew, ticked);
+        if (written.isEmpty()) {
+            QVERIFY(!window.iniText().contains(QStringLiteral("Archiveonlynew"), Qt::CaseInsensitive));
+        } else {
+            QVERIFY2(window.iniText().contains(written), qPrintable(window.iniText()));
+        }
+    }
+
     void selectArchiveDirectory_data()
     {
         QTest::addColumn<int>("answer"); // 0 cancel, 1 existing folder, 2 missing folder

@@ -28,5 +28,6 @@ DownloadResult FakeDownloader::resultFor(const DownloadRequest& request, const Q
                           .sourceUrl = request.sourceUrl,
                           .imageType = request.imageType,
                           .localFile = request.localFile,
-                          .typeFound = request.typeFound};
+                          .typeFound = request.typeFound,
+                          .picture = {}};
 }

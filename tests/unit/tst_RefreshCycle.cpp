@@ -173,7 +173,38 @@ struct ServedRig
     {
         return QDir(archiveRoot.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
+
+    qsizetype wallpaperSets() const
+    {
+        return desktop.calls.filter(QRegularExpression(QStringLiteral("^setWallpaper(Picture)?:"))).size();
+    }
+
+    // The conditions each request of the server carried, as "If-None-Match: <value>" and
+    // "If-Modified-Since: <value>" joined by "; ", or an empty text.
+    QStringList requestConditions() const
+    {
+        QStringList conditions;
+        for (const TestHttpServer::Request& request : server.requests()) {
+            QStringList carried;
+            for (const QByteArray& name : {QByteArray("If-None-Match"), QByteArray("If-Modified-Since")}) {
+                if (const QByteArray value = request.header(name); !value.isNull()) {
+                    carried.append(QString::fromLatin1(name + ": " + value));
+                }
+            }
+            conditions.append(carried.join(QStringLiteral("; ")));
+        }
+        return conditions;
+    }
 };
+
+TestHttpServer::Answer withHeader(TestHttpServer::Answer answer, const QByteArray& name,
+                                  const QByteArray& value)
+{
+    answer.headers.append({name, value});
+    return answer;
+}
+
+const TestHttpServer::Answer notModified = TestHttpServer::ok("", "HTTP/1.0 304 Not Modified");
 
 QByteArray readFile(const QString& path)
 {
@@ -452,7 +483,8 @@ private Q_SLOTS:
                                                  .sourceUrl = QStringLiteral("http://127.0.0.1/moved.gif"),
                                                  .imageType = QStringLiteral("GIF"),
                                                  .localFile = redirected,
-                                                 .typeFound = true});
+                                                 .typeFound = true,
+                                                 .picture = {}});
         };
 
         QVERIFY(rig.runCycle());
@@ -973,6 +1005,217 @@ private Q_SLOTS:
                  qPrintable(rig.logs.errorLines().first()));
         verifyNothingDeliveredAndPictureKept(rig, localFile);
         QVERIFY(rig.timer.isEnabled());
+    }
+
+    // The first cycle asks twice (to see whether the source redirects, then for the picture); each
+    // later one asks once when the server says 304, twice when it serves the picture again.
+    void unchangedPictureIsDeliveredOnce_data()
+    {
+        QTest::addColumn<QList<TestHttpServer::Answer>>("answers");
+        QTest::addColumn<QStringList>("conditions");
+        QTest::addColumn<QString>("why");
+
+        const TestHttpServer::Answer tagged =
+            withHeader(TestHttpServer::ok("radar picture"), "ETag", "\"r1\"");
+        QTest::newRow("ETag answered with 304")
+            << QList<TestHttpServer::Answer>{tagged, tagged, notModified}
+            << QStringList{"", "", "If-None-Match: \"r1\"", "If-None-Match: \"r1\""}
+            << "No new picture: the server answered HTTP/1.0 304 Not Modified";
+        const QByteArray date("Wed, 16 Dec 2026 02:30:00 GMT");
+        const TestHttpServer::Answer dated =
+            withHeader(TestHttpServer::ok("radar picture"), "Last-Modified", date);
+        QTest::newRow("Last-Modified answered with 304")
+            << QList<TestHttpServer::Answer>{dated, dated, notModified}
+            << QStringList{"", "", "If-Modified-Since: " + date, "If-Modified-Since: " + date}
+            << "No new picture: the server answered HTTP/1.0 304 Not Modified";
+        QTest::newRow("no validators, the same bytes")
+            << QList<TestHttpServer::Answer>{TestHttpServer::ok("radar picture")}
+            << QStringList{"", "", "", "", "", ""}
+            << "No new picture: the picture is the same as the last one of this source";
+    }
+
+    void unchangedPictureIsDeliveredOnce()
+    {
+        QFETCH(QList<TestHttpServer::Answer>, answers);
+        QFETCH(QStringList, conditions);
+        QFETCH(QString, why);
+        ServedRig rig;
+        rig.server.setAnswers("/radar.png", answers);
+        rig.state.selectedSources = {rig.source(QStringLiteral("Radar"), QStringLiteral("/radar.png"))};
+
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            QVERIFY(rig.runCycle());
+        }
+
+        QCOMPARE(rig.requestConditions(), conditions);
+        QCOMPARE(rig.archivedFiles().size(), 1);
+        QCOMPARE(rig.wallpaperSets(), 1);
+        QCOMPARE(rig.viewer.shownFiles.size(), 1);
+        QCOMPARE(rig.logs.statusText(), QStringLiteral("No new picture: Radar"));
+        QCOMPARE(rig.logs.statusColour(), StatusColour::Lime);
+        QVERIFY(rig.logs.errorLines().isEmpty());
+        QVERIFY2(rig.logs.activityLines().contains(why), qPrintable(rig.logs.activityLines().join('\n')));
+        QCOMPARE(readFile(rig.state.dataFolder + QStringLiteral("wallpaper.PNG")),
+                 QByteArray("radar picture"));
+        QVERIFY(rig.timer.isEnabled());
+    }
+
+    void changedPictureAfterAnUnchangedOne_data()
+    {
+        QTest::addColumn<QList<TestHttpServer::Answer>>("answers");
+
+        const auto tagged = [](const QByteArray& body, const QByteArray& tag) {
+            return withHeader(TestHttpServer::ok(body), "ETag", tag);
+        };
+        QTest::newRow("ETag") << QList<TestHttpServer::Answer>{
+            tagged("first", "\"1\""), tagged("first", "\"1\""), notModified, tagged("second", "\"2\"")};
+        QTest::newRow("no validators") << QList<TestHttpServer::Answer>{
+            TestHttpServer::ok("first"), TestHttpServer::ok("first"), TestHttpServer::ok("first"),
+            TestHttpServer::ok("first"), TestHttpServer::ok("second")};
+    }
+
+    void changedPictureAfterAnUnchangedOne()
+    {
+        QFETCH(QList<TestHttpServer::Answer>, answers);
+        ServedRig rig;
+        rig.server.setAnswers("/radar.png", answers);
+        rig.state.selectedSources = {rig.source(QStringLiteral("Radar"), QStringLiteral("/radar.png"))};
+
+        QVERIFY(rig.runCycle());
+        QVERIFY(rig.runCycle());
+        QCOMPARE(rig.logs.statusText(), QStringLiteral("No new picture: Radar"));
+        QVERIFY(rig.runCycle());
+
+        QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar"));
+        QCOMPARE(rig.wallpaperSets(), 2);
+        QCOMPARE(rig.viewer.shownFiles.size(), 2);
+        QCOMPARE(readFile(rig.state.dataFolder + QStringLiteral("wallpaper.PNG")), QByteArray("second"));
+        QVERIFY(rig.logs.errorLines().isEmpty());
+    }
+
+    // The validators outlast the program: its next run asks for a new picture only, and shows the
+    // last run's picture where that run left it, without archiving it again.
+    void restartKeepsTheLastPicture_data()
+    {
+        QTest::addColumn<QByteArray>("leftBetween");
+        QTest::addColumn<int>("shown");
+
+        QTest::newRow("the last picture is where it was") << QByteArray() << 1;
+        QTest::newRow("another source's picture replaced it") << QByteArray("another picture") << 0;
+    }
+
+    void restartKeepsTheLastPicture()
+    {
+        QFETCH(QByteArray, leftBetween);
+        QFETCH(int, shown);
+        TestHttpServer server;
+        QTemporaryDir data;
+        const TestHttpServer::Answer tagged =
+            withHeader(TestHttpServer::ok("radar picture"), "ETag", "\"r1\"");
+        server.setAnswers("/radar.png", {tagged, tagged, notModified});
+        const QString source = QStringLiteral("Radar ~ ") + server.url(QStringLiteral("/radar.png"));
+        const QString dataFolder = data.path() + QLatin1Char('/');
+        {
+            ServedRig first;
+            first.state.dataFolder = dataFolder;
+            first.state.selectedSources = {source};
+            QVERIFY(first.runCycle());
+            QCOMPARE(first.logs.statusText(), QStringLiteral("Successful processing of image: Radar"));
+        }
+        if (!leftBetween.isEmpty()) {
+            QFile local(dataFolder + QStringLiteral("wallpaper.PNG"));
+            QVERIFY(local.open(QIODevice::WriteOnly));
+            local.write(leftBetween);
+        }
+
+        ServedRig second;
+        second.state.dataFolder = dataFolder;
+        second.state.selectedSources = {source};
+        QVERIFY(second.runCycle());
+        QVERIFY(second.runCycle());
+
+        QCOMPARE(server.requests().size(), 4);
+        QCOMPARE(server.requests().at(2).header("If-None-Match"), QByteArray("\"r1\""));
+        QCOMPARE(server.requests().at(3).header("If-None-Match"), QByteArray("\"r1\""));
+        QCOMPARE(second.logs.statusText(), QStringLiteral("No new picture: Radar"));
+        QCOMPARE(second.wallpaperSets(), shown);
+        QCOMPARE(second.viewer.shownFiles.size(), shown);
+        QVERIFY(second.archivedFiles().isEmpty());
+        QVERIFY(second.logs.errorLines().isEmpty());
+    }
+
+    // A state file that a crash or a hand left odd asks without conditions for what it does not hold.
+    void stateFileRecords_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("etag");
+
+        const QByteArray address("http://127.0.0.1/radar/us.jpg");
+        QTest::newRow("the source's record") << address + "\t\"e1\"\t\tab12\n" << QByteArray("\"e1\"");
+        QTest::newRow("without a line end, after another source's")
+            << "http://127.0.0.1/other.jpg\t\"o\"\t\tcd\n" + address + "\t\"e1\"\t\tab12"
+            << QByteArray("\"e1\"");
+        QTest::newRow("a field short") << address + "\t\"e1\"\tab12\n" << QByteArray();
+        QTest::newRow("another source only")
+            << QByteArray("http://127.0.0.1/other.jpg\t\"o\"\t\tcd\n") << QByteArray();
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+
+    void stateFileRecords()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, etag);
+        Rig rig;
+        QFile state(rig.state.dataFolder + LastPictures::fileName);
+        QVERIFY(state.open(QIODevice::WriteOnly));
+        state.write(content);
+        state.close();
+
+        QVERIFY(rig.runCycle());
+
+        QCOMPARE(rig.downloader.requests.constFirst().lastPicture.etag, etag);
+    }
+
+    // A state file that cannot be written costs a fetch after a restart, nothing more: the picture is
+    // delivered, and the program still knows it for the rest of its run.
+    void unwritableStateFileKeepsTheCycle()
+    {
+        ServedRig rig;
+        const QString stateFile = rig.state.dataFolder + LastPictures::fileName;
+        QVERIFY(QDir().mkdir(stateFile));
+        rig.server.setAnswer("/radar.png", TestHttpServer::ok("radar picture"));
+        rig.state.selectedSources = {rig.source(QStringLiteral("Radar"), QStringLiteral("/radar.png"))};
+
+        QVERIFY(rig.runCycle());
+        QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar"));
+        QCOMPARE(rig.wallpaperSets(), 1);
+        QCOMPARE(rig.archivedFiles().size(), 1);
+        QCOMPARE(rig.logs.errorLines().size(), 1);
+        QVERIFY2(rig.logs.errorLines().first().contains(QStringLiteral("Unable to write to ") + stateFile),
+                 qPrintable(rig.logs.errorLines().first()));
+
+        QVERIFY(rig.runCycle());
+        QCOMPARE(rig.logs.statusText(), QStringLiteral("No new picture: Radar"));
+        QCOMPARE(rig.logs.errorLines().size(), 1);
+    }
+
+    // With the box off every cycle fetches the picture and delivers it, archiving a copy, as it always has.
+    void archivingEveryPictureAsksWithoutConditions()
+    {
+        ServedRig rig;
+        rig.settings.archiveOnlyNew = false;
+        rig.server.setAnswers("/radar.png",
+                              {withHeader(TestHttpServer::ok("radar picture"), "ETag", "\"r1\"")});
+        rig.state.selectedSources = {rig.source(QStringLiteral("Radar"), QStringLiteral("/radar.png"))};
+
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            QVERIFY(rig.runCycle());
+        }
+
+        QCOMPARE(rig.requestConditions(), QStringList(6, QString()));
+        QCOMPARE(rig.wallpaperSets(), 3);
+        QCOMPARE(rig.viewer.shownFiles.size(), 3);
+        QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar"));
     }
 
     void terminatingDuringWaitGivesUp()

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void proxyPortText();
     void roundTripKeepsTheFile_data();
     void roundTripKeepsTheFile();
+    void archiveOnlyNew_data();
+    void archiveOnlyNew();
 
 private:
     QString writeFile(const QByteArray& content);
@@ -60,6 +62,7 @@ void tst_SettingsFile::defaultsWithoutFile()
     QCOMPARE(settings.displayInWindow, OutputSwitch::Off);
     QCOMPARE(settings.displayOnDesktop, OutputSwitch::Off);
     QCOMPARE(settings.viewerKeepsEachPicturesProportions, false);
+    QCOMPARE(settings.archiveOnlyNew, true);
 }
 
 void tst_SettingsFile::valuesPassedThroughRaw()
@@ -276,6 +279,49 @@ void tst_SettingsFile::roundTripKeepsTheFile_data()
     QTest::newRow("hand-edited switches are the user's")
         << QByteArray("[Tavelin]\r\nrefresh=5\r\nImageexpand=1\r\ndisplayinfloatingwindow=yes\r\n"
                       "displayondesktop=\r\nPicturearchive=2\r\nArchivePath=\r\nviewerkeepaspect=0\r\n");
+    QTest::newRow("only new pictures off")
+        << QByteArray("[Tavelin]\r\nrefresh=300\r\nImageexpand=1\r\ndisplayinfloatingwindow=0\r\n"
+                      "displayondesktop=1\r\nPicturearchive=1\r\nArchiveonlynew=0\r\nArchivePath=/tmp/\r\n");
+    QTest::newRow("only new pictures on, as a user spelled it")
+        << QByteArray("[Tavelin]\nrefresh=300\nImageexpand=1\nARCHIVEONLYNEW = 1\ndisplayinfloatingwindow=0\n"
+                      "displayondesktop=1\nPicturearchive=1\nArchivePath=/tmp/\n");
+}
+
+// The switch is on in a file from before it: such a file is written only once the user turns it off.
+void tst_SettingsFile::archiveOnlyNew_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("readAs");
+    QTest::addColumn<bool>("applied");
+    QTest::addColumn<QByteArray>("written");
+
+    const QByteArray withoutKey("[Tavelin]\r\nPicturearchive=1\r\n");
+    QTest::newRow("missing key, left on") << withoutKey << true << true << withoutKey;
+    QTest::newRow("missing key, turned off")
+        << withoutKey << true << false << QByteArray("[Tavelin]\r\nPicturearchive=1\r\nArchiveonlynew=0\r\n");
+    QTest::newRow("off, turned on") << QByteArray("[Tavelin]\r\nArchiveonlynew=0\r\nPicturearchive=1\r\n")
+                                    << false << true
+                                    << QByteArray("[Tavelin]\r\nArchiveonlynew=1\r\nPicturearchive=1\r\n");
+    QTest::newRow("hand-edited value reads as off, turned on")
+        << QByteArray("[Tavelin]\r\nArchiveonlynew=yes\r\nPicturearchive=1\r\n") << false << true
+        << QByteArray("[Tavelin]\r\nArchiveonlynew=1\r\nPicturearchive=1\r\n");
+}
+
+void tst_SettingsFile::archiveOnlyNew()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, readAs);
+    QFETCH(bool, applied);
+    QFETCH(QByteArray, written);
+    const QString path = writeFile(content);
+    IniFile file(path);
+    QCOMPARE(SettingsFile::readSettings(file).archiveOnlyNew, readAs);
+
+    SettingsFile::writeArchiveSettings(file, OutputSwitch::On, applied, std::nullopt);
+
+    QFile result(path);
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    QCOMPARE(result.readAll(), written);
 }
 
 // What the file holds comes back byte for byte when the settings read from it are written again.
@@ -289,6 +335,8 @@ void tst_SettingsFile::roundTripKeepsTheFile()
     SettingsFile::writeSourceSettings(file, settings);
     SettingsFile::writeArchiveSettings(file, settings.archivePictures, settings.archivePath);
     SettingsFile::writeViewerSettings(file, settings.viewerKeepsEachPicturesProportions);
+    SettingsFile::writeArchiveSettings(file, settings.archivePictures, settings.archiveOnlyNew,
+                                       settings.archivePath);
 
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
