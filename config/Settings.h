@@ -38,7 +38,7 @@ struct SettingKeyInfo
 };
 
 // In the order of SettingKey.
-inline constexpr std::array<SettingKeyInfo, 11> settingKeys{{
+inline constexpr std::array<SettingKeyInfo, 12> settingKeys{{
     {SettingKey::Refresh, "Refresh", "refresh", "300"},
     {SettingKey::ProxyServer, "Proxyserver", "Proxyserver", ""},
     {SettingKey::ProxyUser, "Proxyuser", "Proxyuser", ""},
