@@ -333,10 +333,9 @@ void tst_SettingsFile::roundTripKeepsTheFile()
     const Settings settings = SettingsFile::readSettings(file);
 
     SettingsFile::writeSourceSettings(file, settings);
-    SettingsFile::writeArchiveSettings(file, settings.archivePictures, settings.archivePath);
-    SettingsFile::writeViewerSettings(file, settings.viewerKeepsEachPicturesProportions);
     SettingsFile::writeArchiveSettings(file, settings.archivePictures, settings.archiveOnlyNew,
                                        settings.archivePath);
+    SettingsFile::writeViewerSettings(file, settings.viewerKeepsEachPicturesProportions);
 
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
