@@ -61,17 +61,40 @@ foreach(size 16 22 32 48 64 128 256)
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tavelin.png)
 endforeach()
 
+# The software centres find the program by its application id: the metadata file and the menu entry
+# are both named after it.
+set(TAVELIN_APPLICATION_ID org.tavelin.Tavelin)
+
 # The menu entry carries absolute paths, which are known only once the install prefix is: it is
 # written at install time, so `cmake --install --prefix` and DESTDIR staging both get the right ones.
 install(CODE "
     set(TAVELIN_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tavelin\")
-    set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/tavelin.desktop\")
-    file(READ \"${PROJECT_SOURCE_DIR}/packaging/tavelin.desktop.in\" template)
+    set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/${TAVELIN_APPLICATION_ID}.desktop\")
+    file(READ \"${PROJECT_SOURCE_DIR}/packaging/${TAVELIN_APPLICATION_ID}.desktop.in\" template)
     string(CONFIGURE \"\${template}\" content @ONLY)
     message(STATUS \"Installing: \${entry}\")
     file(WRITE \"\${entry}\" \"\${content}\")
 ")
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/${TAVELIN_APPLICATION_ID}.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The manual page is a template that carries the program's version.
-configure_file(${PROJECT_SOURCE_DIR}/docs/tavelin.1.in ${TAVELIN_DOCUMENTS_DIR}/tavelin.1 @ONLY)
-install(FILES ${TAVELIN_DOCUMENTS_DIR}/tavelin.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Manual pages and the package's change log are installed compressed, as Debian's policy asks; gzip -n
+# keeps the file's time stamp out, so the same sources make the same package.
+set(TAVELIN_MANUAL_PAGE ${TAVELIN_DOCUMENTS_DIR}/tavelin.1)
+configure_file(${PROJECT_SOURCE_DIR}/docs/tavelin.1.in ${TAVELIN_MANUAL_PAGE} @ONLY)
+function(tavelin_install_compressed source destination)
+    get_filename_component(name ${source} NAME)
+    install(CODE "
+        set(folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}\")
+        file(MAKE_DIRECTORY \"\${folder}\")
+        message(STATUS \"Installing: \${folder}/${name}.gz\")
+        execute_process(COMMAND gzip -n -9 -c [[${source}]] OUTPUT_FILE \"\${folder}/${name}.gz\"
+            COMMAND_ERROR_IS_FATAL ANY)
+    ")
+endfunction()
+tavelin_install_compressed(${TAVELIN_MANUAL_PAGE} ${CMAKE_INSTALL_MANDIR}/man1)
+set(TAVELIN_PACKAGE_DOCS_DIR ${CMAKE_INSTALL_DATADIR}/doc/tavelin)
+tavelin_install_compressed(${PROJECT_SOURCE_DIR}/packaging/debian/changelog ${TAVELIN_PACKAGE_DOCS_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright DESTINATION ${TAVELIN_PACKAGE_DOCS_DIR})
+
+include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

@@ -6,7 +6,7 @@ tavelin_add_test(tst_Resources SOURCES unit/tst_Resources.cpp LIBRARIES tavelin_
 # The install check installs the built program and documents into a temporary prefix.
 add_dependencies(tst_Resources tavelin)
 target_compile_definitions(tst_Resources PRIVATE TAVELIN_BINARY_DIR="${PROJECT_BINARY_DIR}"
-    TAVELIN_CMAKE_COMMAND="${CMAKE_COMMAND}")
+    TAVELIN_CMAKE_COMMAND="${CMAKE_COMMAND}" TAVELIN_PROJECT_VERSION="${PROJECT_VERSION}")
 # A build without the help compiler has no compiled help to check.
 if(TARGET tavelin_documents)
     add_dependencies(tst_Resources tavelin_documents)

@@ -9,8 +9,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -207,7 +209,7 @@ private Q_SLOTS:
                 root.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/tavelin.png").arg(side))));
         }
 
-        const QString entry = root.filePath(QStringLiteral("share/applications/tavelin.desktop"));
+        const QString entry = root.filePath(QStringLiteral("share/applications/org.tavelin.Tavelin.desktop"));
         QVERIFY(QFile::exists(entry));
         QSettings desktop(entry, QSettings::IniFormat);
         desktop.beginGroup(QStringLiteral("Desktop Entry"));
@@ -227,6 +229,64 @@ private Q_SLOTS:
         QCOMPARE(contents(dataFolder.filePath(QStringLiteral("TavelinHelp.chm"))),
                  contents(QStringLiteral(TAVELIN_BINARY_DIR "/share/tavelin/TavelinHelp.chm")));
 #endif
+        // Debian's policy: manual pages and the change log compressed, the copyright beside it.
+        for (const char* file : {"share/man/man1/tavelin.1.gz", "share/doc/tavelin/changelog.gz",
+                                 "share/doc/tavelin/copyright"}) {
+            QVERIFY2(root.exists(QLatin1String(file)), file);
+        }
+        QVERIFY(
+            contents(root.filePath(QStringLiteral("share/man/man1/tavelin.1.gz"))).startsWith("\x1f\x8b"));
+    }
+
+    // The software centres show the program from its metadata, which names the menu entry it
+    // launches and the release a user gets.
+    void installDescribesTheProgramToSoftwareCentres()
+    {
+        if (QSysInfo::productType() == QLatin1String("windows")) {
+            QSKIP("The software centres' metadata is installed on Linux");
+        }
+        QTemporaryDir prefix;
+        QProcess install;
+        install.start(QStringLiteral(TAVELIN_CMAKE_COMMAND),
+                      {QStringLiteral("--install"), QStringLiteral(TAVELIN_BINARY_DIR),
+                       QStringLiteral("--prefix"), prefix.path()});
+        QVERIFY(install.waitForFinished(120000));
+        QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+
+        const QDir root(prefix.path());
+        const QString metainfo =
+            root.filePath(QStringLiteral("share/metainfo/org.tavelin.Tavelin.metainfo.xml"));
+        QVERIFY(QFile::exists(metainfo));
+        QFile file(metainfo);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString id;
+        QString launchable;
+        QString newestRelease;
+        QXmlStreamReader xml(&file);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("id") && id.isEmpty())
+                id = xml.readElementText();
+            else if (xml.name() == QLatin1String("launchable"))
+                launchable = xml.readElementText();
+            else if (xml.name() == QLatin1String("release") && newestRelease.isEmpty())
+                newestRelease = xml.attributes().value(QLatin1String("version")).toString();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(id, QStringLiteral("org.tavelin.Tavelin"));
+        QCOMPARE(launchable, id + QStringLiteral(".desktop"));
+        QVERIFY(root.exists(QStringLiteral("share/applications/") + launchable));
+        QCOMPARE(newestRelease, QStringLiteral(TAVELIN_PROJECT_VERSION));
+
+        if (QStandardPaths::findExecutable(QStringLiteral("appstreamcli")).isEmpty()) {
+            QSKIP("appstreamcli (Debian package appstream) is not installed");
+        }
+        QProcess validate;
+        validate.start(QStringLiteral("appstreamcli"),
+                       {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo});
+        QVERIFY(validate.waitForFinished(120000));
+        QVERIFY2(validate.exitCode() == 0, validate.readAllStandardOutput().constData());
     }
 };
 
