@@ -32,6 +32,15 @@ void writeOutputSwitch(IniFile& file, SettingKey key, OutputSwitch value)
     }
 }
 
+// Files from before a switch lack its key and mean its default: they stay as they are until the
+// user changes the switch.
+void writeSwitchWhereChanged(IniFile& file, SettingKey key, bool on)
+{
+    if (file.readString(section, keyText(settingKeyInfo(key).name), defaultText(key)) != switchText(on)) {
+        writeSetting(file, key, switchText(on));
+    }
+}
+
 } // namespace
 
 bool toOn(const QString& text)
@@ -114,13 +123,7 @@ void writeArchiveSettings(IniFile& file, OutputSwitch archivePictures, bool arch
                           const std::optional<QString>& archivePath)
 {
     writeOutputSwitch(file, SettingKey::ArchivePictures, archivePictures);
-    // Files from before this switch lack its key and mean its default: they stay as they are until
-    // the user turns it off.
-    const SettingKeyInfo& onlyNew = settingKeyInfo(SettingKey::ArchiveOnlyNew);
-    if (file.readString(section, keyText(onlyNew.name), defaultText(SettingKey::ArchiveOnlyNew)) !=
-        switchText(archiveOnlyNew)) {
-        writeSetting(file, SettingKey::ArchiveOnlyNew, switchText(archiveOnlyNew));
-    }
+    writeSwitchWhereChanged(file, SettingKey::ArchiveOnlyNew, archiveOnlyNew);
     if (archivePath) {
         writeSetting(file, SettingKey::ArchivePath, *archivePath);
     }
@@ -128,8 +131,8 @@ void writeArchiveSettings(IniFile& file, OutputSwitch archivePictures, bool arch
 
 void writeViewerSettings(IniFile& file, bool keepEachPicturesProportions)
 {
-    writeSetting(file, SettingKey::ViewerKeepsEachPicturesProportions,
-                 switchText(keepEachPicturesProportions));
+    writeSwitchWhereChanged(file, SettingKey::ViewerKeepsEachPicturesProportions,
+                            keepEachPicturesProportions);
 }
 
 void writeSetting(IniFile& file, SettingKey key, const QString& value)
