@@ -64,6 +64,22 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Installs the build into prefix as `cmake --install` does; empty when it succeeded, else why not.
+QByteArray installInto(const QString& prefix)
+{
+    QProcess install;
+    install.start(QStringLiteral(TAVELIN_CMAKE_COMMAND),
+                  {QStringLiteral("--install"), QStringLiteral(TAVELIN_BINARY_DIR),
+                   QStringLiteral("--prefix"), prefix});
+    if (!install.waitForFinished(120000)) {
+        return "cmake --install did not finish within 120 s";
+    }
+    if (install.exitCode() != 0) {
+        return "cmake --install failed: " + install.readAllStandardError();
+    }
+    return QByteArray();
+}
+
 } // namespace
 
 class tst_Resources : public QObject
@@ -195,12 +211,8 @@ private Q_SLOTS:
             QSKIP("The install into a prefix with a desktop menu entry is the Linux one");
         }
         QTemporaryDir prefix;
-        QProcess install;
-        install.start(QStringLiteral(TAVELIN_CMAKE_COMMAND),
-                      {QStringLiteral("--install"), QStringLiteral(TAVELIN_BINARY_DIR),
-                       QStringLiteral("--prefix"), prefix.path()});
-        QVERIFY(install.waitForFinished(120000));
-        QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+        const QByteArray installError = installInto(prefix.path());
+        QVERIFY2(installError.isEmpty(), installError.constData());
 
         const QDir root(prefix.path());
         QVERIFY(QFileInfo(root.filePath(QStringLiteral("bin/tavelin"))).isExecutable());
@@ -246,12 +258,8 @@ private Q_SLOTS:
             QSKIP("The software centres' metadata is installed on Linux");
         }
         QTemporaryDir prefix;
-        QProcess install;
-        install.start(QStringLiteral(TAVELIN_CMAKE_COMMAND),
-                      {QStringLiteral("--install"), QStringLiteral(TAVELIN_BINARY_DIR),
-                       QStringLiteral("--prefix"), prefix.path()});
-        QVERIFY(install.waitForFinished(120000));
-        QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+        const QByteArray installError = installInto(prefix.path());
+        QVERIFY2(installError.isEmpty(), installError.constData());
 
         const QDir root(prefix.path());
         const QString metainfo =
