@@ -48,7 +48,7 @@ void appendLine(QPlainTextEdit* view, const QString& text)
 
 } // namespace
 
-ActivityPage::ActivityPage(Logs& logs, QWidget* parent) : QWidget(parent)
+ActivityPage::ActivityPage(const Logs& logs, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("activityPage"));
     m_activityGroup = namedWidget<QGroupBox>(this, "activityGroup", QStringLiteral("Activity Log"));

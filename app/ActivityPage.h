@@ -11,7 +11,7 @@ class ActivityPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ActivityPage(Logs& logs, QWidget* parent = nullptr);
+    explicit ActivityPage(const Logs& logs, QWidget* parent = nullptr);
 
 private:
     QGroupBox* m_activityGroup = nullptr;

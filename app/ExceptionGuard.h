@@ -4,7 +4,7 @@
 #include <QString>
 #include <utility>
 
-// Hands a failure to the application's exception hook (the main window's reportException).
+// Hands a failure to the application's exception hook (the core's reportError).
 void reportToExceptionHook(const QString& message);
 
 // Wraps a handler so that an exception ends the handler and goes to the exception hook right there,

@@ -16,7 +16,6 @@
 #include "pacing/Pacing.h"
 #include "platform/Prompts.h"
 #include "platform/WindowStartState.h"
-#include "viewer/ViewerWindow.h"
 #include "viewer/WindowFraming.h"
 
 #include <exception>
@@ -33,8 +32,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-MainWindow::MainWindow(AppCore& core, Prompts& prompts, ShellOpen& shell, Autostart& autostart,
-                       WindowStartState& windowStart, QWidget* parent)
+MainWindow::MainWindow(AppCore& core, QWidget& viewer, Prompts& prompts, ShellOpen& shell,
+                       Autostart& autostart, WindowStartState& windowStart, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
@@ -42,13 +41,13 @@ MainWindow::MainWindow(AppCore& core, Prompts& prompts, ShellOpen& shell, Autost
 {
     setObjectName(QStringLiteral("mainWindow"));
     m_pageContext = std::make_unique<PageContext>(core, prompts, shell, autostart);
-    buildFrame();
+    buildFrame(viewer);
     buildMenus();
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::buildFrame()
+void MainWindow::buildFrame(QWidget& viewer)
 {
     setWindowTitle(QStringLiteral("Tavelin "));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tavelin-32.png")));
@@ -63,7 +62,7 @@ void MainWindow::buildFrame()
     m_pages->tabBar()->setUsesScrollButtons(false);
     m_pages->tabBar()->setExpanding(false);
 
-    Logs& logs = m_core.logs();
+    const Logs& logs = m_core.logs();
     m_sourceSelector = new SourceSelectorPage(*m_pageContext, m_pages);
     m_listEditor = new ListEditorPage(
         m_core.state(), m_sourceSelector->sourceList(), QString(),
@@ -72,7 +71,8 @@ void MainWindow::buildFrame()
          .installSelection = [this](const QStringList& selected) { m_core.installSelection(selected); },
          .restartFirstShow = [this] { m_core.restartFirstShow(); }},
         m_pages);
-    m_sourceSelector->setCollaborators({[] {}, [] {}, [this] { return m_listEditor->commitTicks(); }});
+    m_sourceSelector->setCollaborators({[&viewer] { viewer.show(); }, [&viewer] { viewer.close(); },
+                                        [this] { return m_listEditor->commitTicks(); }});
     m_pictureArchive = new PictureArchivePage(*m_pageContext, m_pages);
     m_proxySetup = new ProxySetupPage(*m_pageContext, m_pages);
     m_activity = new ActivityPage(logs, m_pages);
@@ -280,7 +280,7 @@ void MainWindow::runCloseSequence()
         try {
             m_core.clearDesktopWallpaper();
         } catch (const std::exception& exception) {
-            m_core.reportException(QString::fromUtf8(exception.what()));
+            m_core.reportError(QString::fromUtf8(exception.what()));
         }
         Pacing::processPendingEvents();
     }
@@ -316,12 +316,6 @@ void MainWindow::showStatus(const QString& text, StatusColour colour)
 void MainWindow::showVersion(const QString& versionText)
 {
     m_about->showVersion(versionText);
-}
-
-void MainWindow::attachViewer(ViewerWindow& viewer)
-{
-    m_sourceSelector->setCollaborators({[&viewer] { viewer.show(); }, [&viewer] { viewer.close(); },
-                                        [this] { return m_listEditor->commitTicks(); }});
 }
 
 void MainWindow::untickDisplayInWindow()

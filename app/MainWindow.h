@@ -21,7 +21,6 @@ class QLabel;
 class QTabWidget;
 class ShellOpen;
 class SourceSelectorPage;
-class ViewerWindow;
 class WindowStartState;
 struct PageContext;
 
@@ -32,7 +31,8 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    MainWindow(AppCore& core, Prompts& prompts, ShellOpen& shell, Autostart& autostart,
+    // Apply Settings on the Source Selector page shows and closes the viewer window.
+    MainWindow(AppCore& core, QWidget& viewer, Prompts& prompts, ShellOpen& shell, Autostart& autostart,
                WindowStartState& windowStart, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -42,8 +42,6 @@ public:
     void loadStartState();
     void fadeIn();
 
-    // The viewer window is created after the main window; Apply Settings shows and closes it.
-    void attachViewer(ViewerWindow& viewer);
     // The viewer window was closed by the user.
     void untickDisplayInWindow();
 
@@ -76,7 +74,7 @@ protected:
 private:
     // The first control of the page in front takes the keyboard.
     void focusFirstControl();
-    void buildFrame();
+    void buildFrame(QWidget& viewer);
     void buildMenus();
     void showStatus(const QString& text, StatusColour colour);
     void hideIntoTray();

@@ -5,7 +5,6 @@
 #include "app/PageControls.h"
 #include "config/Settings.h"
 #include "cycle/AppCore.h"
-#include "cycle/StatusTexts.h"
 #include "platform/Prompts.h"
 #include "platform/ShellOpen.h"
 
@@ -123,11 +122,9 @@ void PictureArchivePage::loadStartState(const Settings& settings)
     m_archiveOnlyNewBox->setChecked(settings.archiveOnlyNew);
     if (settings.archivePictures == OutputSwitch::On) {
         m_archivePicturesBox->setChecked(true);
-        m_context.core.logs().setArchiveStatus(StatusTexts::archivingTo + settings.archivePath);
     }
     if (settings.archivePictures == OutputSwitch::Off) {
         m_archiveFolderEdit->setEnabled(false);
-        m_context.core.logs().setArchiveStatus(QString());
     } else {
         m_archiveFolderEdit->setEnabled(true);
     }

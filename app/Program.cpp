@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/CreditsWindow.h"
 #include "app/ExceptionGuard.h"
 #include "app/HelpLinks.h"
 #include "app/MainWindow.h"
@@ -18,13 +19,18 @@
 
 Program::Program(ProgramServices services) : m_services(std::move(services))
 {
-    m_core = std::make_unique<AppCore>(m_services.core);
-    m_mainWindow = std::make_unique<MainWindow>(*m_core, *m_services.core.prompts, *m_services.shell,
-                                                *m_services.autostart, *m_services.windowStart);
+    m_viewer = std::make_unique<ViewerWindow>(m_logs, m_services.windowStart);
+    m_services.core.viewer = m_viewer.get();
+    m_core = std::make_unique<AppCore>(m_services.core, m_logs);
+    m_mainWindow =
+        std::make_unique<MainWindow>(*m_core, *m_viewer, *m_services.core.prompts, *m_services.shell,
+                                     *m_services.autostart, *m_services.windowStart);
     m_tray = std::make_unique<TrayIcon>(QIcon(QStringLiteral(":/icons/tavelin-32.png")));
+    m_credits = std::make_unique<CreditsWindow>();
 
     MainWindow* window = m_mainWindow.get();
     AppCore* core = m_core.get();
+    ViewerWindow* viewer = m_viewer.get();
     QObject::connect(m_tray.get(), &TrayIcon::quickSnapRequested, core, &AppCore::quickSnap);
     QObject::connect(m_tray.get(), &TrayIcon::showRequested, window, &MainWindow::showFromTray);
     QObject::connect(m_tray.get(), &TrayIcon::sendToTrayRequested, window, &MainWindow::sendToTray);
@@ -37,6 +43,17 @@ Program::Program(ProgramServices services) : m_services(std::move(services))
     QObject::connect(m_tray.get(), &TrayIcon::timeLapseRequested, window, [this] { openTimeLapse(); });
     QObject::connect(window, &MainWindow::timeLapseRequested, window, [this] { openTimeLapse(); });
     window->setTrayIconShown([tray = m_tray.get()] { return tray->isShown(); });
+    QObject::connect(window, &MainWindow::creditsRequested, m_credits.get(), &CreditsWindow::openCredits);
+
+    QObject::connect(viewer, &ViewerWindow::quickSnapRequested, core, &AppCore::quickSnap);
+    QObject::connect(viewer, &ViewerWindow::firstShowDone, core, &AppCore::firstShowDone);
+    QObject::connect(viewer, &ViewerWindow::sourceChangeShown, core, &AppCore::sourceChangeShown);
+    QObject::connect(viewer, &ViewerWindow::closedByUser, core, &AppCore::viewerClosedByUser);
+    QObject::connect(viewer, &ViewerWindow::closedByUser, window, &MainWindow::untickDisplayInWindow);
+    QObject::connect(viewer, &ViewerWindow::timeLapseRequested, window, [this] { openTimeLapse(); });
+    QObject::connect(viewer, &ViewerWindow::keepEachPicturesProportionsChosen, core, guarded([core, viewer] {
+                         core->applyViewerSettings(viewer->keepsEachPicturesProportions());
+                     }));
 }
 
 Program::~Program() = default;
@@ -59,7 +76,7 @@ void Program::runCreationSequence(WindowStart windowStart)
         if (phase == CreationPhase::ShowVersion) {
             m_services.core.prompts->message(message);
         } else {
-            m_core->reportException(message);
+            m_core->reportError(message);
         }
     }
 }
@@ -73,7 +90,7 @@ void Program::runPhase(CreationPhase phase)
     case CreationPhase::InstallExceptionHook:
         if (auto* application = qobject_cast<TavelinApplication*>(QCoreApplication::instance())) {
             application->setExceptionHook(
-                [core = m_core.get()](const QString& message) { core->reportException(message); });
+                [core = m_core.get()](const QString& message) { core->reportError(message); });
         }
         break;
     case CreationPhase::ShowTrayIcon:
@@ -91,6 +108,7 @@ void Program::runPhase(CreationPhase phase)
         break;
     case CreationPhase::ReadSettings:
         m_core->readSettingsFile();
+        m_viewer->setKeepEachPicturesProportions(m_core->settings().viewerKeepsEachPicturesProportions);
         break;
     case CreationPhase::LoadStartState:
         m_mainWindow->loadStartState();
@@ -102,29 +120,10 @@ void Program::runPhase(CreationPhase phase)
     }
 }
 
-void Program::attachViewer(ViewerWindow& viewer)
-{
-    m_core->attachViewer(viewer);
-    m_mainWindow->attachViewer(viewer);
-    QObject::connect(&viewer, &ViewerWindow::quickSnapRequested, m_core.get(), &AppCore::quickSnap);
-    QObject::connect(&viewer, &ViewerWindow::firstShowDone, m_core.get(), &AppCore::firstShowDone);
-    QObject::connect(&viewer, &ViewerWindow::sourceChangeShown, m_core.get(), &AppCore::sourceChangeShown);
-    QObject::connect(&viewer, &ViewerWindow::closedByUser, m_core.get(), &AppCore::viewerClosedByUser);
-    QObject::connect(&viewer, &ViewerWindow::closedByUser, m_mainWindow.get(),
-                     &MainWindow::untickDisplayInWindow);
-    QObject::connect(&viewer, &ViewerWindow::timeLapseRequested, m_mainWindow.get(),
-                     [this] { openTimeLapse(); });
-    viewer.setKeepEachPicturesProportions(m_core->settings().viewerKeepsEachPicturesProportions);
-    QObject::connect(&viewer, &ViewerWindow::keepEachPicturesProportionsChosen, m_core.get(),
-                     guarded([core = m_core.get(), &viewer] {
-                         core->applyViewerSettings(viewer.keepsEachPicturesProportions());
-                     }));
-}
-
 void Program::openTimeLapse()
 {
     if (!m_timeLapse) {
-        m_timeLapse = std::make_unique<TimeLapseWindow>(m_core->logs(), *m_services.core.prompts);
+        m_timeLapse = std::make_unique<TimeLapseWindow>(m_logs, *m_services.core.prompts);
     }
     m_timeLapse->openFolder(m_core->settings().archivePath, m_mainWindow.get());
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "cycle/AppCore.h"
+#include "cycle/Logs.h"
 
 #include <memory>
 
 class Autostart;
+class CreditsWindow;
 class MainWindow;
 class ShellOpen;
 class TimeLapseWindow;
@@ -14,6 +16,7 @@ class WindowStartState;
 
 // What the program needs from outside: the core's services and those only its windows use. The real
 // program passes the system's services; tests pass fakes or real components of their own choosing.
+// The core's viewer is the program's own viewer window.
 struct ProgramServices
 {
     CoreServices core;
@@ -22,8 +25,8 @@ struct ProgramServices
     WindowStartState* windowStart = nullptr;
 };
 
-// The program's core with its main window and tray icon, wired together, and the creation sequence
-// that brings them up.
+// The program's logs, core, viewer, main window, tray icon and credits, each made once and wired
+// together here, and the creation sequence that brings them up.
 class Program
 {
 public:
@@ -54,16 +57,16 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
+    Logs& logs() { return m_logs; }
     AppCore& core() { return *m_core; }
+    ViewerWindow& viewer() { return *m_viewer; }
     MainWindow& mainWindow() { return *m_mainWindow; }
     TrayIcon& tray() { return *m_tray; }
+    CreditsWindow& credits() { return *m_credits; }
     // Made on first use; null until then.
     TimeLapseWindow* timeLapseWindow() { return m_timeLapse.get(); }
 
     void runCreationSequence(WindowStart windowStart = WindowStart::Shown);
-    // The viewer window is created after the main window: from then on the cycle shows pictures in
-    // it, a double-click on it takes a Quick Snap and closing it unticks "Display in a window".
-    void attachViewer(ViewerWindow& viewer);
 
 private:
     void runPhase(CreationPhase phase);
@@ -72,8 +75,11 @@ private:
 
     ProgramServices m_services;
     WindowStart m_windowStart = WindowStart::Shown;
+    Logs m_logs;
+    std::unique_ptr<ViewerWindow> m_viewer;
     std::unique_ptr<AppCore> m_core;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<TrayIcon> m_tray;
+    std::unique_ptr<CreditsWindow> m_credits;
     std::unique_ptr<TimeLapseWindow> m_timeLapse;
 };

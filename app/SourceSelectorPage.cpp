@@ -6,7 +6,6 @@
 #include "app/SortedCheckList.h"
 #include "config/Settings.h"
 #include "cycle/AppCore.h"
-#include "cycle/Logs.h"
 #include "platform/Autostart.h"
 #include "platform/Prompts.h"
 
@@ -131,7 +130,7 @@ void SourceSelectorPage::applyStartAtLogin()
             ? autostart.enable(QCoreApplication::applicationFilePath(), QDir::currentPath())
             : autostart.disable();
     if (!result.ok()) {
-        m_context.core.logs().addErrorLine(timeStamp() + result.error);
+        m_context.core.reportError(result.error);
         m_startAtLoginBox->setChecked(autostart.isEnabled());
     }
 }

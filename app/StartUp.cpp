@@ -69,11 +69,7 @@ int runTavelin(TavelinApplication& application, const StartOptions& options)
     program.runCreationSequence(options.startMinimized ? Program::WindowStart::Minimized
                                                        : Program::WindowStart::Shown);
 
-    ViewerWindow viewer(program.core().state(), program.core().logs(), &system->windowStart());
-    program.attachViewer(viewer);
-    CreditsWindow credits;
-    QObject::connect(&mainWindow, &MainWindow::creditsRequested, &credits, &CreditsWindow::openCredits);
-    mainWindow.registerWindows({&splash, &mainWindow, &viewer, &credits});
+    mainWindow.registerWindows({&splash, &mainWindow, &program.viewer(), &program.credits()});
 
     mainWindow.setEnabled(true);
     if (options.startMinimized) {

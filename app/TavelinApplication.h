@@ -4,7 +4,7 @@
 #include <QApplication>
 
 // The application object. Every event handler runs inside notify(), so an exception that escapes a
-// handler ends up here: it goes to the installed exception hook (the main window's reportException),
+// handler ends up here: it goes to the installed exception hook (the core's reportError),
 // is never shown, and the program goes on.
 class TavelinApplication : public QApplication
 {

@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     try {
         const std::unique_ptr<SystemServices> system = createSystemServices();
         WallpaperStep wallpaper(system->desktop(), state, settings, logs);
-        ViewerWindow viewer(state, logs);
+        ViewerWindow viewer(logs);
         PictureArchive archive(state, settings, prompts, sound);
         RefreshCycle cycle(state, settings, logs, timer, downloader, wallpaper, viewer, archive);
         QElapsedTimer clock;

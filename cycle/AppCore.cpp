@@ -44,16 +44,16 @@ void forgetProxy(Settings& settings)
 
 } // namespace
 
-AppCore::AppCore(CoreServices services, QObject* parent)
-    : QObject(parent), m_services(std::move(services)), m_proxyPassword(*m_services.credentials),
-      m_refreshTimer(new RefreshTimer(this))
+AppCore::AppCore(CoreServices services, Logs& logs, QObject* parent)
+    : QObject(parent), m_services(std::move(services)), m_logs(logs),
+      m_proxyPassword(*m_services.credentials), m_refreshTimer(new RefreshTimer(this))
 {
     m_refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
     m_downloader = m_services.makeDownloader(m_logs);
     m_wallpaper = std::make_unique<WallpaperStep>(*m_services.desktop, m_state, m_settings, m_logs);
     m_archive = std::make_unique<PictureArchive>(m_state, m_settings, *m_services.prompts, *m_services.sound);
     m_cycle = std::make_unique<RefreshCycle>(m_state, m_settings, m_logs, *m_refreshTimer, *m_downloader,
-                                             *m_wallpaper, m_viewerSlot, *m_archive);
+                                             *m_wallpaper, *m_services.viewer, *m_archive);
 }
 
 AppCore::~AppCore() = default;
@@ -75,6 +75,11 @@ void AppCore::readSettingsFile()
     m_settings.proxyPassword = password.password;
     if (!password.ok()) {
         m_logs.addErrorLine(timeStamp() + password.error);
+    }
+    if (m_settings.archivePictures == OutputSwitch::On) {
+        m_logs.setArchiveStatus(StatusTexts::archivingTo + m_settings.archivePath);
+    } else if (m_settings.archivePictures == OutputSwitch::Off) {
+        m_logs.setArchiveStatus(QString());
     }
 }
 
@@ -115,11 +120,6 @@ void AppCore::decideTimer()
         m_refreshTimer->setEnabled(false);
         m_logs.setStatus(StatusTexts::noOutputChosen, StatusColour::Red);
     }
-}
-
-void AppCore::attachViewer(ViewerDisplay& viewer)
-{
-    m_viewerSlot.viewer = &viewer;
 }
 
 void AppCore::runCycle()
@@ -249,6 +249,10 @@ void AppCore::applyViewerSettings(bool keepEachPicturesProportions)
 
 void AppCore::viewerClosedByUser()
 {
+    // Apply Settings closes the viewer itself after switching the window off.
+    if (m_settings.displayInWindow == OutputSwitch::Off) {
+        return;
+    }
     m_settings.displayInWindow = OutputSwitch::Off;
     Q_EMIT settingsChanged();
 }
@@ -278,7 +282,7 @@ void AppCore::clearDesktopWallpaper()
     m_wallpaper->clearDesktopWallpaper();
 }
 
-void AppCore::reportException(const QString& message)
+void AppCore::reportError(const QString& message)
 {
     m_logs.addErrorLine(timeStamp() + message);
 }

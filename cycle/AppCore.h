@@ -31,27 +31,28 @@ struct CoreServices
     CredentialStore* credentials = nullptr;
     DesktopServiceFactory* desktop = nullptr;
     SoundPlayer* sound = nullptr;
+    ViewerDisplay* viewer = nullptr;
     std::function<std::unique_ptr<Downloader>(Logs&)> makeDownloader;
     // The user's documents folder, where the program keeps its files; the program's own folder when
     // this is empty or cannot be made.
     QString dataFolder;
 };
 
-// The program without its windows: the in-memory settings, the cycle state, the logs, the refresh
-// timer and the refresh cycle with its download worker, wallpaper step and archive. Built once at
-// start-up; the main window, the tray and the viewer are views of it: they read the settings and the
-// cycle state and change them only through the operations below, which keep the settings file, the
-// credential store and the timer in step with them.
+// The program without its windows: the in-memory settings, the cycle state, the refresh timer and
+// the refresh cycle with its download worker, wallpaper step and archive, writing to the program's
+// logs. Built once at start-up; the main window, the tray and the viewer are views of it: they read
+// the settings and the cycle state and change them only through the operations below, which keep the
+// settings file, the credential store and the timer in step with them.
 class AppCore : public QObject
 {
     Q_OBJECT
 public:
-    explicit AppCore(CoreServices services, QObject* parent = nullptr);
+    AppCore(CoreServices services, Logs& logs, QObject* parent = nullptr);
     ~AppCore() override;
 
     const Settings& settings() const { return m_settings; }
     const CycleState& state() const { return m_state; }
-    Logs& logs() { return m_logs; }
+    const Logs& logs() const { return m_logs; }
     const RefreshTimer& refreshTimer() const { return *m_refreshTimer; }
 
     // What Apply Settings on the Source Selector page stores.
@@ -74,9 +75,6 @@ public:
     void forgetUnusedProxySettings();
     // Start-up: the timer runs when at least one output is chosen.
     void decideTimer();
-
-    // The viewer window is created after the core; the cycle shows pictures in it from then on.
-    void attachViewer(ViewerDisplay& viewer);
 
     void runCycle();
     void startTimerAndRunCycle();
@@ -121,8 +119,9 @@ public:
     // Throws DesktopUnavailable when no desktop can be reached.
     void clearDesktopWallpaper();
 
-    // An exception that no handler caught: one line in the error log, never shown.
-    void reportException(const QString& message);
+    // An exception that abandoned the user's action, or a failure a window goes on from: one line in
+    // the error log, never shown.
+    void reportError(const QString& message);
 
     QString settingsFilePath() const;
 
@@ -130,16 +129,6 @@ Q_SIGNALS:
     void settingsChanged();
 
 private:
-    // Stands in for the viewer window until start-up has created it.
-    struct ViewerSlot final : ViewerDisplay
-    {
-        ViewerDisplay* viewer = nullptr;
-        bool showPicture(const CyclePicture& picture) override
-        {
-            return viewer == nullptr || viewer->showPicture(picture);
-        }
-    };
-
     void keepRefreshInRange();
     // The one place where the interval reaches the timer.
     void applyRefreshInterval();
@@ -147,8 +136,7 @@ private:
     CoreServices m_services;
     Settings m_settings;
     CycleState m_state;
-    Logs m_logs;
-    ViewerSlot m_viewerSlot;
+    Logs& m_logs;
     ProxyPassword::Keeper m_proxyPassword;
     RefreshTimer* m_refreshTimer = nullptr;
     std::unique_ptr<Downloader> m_downloader;

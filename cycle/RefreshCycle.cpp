@@ -232,7 +232,13 @@ void RefreshCycle::deliver(const std::shared_ptr<const CyclePicture>& picture)
         return;
     }
     // A viewer switched on while the picture was read shows from the next cycle.
-    if (picture && m_settings.displayInWindow == OutputSwitch::On && !m_viewer.showPicture(*picture)) {
+    if (picture && m_settings.displayInWindow == OutputSwitch::On &&
+        !m_viewer.showPicture(*picture, {.sourceLine = m_state.sourceLine,
+                                         .sourceTitle = m_state.sourceTitle,
+                                         .imageType = m_state.imageType,
+                                         .resultText = m_state.resultText,
+                                         .firstShow = m_state.firstShow,
+                                         .sourceChanged = m_state.sourceChanged})) {
         endCycle();
         return;
     }

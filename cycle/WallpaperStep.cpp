@@ -1,7 +1,6 @@
 #include "cycle/WallpaperStep.h"
 
 #include "cycle/CyclePicture.h"
-#include "pacing/Pacing.h"
 
 #include <stdexcept>
 
@@ -88,6 +87,4 @@ void WallpaperStep::clearDesktopWallpaper()
     std::unique_ptr<DesktopService> service = m_desktop.create();
     service->setWallpaper(QString());
     service->applyChanges();
-    Pacing::processPendingEvents();
-    service.reset();
 }

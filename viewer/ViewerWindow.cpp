@@ -143,10 +143,10 @@ private:
 
 } // namespace
 
-ViewerWindow::ViewerWindow(const CycleState& state, Logs& logs, WindowStartState* windowStates)
+ViewerWindow::ViewerWindow(Logs& logs, WindowStartState* windowStates)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      m_state(state), m_logs(logs), m_windowStates(windowStates)
+      m_logs(logs), m_windowStates(windowStates)
 {
     setObjectName(QStringLiteral("viewerWindow"));
     setWindowTitle(QStringLiteral("Please Wait..."));
@@ -226,23 +226,23 @@ QSizeF ViewerWindow::normalSize() const
     return {static_cast<qreal>(m_normalWidth), static_cast<qreal>(m_normalHeight)};
 }
 
-bool ViewerWindow::showPicture(const CyclePicture& picture)
+bool ViewerWindow::showPicture(const CyclePicture& picture, const PictureShowing& showing)
 {
     if (!isVisible()) {
         // The window system places a window as it maps it and can drop a move that arrives while the
         // mapping is under way, so a window that is to go to the top left is put there before it
         // appears: the window manager then puts the frame, not the client area, at that point.
-        if (m_state.firstShow) {
+        if (showing.firstShow) {
             placeAtTopLeft();
         }
         show();
     }
-    setWindowTitle(m_state.sourceLine);
+    setWindowTitle(showing.sourceLine);
     // An animated WebP (such as a saved time-lapse) plays like a GIF; a still one is a movie of one frame.
     const bool animated =
-        m_state.imageType == QLatin1String("GIF") || m_state.imageType == QLatin1String("WEBP");
+        showing.imageType == QLatin1String("GIF") || showing.imageType == QLatin1String("WEBP");
     QLabel* shownPicture = animated ? m_animation : m_stillPicture;
-    if (m_state.firstShow) {
+    if (showing.firstShow) {
         resetOptions();
         WindowFraming::waitUntilFramed(*this);
         placeAtTopLeft();
@@ -258,7 +258,7 @@ bool ViewerWindow::showPicture(const CyclePicture& picture)
         m_stillPicture->clear();
         m_stillPicture->show();
     }
-    const bool loaded = animated ? loadAnimation(picture) : loadStillPicture(picture);
+    const bool loaded = animated ? loadAnimation(picture, showing) : loadStillPicture(picture, showing);
     if (!loaded) {
         return false;
     }
@@ -266,7 +266,7 @@ bool ViewerWindow::showPicture(const CyclePicture& picture)
     repaint();
     Pacing::processPendingEvents();
 
-    if (m_state.firstShow) {
+    if (showing.firstShow) {
         Q_EMIT firstShowDone();
         shownPicture->resize(naturalSize(shownPicture));
         // The frame is known once the window manager has framed the window: the allowance read
@@ -287,7 +287,7 @@ bool ViewerWindow::showPicture(const CyclePicture& picture)
         setClientHeight(m_fitHeight - allowance.height());
         setClientWidth(m_fitWidth - allowance.width());
     }
-    if (m_state.sourceChanged) {
+    if (showing.sourceChanged) {
         Q_EMIT sourceChangeShown();
         const QSize outer = outerSize();
         if (const auto fit = aspectFit(fitSize(), outer, frameAllowance())) {
@@ -299,10 +299,10 @@ bool ViewerWindow::showPicture(const CyclePicture& picture)
     return true;
 }
 
-bool ViewerWindow::loadStillPicture(const CyclePicture& picture)
+bool ViewerWindow::loadStillPicture(const CyclePicture& picture, const PictureShowing& showing)
 {
     if (!picture.pictures.ok()) {
-        reportLoadFailure(picture.pictures.error, false);
+        reportLoadFailure(picture.pictures.error, false, showing);
         return false;
     }
     m_stillNaturalSize = picture.pictures.naturalSize;
@@ -313,15 +313,15 @@ bool ViewerWindow::loadStillPicture(const CyclePicture& picture)
     return true;
 }
 
-bool ViewerWindow::loadAnimation(const CyclePicture& firstFrame)
+bool ViewerWindow::loadAnimation(const CyclePicture& firstFrame, const PictureShowing& showing)
 {
     // The first frame, read as the still pictures are, shows that the player can play the file.
     if (!firstFrame.pictures.ok()) {
-        reportLoadFailure(firstFrame.pictures.error, true);
+        reportLoadFailure(firstFrame.pictures.error, true, showing);
         return false;
     }
     m_animationNaturalSize = firstFrame.pictures.naturalSize;
-    m_movie = std::make_unique<QMovie>(m_state.localFile);
+    m_movie = std::make_unique<QMovie>(firstFrame.file);
     QMovie* movie = m_movie.get();
     // A GIF without a loop count plays once; the viewer loops every animation. A single frame has
     // nothing to loop and would only spin.
@@ -364,12 +364,12 @@ void ViewerWindow::clearAnimation()
     m_movie.reset();
 }
 
-void ViewerWindow::reportLoadFailure(const QString& message, bool animated)
+void ViewerWindow::reportLoadFailure(const QString& message, bool animated, const PictureShowing& showing)
 {
     const QString closing = animated ? QStringLiteral("] Error loading image in window.")
                                      : QStringLiteral("] Error loading image in window. ");
-    m_logs.addErrorLine(timeStamp() + message + QLatin1Char('[') + m_state.resultText + closing);
-    m_logs.setStatus(QStringLiteral("Error loading in window image: ") + m_state.sourceTitle,
+    m_logs.addErrorLine(timeStamp() + message + QLatin1Char('[') + showing.resultText + closing);
+    m_logs.setStatus(QStringLiteral("Error loading in window image: ") + showing.sourceTitle,
                      StatusColour::Red);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cycle/CycleState.h"
 #include "cycle/Logs.h"
 #include "cycle/OutputSteps.h"
 
@@ -42,12 +41,12 @@ public:
     };
 
     // Without the window system's states, Stay On Top sets Qt's flag, which makes a new native window.
-    ViewerWindow(const CycleState& state, Logs& logs, WindowStartState* windowStates = nullptr);
+    explicit ViewerWindow(Logs& logs, WindowStartState* windowStates = nullptr);
     ~ViewerWindow() override;
 
     // The display step of the refresh cycle. On failure it writes the error line and the red status
     // and returns false; the cycle then ends and re-arms its timer.
-    bool showPicture(const CyclePicture& picture) override;
+    bool showPicture(const CyclePicture& picture, const PictureShowing& showing) override;
 
     // Handlers of the window's sizing commands, fed from window-state changes and the end-of-resize
     // detector.
@@ -105,9 +104,9 @@ private:
     void applyStayOnTop();
     void applyKeepEachPicturesProportions();
     void handleWindowCommand(WindowCommand command, QSize outerBefore, bool maximizedBefore);
-    void reportLoadFailure(const QString& message, bool animated);
-    bool loadStillPicture(const CyclePicture& picture);
-    bool loadAnimation(const CyclePicture& firstFrame);
+    void reportLoadFailure(const QString& message, bool animated, const PictureShowing& showing);
+    bool loadStillPicture(const CyclePicture& picture, const PictureShowing& showing);
+    bool loadAnimation(const CyclePicture& firstFrame, const PictureShowing& showing);
     void resetOptions();
     void setStayOnTop(bool on);
     void setAlpha(int alpha);
@@ -144,7 +143,6 @@ private:
     std::int32_t m_restoreWidth = 0;
     std::int32_t m_restoreHeight = 0;
 
-    const CycleState& m_state;
     Logs& m_logs;
     WindowStartState* m_windowStates = nullptr;
     std::function<QSize()> m_frameAllowanceSource;

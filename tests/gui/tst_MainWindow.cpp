@@ -348,8 +348,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
         // The lines arrive while another page is in front, as they do while the user works.
         const QString longLine = QStringLiteral("[12:00:00 01/01/2026] ") + QString(400, QLatin1Char('x'));
-        fixture.core().logs().addErrorLine(longLine);
-        fixture.core().logs().addActivityLine(longLine);
+        fixture.program->logs().addErrorLine(longLine);
+        fixture.program->logs().addActivityLine(longLine);
         fixture.find<QTabWidget>(QStringLiteral("pages"))->setCurrentIndex(4);
         for (const char* name : {"errorLog", "activityLog"}) {
             auto* log = fixture.find<QPlainTextEdit>(QLatin1String(name));
@@ -365,7 +365,7 @@ private Q_SLOTS:
     {
         MainWindowFixture fixture;
         fixture.create();
-        Logs& logs = fixture.core().logs();
+        Logs& logs = fixture.program->logs();
         auto* activityLog = fixture.find<QPlainTextEdit>(QStringLiteral("activityLog"));
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(activityLog);
         QVERIFY(accessible);
@@ -416,7 +416,7 @@ private Q_SLOTS:
         mainWindow.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
         const QString archiving = QStringLiteral("Pictures are being archived to: /pictures/");
-        fixture.core().logs().setArchiveStatus(archiving);
+        fixture.program->logs().setArchiveStatus(archiving);
         QCOMPARE(fixture.shownStatusBarText(), archiving);
 
         QStatusTipEvent hovered(tip);
@@ -426,7 +426,7 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(mainWindow.menuBar(), &left);
         QCOMPARE(fixture.shownStatusBarText(), archiving);
 
-        fixture.core().logs().setArchiveStatus(QString());
+        fixture.program->logs().setArchiveStatus(QString());
         QCOMPARE(fixture.shownStatusBarText(), QString());
     }
 
@@ -436,7 +436,7 @@ private Q_SLOTS:
         fixture.create();
         MainWindow& mainWindow = fixture.window();
         for (int line = 1; line <= 3602; ++line) {
-            fixture.core().logs().addErrorLine(QString::number(line));
+            fixture.program->logs().addErrorLine(QString::number(line));
         }
         auto* errorLog = mainWindow.findChild<QPlainTextEdit*>(QStringLiteral("errorLog"));
         QCOMPARE(errorLog->document()->blockCount(), 3601);

@@ -588,8 +588,7 @@ private Q_SLOTS:
     void closingTheViewerSwitchesTheWindowOff()
     {
         StartedWindow window("[Tavelin]\r\ndisplayinfloatingwindow=1\r\n");
-        ViewerWindow viewer(window.core().state(), window.core().logs());
-        window.program->attachViewer(viewer);
+        ViewerWindow& viewer = window.program->viewer();
         QSignalSpy changed(&window.core(), &AppCore::settingsChanged);
         QVERIFY(window.find<QCheckBox>(QStringLiteral("displayInWindowBox"))->isChecked());
         viewer.show();
@@ -607,8 +606,7 @@ private Q_SLOTS:
     void keepEachPicturesProportionsOutlastsARestart()
     {
         StartedWindow window("[Tavelin]\r\ndisplayinfloatingwindow=1\r\n");
-        ViewerWindow viewer(window.core().state(), window.core().logs());
-        window.program->attachViewer(viewer);
+        ViewerWindow& viewer = window.program->viewer();
         auto* keepItem = viewer.findChild<QAction*>(QStringLiteral("keepProportionsAction"));
         QVERIFY(keepItem);
         QVERIFY(!keepItem->isChecked());
@@ -621,8 +619,7 @@ private Q_SLOTS:
         QCOMPARE(window.cyclesRun(), cyclesBefore);
 
         StartedWindow restarted(window.iniText().toUtf8());
-        ViewerWindow restartedViewer(restarted.core().state(), restarted.core().logs());
-        restarted.program->attachViewer(restartedViewer);
+        ViewerWindow& restartedViewer = restarted.program->viewer();
         auto* restartedItem = restartedViewer.findChild<QAction*>(QStringLiteral("keepProportionsAction"));
         QVERIFY(restartedItem->isChecked());
         QVERIFY(restartedViewer.keepsEachPicturesProportions());
@@ -638,8 +635,7 @@ private Q_SLOTS:
     void keepEachPicturesProportionsNotWritten()
     {
         StartedWindow window("[Tavelin]\r\ndisplayinfloatingwindow=1\r\n");
-        ViewerWindow viewer(window.core().state(), window.core().logs());
-        window.program->attachViewer(viewer);
+        ViewerWindow& viewer = window.program->viewer();
         QVERIFY(QFile::remove(window.dataFolder() + QStringLiteral("Tavelin.ini")));
         QVERIFY(QDir().mkdir(window.dataFolder() + QStringLiteral("Tavelin.ini")));
 

@@ -1,5 +1,6 @@
 #include "config/Settings.h"
 #include "cycle/CyclePicture.h"
+#include "cycle/CycleState.h"
 #include "picture/PictureLoader.h"
 #include "viewer/AspectFit.h"
 #include "viewer/TimeLapseExporter.h"
@@ -97,7 +98,7 @@ void tst_ViewerWindow::init()
     m_settings = Settings();
     m_settings.displayInWindow = OutputSwitch::On;
     m_logs = std::make_unique<Logs>();
-    m_viewer = std::make_unique<ViewerWindow>(m_state, *m_logs);
+    m_viewer = std::make_unique<ViewerWindow>(*m_logs);
     // What the program's core does with the viewer's news.
     connect(m_viewer.get(), &ViewerWindow::firstShowDone, this, [this] { m_state.firstShow = false; });
     connect(m_viewer.get(), &ViewerWindow::sourceChangeShown, this,
@@ -127,7 +128,13 @@ QString tst_ViewerWindow::writePicture(const QString& type, QSize size, QColor c
 
 bool tst_ViewerWindow::showCyclePicture()
 {
-    return m_viewer->showPicture(*readCyclePicture(m_state.localFile).result());
+    return m_viewer->showPicture(*readCyclePicture(m_state.localFile).result(),
+                                 {.sourceLine = m_state.sourceLine,
+                                  .sourceTitle = m_state.sourceTitle,
+                                  .imageType = m_state.imageType,
+                                  .resultText = m_state.resultText,
+                                  .firstShow = m_state.firstShow,
+                                  .sourceChanged = m_state.sourceChanged});
 }
 
 void tst_ViewerWindow::showStill(QSize size)

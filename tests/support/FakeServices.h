@@ -72,6 +72,13 @@ public:
     int cameraPlays = 0;
 };
 
+// A viewer step where a core runs without its window: every picture counts as shown.
+class NoViewer final : public ViewerDisplay
+{
+public:
+    bool showPicture(const CyclePicture&, const PictureShowing&) override { return true; }
+};
+
 // A login start held in memory; a non-empty `failure` makes every change fail with it.
 class MemoryAutostart final : public Autostart
 {

@@ -34,8 +34,10 @@ struct CoreWithFakes
                             .credentials = &credentials,
                             .desktop = &desktop,
                             .sound = &sound,
+                            .viewer = &viewer,
                             .makeDownloader = [](Logs&) { return std::make_unique<FakeDownloader>(); },
-                            .dataFolder = dataFolder})
+                            .dataFolder = dataFolder},
+               logs)
     {
     }
 
@@ -43,6 +45,8 @@ struct CoreWithFakes
     MemoryCredentialStore credentials;
     FakeDesktopFactory desktop;
     CountingSound sound;
+    NoViewer viewer;
+    Logs logs;
     AppCore core;
 };
 

@@ -22,7 +22,7 @@ class RecordingViewer final : public ViewerDisplay
 public:
     RecordingViewer(Logs& logs, CycleState& state) : m_logs(logs), m_state(state) {}
 
-    bool showPicture(const CyclePicture& picture) override
+    bool showPicture(const CyclePicture& picture, const PictureShowing&) override
     {
         shownFiles.append(m_state.localFile);
         if (readsPicture) {

@@ -290,8 +290,8 @@ private Q_SLOTS:
         postMarker(desktop);
         step.clearDesktopWallpaper();
 
-        QCOMPARE(desktop.calls,
-                 QStringList({"create", "setWallpaper:", "applyChanges", "events", "release"}));
+        // The close sequence runs the waiting events after the step; the step itself runs none.
+        QCOMPARE(desktop.calls, QStringList({"create", "setWallpaper:", "applyChanges", "release"}));
     }
 
     void clearPassesFailureOn()
