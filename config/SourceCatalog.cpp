@@ -86,17 +86,25 @@ struct FileText
     FileEncoding encoding;
 };
 
-QByteArray readFileBytes(const QString& path)
+// A file's bytes, or why they could not be read.
+struct FileBytes
+{
+    QByteArray data;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+FileBytes readFileBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw ioError("reading", path, file.errorString());
+        return {QByteArray(), file.errorString()};
     }
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        throw ioError("reading", path, file.errorString());
+        return {QByteArray(), file.errorString()};
     }
-    return data;
+    return {std::move(data), QString()};
 }
 
 // Hands each line of the file's bytes to `handle`, split at CR LF, LF or a lone CR. A byte order
@@ -138,7 +146,11 @@ QString decodeNonAsciiLine(QByteArrayView bytes, QStringDecoder& decoder, FileEn
 // text once, however long its lines are.
 FileText readLines(const QString& path)
 {
-    const QByteArray data = readFileBytes(path);
+    const FileBytes bytes = readFileBytes(path);
+    if (!bytes.ok()) {
+        throw ioError("reading", path, bytes.error);
+    }
+    const QByteArray& data = bytes.data;
     FileText text;
     text.encoding.setByteOrderMark(data.startsWith(byteOrderMark));
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -158,13 +170,12 @@ FileEncoding encodingOf(const QString& path)
     if (!QFileInfo(path).isFile()) {
         return encoding;
     }
-    QByteArray data;
-    try {
-        data = readFileBytes(path);
-    } catch (const std::runtime_error&) {
+    const FileBytes bytes = readFileBytes(path);
+    if (!bytes.ok()) {
         // A file that cannot be read is replaced all the same; its encoding is then unknown.
         return encoding;
     }
+    const QByteArray& data = bytes.data;
     encoding.setByteOrderMark(data.startsWith(byteOrderMark));
     QStringDecoder decoder(QStringDecoder::Utf8);
     forEachLine(data, [&](QByteArrayView bytes) {
