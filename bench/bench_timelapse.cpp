@@ -2,9 +2,11 @@
 // Usage: bench_timelapse make <folder> <count>
 //        bench_timelapse export <folder> <target.webp> <frames per second> <quality>
 //        bench_timelapse replay <folder> <frames per second>
+//        bench_timelapse list <folder>
 // export prints "export_ms", "bytes" and "peak_rss_mb"; replay plays the whole series once in the
 // window (offscreen) and prints "replay_ms", "frames_shown", "worst_stall_ms" (the longest gap
-// between two ticks of a 10 ms probe timer on the window's thread) and "peak_rss_mb".
+// between two ticks of a 10 ms probe timer on the window's thread) and "peak_rss_mb"; list and
+// replay first print "listing_ms" and "listing_worst_stall_ms" for opening the window on the folder.
 
 #include "cycle/Logs.h"
 #include "platform/Prompts.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
@@ -105,21 +108,62 @@ int runExport(const QString& folder, const QString& target, int framesPerSecond,
     return 0;
 }
 
+// Opens the window on the folder, as the menu item does, and prints how long the titles took to show
+// and the worst stall of the user interface meanwhile.
+void openAndList(TimeLapseWindow& window, const QString& folder)
+{
+    QElapsedTimer sinceTick;
+    qint64 worstStall = 0;
+    QTimer probe;
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, [&] { worstStall = qMax(worstStall, sinceTick.restart()); });
+    QElapsedTimer listing;
+    listing.start();
+    sinceTick.start();
+    probe.start();
+    window.openFolder(folder);
+    QEventLoop listed;
+    QTimer listedPoll;
+    listedPoll.setInterval(1);
+    QObject::connect(&listedPoll, &QTimer::timeout, [&] {
+        if (!window.isReadingArchive()) {
+            listed.quit();
+        }
+    });
+    listedPoll.start();
+    listed.exec();
+    worstStall = qMax(worstStall, sinceTick.elapsed());
+    std::printf("listing_ms %lld\nlisting_worst_stall_ms %lld\n", listing.elapsed(), worstStall);
+}
+
+int runListing(const QString& folder)
+{
+    Logs logs;
+    NoPrompts prompts;
+    TimeLapseWindow window(logs, prompts);
+    window.resize(800, 700);
+    openAndList(window, folder);
+    std::printf("titles_pictures %lld\npeak_rss_mb %ld\n", window.selection().size(),
+                peakResidentMegabytes());
+    return 0;
+}
+
 int runReplay(const QString& folder, int framesPerSecond)
 {
     Logs logs;
     NoPrompts prompts;
     TimeLapseWindow window(logs, prompts);
     window.resize(800, 700);
-    window.openFolder(folder);
-    window.findChild<QSpinBox*>(QStringLiteral("speedBox"))->setValue(framesPerSecond);
-    window.findChild<QCheckBox*>(QStringLiteral("loopBox"))->setChecked(false);
+    openAndList(window, folder);
 
     QElapsedTimer sinceTick;
     qint64 worstStall = 0;
     QTimer probe;
     probe.setInterval(10);
     QObject::connect(&probe, &QTimer::timeout, [&] { worstStall = qMax(worstStall, sinceTick.restart()); });
+
+    window.findChild<QSpinBox*>(QStringLiteral("speedBox"))->setValue(framesPerSecond);
+    window.findChild<QCheckBox*>(QStringLiteral("loopBox"))->setChecked(false);
     QElapsedTimer clock;
     int shown = 0;
     int lastPosition = -1;
@@ -163,12 +207,16 @@ int main(int argc, char** argv)
         if (arguments.size() == 4 && arguments[1] == QLatin1String("replay")) {
             return runReplay(arguments[2], arguments[3].toInt());
         }
+        if (arguments.size() == 3 && arguments[1] == QLatin1String("list")) {
+            return runListing(arguments[2]);
+        }
     } catch (const std::exception& exception) {
         std::fprintf(stderr, "%s\n", exception.what());
         return 1;
     }
     std::fprintf(stderr, "usage: bench_timelapse make <folder> <count>\n"
                          "       bench_timelapse export <folder> <target.webp> <fps> <quality>\n"
-                         "       bench_timelapse replay <folder> <fps>\n");
+                         "       bench_timelapse replay <folder> <fps>\n"
+                         "       bench_timelapse list <folder>\n");
     return 2;
 }

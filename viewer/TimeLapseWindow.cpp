@@ -19,10 +19,12 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPromise>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
+#include <QThreadPool>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -140,6 +142,8 @@ TimeLapseWindow::TimeLapseWindow(Logs& logs, Prompts& prompts)
 
     m_decoder.moveToThread(&m_decoderThread);
     connect(&m_decoder, &FrameDecoder::decoded, this, &TimeLapseWindow::frameDecoded);
+    connect(&m_archiveListing, &QFutureWatcher<ArchiveIndex>::finished, this,
+            [this] { showArchive(m_archiveListing.result()); });
     m_decoderThread.setObjectName(QStringLiteral("timeLapseDecoder"));
     m_decoderThread.start();
 
@@ -294,6 +298,9 @@ void TimeLapseWindow::openFolder(const QString& folder, const QWidget* parent)
     rescan();
     if (!m_placed) {
         m_placed = true;
+        // The window is sized before its titles arrive: the list takes the most room it can need, and
+        // a shorter list later gives the rest to the picture.
+        fitTitleListToRows(TitleRowsShown);
         adjustSize();
         WindowFraming::placeInsideWorkArea(*this, parent);
         show();
@@ -310,9 +317,24 @@ void TimeLapseWindow::openFolder(const QString& folder, const QWidget* parent)
 
 void TimeLapseWindow::rescan()
 {
+    m_readingArchive = true;
+    m_status->setLine(QStringLiteral("Reading the archive folder\u2026"));
+    auto promise = std::make_shared<QPromise<ArchiveIndex>>();
+    m_archiveListing.setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, folder = m_folder] {
+        promise->addResult(folder.isEmpty() || !QDir(folder).exists() ? ArchiveIndex()
+                                                                      : ArchiveIndex::scan(folder));
+        promise->finish();
+    });
+}
+
+void TimeLapseWindow::showArchive(const ArchiveIndex& index)
+{
+    m_readingArchive = false;
     const QString previous = currentTitle();
     m_skipped.clear();
-    m_index = m_folder.isEmpty() || !QDir(m_folder).exists() ? ArchiveIndex() : ArchiveIndex::scan(m_folder);
+    m_index = index;
     const QSignalBlocker blocker(m_titleList);
     m_titleList->clear();
     QTreeWidgetItem* current = nullptr;
@@ -326,7 +348,10 @@ void TimeLapseWindow::rescan()
         }
     }
     m_titleList->setCurrentItem(current);
-    fitTitleListToRows();
+    fitTitleListToRows(m_titleList->topLevelItemCount());
+    // The room the list gives up goes to the picture now, not at the next turn of the event loop, so
+    // the picture is read for its final size.
+    layout()->activate();
     if (current == nullptr) {
         m_status->setLine(m_folder.isEmpty() || !QDir(m_folder).exists()
                               ? QStringLiteral("Choose a valid Picture Archive Directory first.")
@@ -337,9 +362,9 @@ void TimeLapseWindow::rescan()
     selectRange();
 }
 
-void TimeLapseWindow::fitTitleListToRows()
+void TimeLapseWindow::fitTitleListToRows(int titles)
 {
-    const int rows = qBound(1, m_titleList->topLevelItemCount(), TitleRowsShown);
+    const int rows = qBound(1, titles, TitleRowsShown);
     const int rowHeight = m_titleList->topLevelItemCount() > 0 ? m_titleList->sizeHintForRow(0)
                                                                : m_titleList->fontMetrics().height();
     m_titleList->setFixedHeight(m_titleList->header()->sizeHint().height() + rows * rowHeight +

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -100,7 +101,11 @@ public:
 
     // Lists the folder's titles again and brings the window forward. The first opening comes up whole
     // inside the work area, centred on the window it was opened from (parent; none: the work area).
+    // The folder is read on a worker thread: an archive of many thousand pictures takes a while to
+    // list, and the window answers meanwhile.
     void openFolder(const QString& folder, const QWidget* parent = nullptr);
+    // Until the folder's listing has arrived, the window shows the one before (or none).
+    bool isReadingArchive() const { return m_readingArchive; }
 
     bool isPlaying() const { return m_playTimer.isActive(); }
     int position() const { return m_position; }
@@ -113,6 +118,7 @@ protected:
 private:
     void buildControls();
     void rescan();
+    void showArchive(const ArchiveIndex& index);
     void selectRange();
     void setPosition(int position);
     void goTo(int position);
@@ -121,7 +127,7 @@ private:
     void showCurrentFrame();
     void noteSkipped(const SkippedPicture& picture);
     void showSkipped();
-    void fitTitleListToRows();
+    void fitTitleListToRows(int titles);
     void togglePlaying();
     void setPlaying(bool playing);
     void playNextFrame();
@@ -143,6 +149,9 @@ private:
     QString m_folder;
     bool m_placed = false;
     ArchiveIndex m_index;
+    // A new listing replaces the watched future, so a late answer of an earlier one is never shown.
+    QFutureWatcher<ArchiveIndex> m_archiveListing;
+    bool m_readingArchive = false;
     QList<ArchivePicture> m_selection;
     int m_position = -1;
     quint64 m_generation = 0;

@@ -45,6 +45,9 @@ struct RadarWindow
     explicit RadarWindow(const TimeLapseArchive& archive) : window(logs, prompts)
     {
         window.openFolder(archive.path());
+        if (!QTest::qWaitFor([this] { return !window.isReadingArchive(); }, 60000)) {
+            qFatal("the archive folder was never listed");
+        }
         titles = window.findChild<QTreeWidget*>(QStringLiteral("titleList"));
         picture = window.findChild<PictureArea*>(QStringLiteral("timeLapsePicture"));
         moment = window.findChild<QLabel*>(QStringLiteral("momentLabel"));
@@ -76,6 +79,7 @@ private Q_SLOTS:
         window.resize(640, 560);
         window.openFolder(archive.path());
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isReadingArchive(), 60000);
 
         auto* titles = window.findChild<QTreeWidget*>(QStringLiteral("titleList"));
         QCOMPARE(titles->topLevelItemCount(), 2);
@@ -341,6 +345,7 @@ private Q_SLOTS:
         FakePrompts prompts;
         TimeLapseWindow window(logs, prompts);
         window.openFolder(QStringLiteral("/nonexistent/archive"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isReadingArchive(), 60000);
         QCOMPARE(window.findChild<QTreeWidget*>(QStringLiteral("titleList"))->topLevelItemCount(), 0);
         QVERIFY(window.selection().isEmpty());
         QTest::keyClick(&window, Qt::Key_Space);

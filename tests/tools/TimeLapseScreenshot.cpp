@@ -26,6 +26,10 @@ int main(int argc, char* argv[])
     TimeLapseWindow window(logs, prompts);
     window.resize(560, 520);
     window.openFolder(archive.path());
+    if (!QTest::qWaitFor([&window] { return !window.isReadingArchive(); }, 60000)) {
+        std::fprintf(stderr, "the archive folder was never listed\n");
+        return 1;
+    }
     auto* titles = window.findChild<QTreeWidget*>(QStringLiteral("titleList"));
     titles->setCurrentItem(titles->topLevelItem(1));
     for (int step = 0; step < 6; ++step) {
