@@ -143,7 +143,7 @@ int runListing(const QString& folder)
     TimeLapseWindow window(logs, prompts);
     window.resize(800, 700);
     openAndList(window, folder);
-    std::printf("titles_pictures %lld\npeak_rss_mb %ld\n", window.selection().size(),
+    std::printf("pictures_selected %lld\npeak_rss_mb %ld\n", window.selection().size(),
                 peakResidentMegabytes());
     return 0;
 }
