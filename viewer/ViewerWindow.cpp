@@ -366,9 +366,10 @@ void ViewerWindow::clearAnimation()
 
 void ViewerWindow::reportLoadFailure(const QString& message, bool animated)
 {
-    const QString closing = animated ? QStringLiteral("] Error loading image in window.")
-                                     : QStringLiteral("] Error loading image in window. ");
-    m_logs.addErrorLine(timeStamp() + message + QLatin1Char('[') + m_state.resultText + closing);
+    const QString closing = animated ? QStringLiteral(" Error loading image in window.")
+                                     : QStringLiteral(" Error loading image in window. ");
+    m_logs.addErrorLine(sourceErrorStart(m_state.sourceTitle) +
+                        messageAndAnswer(message, m_state.resultText) + closing);
     m_logs.setStatus(QStringLiteral("Error loading in window image: ") + m_state.sourceTitle,
                      StatusColour::Red);
 }
