@@ -27,9 +27,9 @@ bool isWebAddress(const QString& address)
 }
 
 // Why the second answer cannot replace the picture on show, or an empty text when it can. Only an
-// answer the refresh cycle counts as a success may do so; any other would leave the desktop, the
-// viewer and the archive an empty file or a page that is no picture, while the cycle reports failure.
-QString whyNoPicture(const HttpClient& client)
+// answer the refresh cycle counts as a success may do so, and only with a picture in it; any other
+// would leave the desktop, the viewer and the archive an empty file or a page that is no picture.
+QString whyNoPicture(const HttpClient& client, const QString& title)
 {
     const long code = client.responseCode();
     if (code >= 300 && code <= 399) {
@@ -43,6 +43,9 @@ QString whyNoPicture(const HttpClient& client)
     }
     if (client.bodyBytes() == 0) {
         return QStringLiteral("The answer is empty");
+    }
+    if (!isPicture(client.bodyHead())) {
+        return notAPicture(title, client.contentType(), client.bodyBytes());
     }
     return QString();
 }
@@ -109,7 +112,7 @@ void DownloadJob::run()
         client->setAbortFlag(&m_aborted);
     } catch (const std::exception& failure) {
         send(MessageKind::ErrorLine,
-             timeStamp() + messageOf(failure) + QStringLiteral(" Error creating http object."));
+             sourceErrorStart(title) + messageOf(failure) + QStringLiteral(" Error creating http object."));
         send(MessageKind::Status, QStringLiteral("Error creating http object: ") + title, StatusColour::Red);
         finish(DownloadOutcome::Failed);
         return;
@@ -126,8 +129,9 @@ void DownloadJob::run()
                              m_request.proxyPassword);
         } catch (const std::exception& failure) {
             m_result.resultText = client->responseText();
-            send(MessageKind::ErrorLine, timeStamp() + messageOf(failure) + QLatin1Char('[') +
-                                             m_result.resultText + QStringLiteral("]  Error connecting!"));
+            send(MessageKind::ErrorLine, sourceErrorStart(title) +
+                                             messageAndAnswer(messageOf(failure), m_result.resultText) +
+                                             QStringLiteral("  Error connecting!"));
             send(MessageKind::Status, QStringLiteral("Error connecting!"), StatusColour::Red);
             client.reset();
             finish(DownloadOutcome::Failed);
@@ -162,9 +166,9 @@ void DownloadJob::run()
     QSaveFile file(m_result.localFile);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         m_result.resultText = client->responseText();
-        send(MessageKind::ErrorLine, timeStamp() + file.errorString() + QLatin1Char('[') +
-                                         m_result.resultText +
-                                         QStringLiteral("] Error creating  file stream."));
+        send(MessageKind::ErrorLine, sourceErrorStart(title) +
+                                         messageAndAnswer(file.errorString(), m_result.resultText) +
+                                         QStringLiteral(" Error creating  file stream."));
         send(MessageKind::Status, QStringLiteral("Error creating file stream: ") + title, StatusColour::Red);
         client.reset();
         finish(DownloadOutcome::Failed);
@@ -188,7 +192,7 @@ void DownloadJob::run()
         finish(DownloadOutcome::Unchanged);
         return;
     }
-    if (const QString problem = whyNoPicture(*client); !problem.isEmpty()) {
+    if (const QString problem = whyNoPicture(*client, title); !problem.isEmpty()) {
         file.cancelWriting();
         failRequest(problem, *client);
         client.reset();
@@ -256,8 +260,9 @@ void DownloadJob::reportUnchanged(const QString& why, const HttpClient& client)
 void DownloadJob::failRequest(const QString& problem, const HttpClient& client)
 {
     m_result.resultText = client.responseText();
-    send(MessageKind::ErrorLine, timeStamp() + problem + QLatin1Char('[') + m_result.resultText +
-                                     QStringLiteral("]  Error requesting image."));
+    send(MessageKind::ErrorLine, sourceErrorStart(m_request.sourceTitle) +
+                                     messageAndAnswer(problem, m_result.resultText) +
+                                     QStringLiteral("  Error requesting image."));
     send(MessageKind::Status, StatusTexts::errorRequestingImage + m_request.sourceTitle, StatusColour::Red);
     send(MessageKind::ActivityLine, QStringLiteral("Response-Text: ") + m_result.resultText);
 }

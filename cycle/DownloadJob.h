@@ -15,7 +15,7 @@ void deliverMessage(Logs& logs, const WorkerMessage& message);
 
 // One download: fetches the request's picture into its local file (a first GET only to see whether
 // the source redirects, one 302 followed, a second GET into a file beside it that replaces it only
-// when it is a complete "200 OK" answer with a body that differs from the source's last picture; a
+// when it is a complete "200 OK" answer whose body is a picture that differs from the source's last one; a
 // "304 Not Modified" or the same bytes leave it unchanged; any other answer fails the download) and reports
 // each step through the message channel. Works on its own copy of the request and writes its own result
 // record; the outcome is set last, so the result is complete once it is no longer Pending.

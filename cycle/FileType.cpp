@@ -1,5 +1,11 @@
 #include "cycle/FileType.h"
 
+#include "picture/PcxReader.h"
+
+#include <algorithm>
+#include <QBuffer>
+#include <QImageReader>
+#include <QLocale>
 #include <QStringList>
 
 namespace {
@@ -36,4 +42,22 @@ QString sanitiseTitle(const QString& description)
         title.replace(character, QLatin1Char('-'));
     }
     return title;
+}
+
+bool isPicture(const QByteArray& head)
+{
+    QByteArray bytes = head.first(std::min(head.size(), pictureHeadBytes));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return !QImageReader::imageFormat(&buffer).isEmpty() || PcxReader::readsHeader(bytes);
+}
+
+QString notAPicture(const QString& title, const QByteArray& contentType, qint64 bytes)
+{
+    // The program's texts are English, so are its numbers, whatever the user's region.
+    const QString size = bytes == 1 ? QStringLiteral("1 byte")
+                                    : QLocale(QLocale::English).toString(bytes) + QStringLiteral(" bytes");
+    const QString type =
+        contentType.isEmpty() ? QStringLiteral("no Content-Type") : QString::fromUtf8(contentType);
+    return QStringLiteral("The answer from %1 is not a picture (%2, %3)").arg(title, type, size);
 }

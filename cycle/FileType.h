@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -13,3 +14,16 @@ QStringList fileTypes();
 
 // The description made safe for a file name: / \ : * ? " < > | ~ each become "-".
 QString sanitiseTitle(const QString& description);
+
+// How many of an answer's first bytes isPicture looks at.
+constexpr qsizetype pictureHeadBytes = 1024;
+
+// Whether an answer's body is a picture, told by its first bytes (up to pictureHeadBytes) the way the
+// picture readers tell their formats apart: Qt's readers, and ours for PCX. Neither the address nor
+// the Content-Type decides it: web cameras often send pictures under the wrong type, while a page
+// served in place of a picture (a login or an error page) begins with text.
+bool isPicture(const QByteArray& head);
+
+// "The answer from <title> is not a picture (<Content-Type>, <size>)", the size in bytes with its
+// thousands grouped ("1,234 bytes").
+QString notAPicture(const QString& title, const QByteArray& contentType, qint64 bytes);

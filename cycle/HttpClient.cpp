@@ -1,5 +1,6 @@
 #include "cycle/HttpClient.h"
 
+#include "cycle/FileType.h"
 #include "platform/Version.h"
 #include "platform/WipingAllocator.h"
 
@@ -13,6 +14,8 @@ namespace {
 
 // How long one wait for network activity lasts before the abort flag is looked at again.
 constexpr int abortPollMilliseconds = 100;
+
+constexpr long proxyAuthenticationRequired = 407;
 
 void ensureCurlInitialised()
 {
@@ -131,6 +134,8 @@ void HttpClient::setProxy(const QString& server, long port, const QString& user,
     check(curl_easy_setopt(easy, CURLOPT_PROXY, server.toUtf8().constData()));
     check(curl_easy_setopt(easy, CURLOPT_PROXYPORT, port));
     check(curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)));
+    m_proxyAddress = server + QLatin1Char(':') + QString::number(port);
+    m_proxyCredentials = !user.isEmpty() || !password.isEmpty();
     // Without a user name and password there is nothing to authenticate with: the proxy then
     // answers as to any anonymous client.
     if (user.isEmpty() && password.isEmpty()) {
@@ -179,6 +184,8 @@ void HttpClient::clearProxy()
 {
     // The empty text also keeps libcurl from taking a proxy from http_proxy and its kin.
     check(curl_easy_setopt(static_cast<CURL*>(m_easy), CURLOPT_PROXY, ""));
+    m_proxyAddress.clear();
+    m_proxyCredentials = false;
 }
 
 qint64 HttpClient::get(const QString& address)
@@ -217,6 +224,8 @@ void HttpClient::perform(const QString& address)
     m_location.clear();
     m_etag.clear();
     m_lastModified.clear();
+    m_contentType.clear();
+    m_bodyHead.clear();
     m_bodyHash.reset();
     m_bodyBytes = 0;
     m_receivedBytes = 0;
@@ -282,11 +291,37 @@ void HttpClient::perform(const QString& address)
         if (result == CURLE_OUT_OF_MEMORY && !m_headerComplete) {
             throw HttpError("The answer's header is too large");
         }
-        throw HttpError(m_errorBuffer[0] != '\0' ? m_errorBuffer : curl_easy_strerror(result));
+        const QString message =
+            QString::fromUtf8(m_errorBuffer[0] != '\0' ? m_errorBuffer : curl_easy_strerror(result));
+        // An https request's tunnel is refused before any answer of the source's own.
+        long tunnelCode = 0;
+        curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &tunnelCode);
+        if (!m_proxyAddress.isEmpty() && tunnelCode == proxyAuthenticationRequired) {
+            throw HttpError(proxyRefusal().toStdString());
+        }
+        // A tunnel's answer means the proxy was reached; without one, a connection that failed was
+        // the proxy's.
+        if (!m_proxyAddress.isEmpty() && tunnelCode == 0 &&
+            (result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_PROXY)) {
+            throw HttpError(QStringLiteral("Cannot connect to the proxy %1: %2")
+                                .arg(m_proxyAddress, message)
+                                .toStdString());
+        }
+        throw HttpError(message.toStdString());
     }
     if (!answerIsUsable()) {
+        if (!m_proxyAddress.isEmpty() && responseCode() == proxyAuthenticationRequired) {
+            throw HttpError(proxyRefusal().toStdString());
+        }
         throw HttpError(m_responseText.toStdString());
     }
+}
+
+QString HttpClient::proxyRefusal() const
+{
+    return m_proxyCredentials
+               ? QStringLiteral("The proxy %1 did not accept the user name and password").arg(m_proxyAddress)
+               : QStringLiteral("The proxy %1 asks for a user name and password").arg(m_proxyAddress);
 }
 
 QString HttpClient::limitExceeded(qint64 elapsedMilliseconds) const
@@ -320,11 +355,14 @@ size_t HttpClient::receiveHeader(char* data, size_t size, size_t count, void* cl
         self->m_location.clear();
         self->m_etag.clear();
         self->m_lastModified.clear();
+        self->m_contentType.clear();
         self->m_headerComplete = false;
     } else if (line == "\r\n" || line == "\n") {
         self->m_headerComplete = true;
     } else if (line.size() > 9 && line.first(9).compare("location:", Qt::CaseInsensitive) == 0) {
         self->m_location = withoutLineEnd(data + 9, length - 9);
+    } else if (line.size() > 13 && line.first(13).compare("content-type:", Qt::CaseInsensitive) == 0) {
+        self->m_contentType = line.sliced(13).trimmed();
     } else if (line.size() > 5 && line.first(5).compare("etag:", Qt::CaseInsensitive) == 0) {
         self->m_etag = line.sliced(5).trimmed();
     } else if (line.size() > 14 && line.first(14).compare("last-modified:", Qt::CaseInsensitive) == 0) {
@@ -365,6 +403,10 @@ size_t HttpClient::receiveBody(char* data, size_t size, size_t count, void* clie
             return 0;
         }
         self->m_bodyHash.addData(QByteArrayView(data, static_cast<qsizetype>(length)));
+    }
+    if (self->m_bodyHead.size() < pictureHeadBytes) {
+        self->m_bodyHead.append(
+            data, std::min(static_cast<qsizetype>(length), pictureHeadBytes - self->m_bodyHead.size()));
     }
     self->m_bodyBytes += static_cast<qint64>(length);
     self->m_receivedBytes += static_cast<qint64>(length);

@@ -10,7 +10,9 @@ class QFileDevice;
 
 // A request that failed: no answer (connection refused, dropped, too slow, over its time limit,
 // aborted), a body that could not be written, or an answer whose status is neither 2xx nor 3xx.
-// what() describes it, for an answer its status line.
+// what() describes it, for an answer its status line. Where the proxy could not be reached or
+// answered 407, what() says so and names it ("host:port"), so that it does not read like a dead
+// source.
 class HttpError : public std::runtime_error
 {
 public:
@@ -90,6 +92,10 @@ public:
     QString resolvedLocation() const;
     // Body bytes of the last request received so far.
     qint64 bodyBytes() const { return m_bodyBytes; }
+    // The Content-Type header of the last answer, trimmed, or empty.
+    QByteArray contentType() const { return m_contentType; }
+    // The first body bytes of the last request (at most pictureHeadBytes), whatever its status.
+    QByteArray bodyHead() const { return m_bodyHead; }
     // The ETag and Last-Modified headers of the last answer exactly as sent, or empty.
     QByteArray etag() const { return m_etag; }
     QByteArray lastModified() const { return m_lastModified; }
@@ -103,6 +109,8 @@ private:
     // The last answer's status is 2xx or 3xx. The body of any other answer (an error page) is
     // counted but never written to the file.
     bool answerIsUsable() const;
+    // Why the proxy turned the request away with 407.
+    QString proxyRefusal() const;
 
     static size_t receiveHeader(char* data, size_t size, size_t count, void* client);
     static size_t receiveBody(char* data, size_t size, size_t count, void* client);
@@ -117,6 +125,11 @@ private:
     QString m_location;
     QByteArray m_etag;
     QByteArray m_lastModified;
+    QByteArray m_contentType;
+    QByteArray m_bodyHead;
+    // "host:port" while requests go through a proxy, else empty.
+    QString m_proxyAddress;
+    bool m_proxyCredentials = false;
     // Hashed as it is written, so that the picture is not read again to tell whether it is new.
     QCryptographicHash m_bodyHash{QCryptographicHash::Sha256};
     void* m_conditionHeaders = nullptr;

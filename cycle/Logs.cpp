@@ -27,6 +27,20 @@ QString timeStamp()
     return QLatin1Char('[') + time + QLatin1Char(' ') + date + QStringLiteral("] ");
 }
 
+QString sourceErrorStart(const QString& sourceTitle)
+{
+    return sourceTitle.isEmpty() ? timeStamp() : timeStamp() + sourceTitle + QStringLiteral(": ");
+}
+
+QString messageAndAnswer(const QString& message, const QString& statusLine)
+{
+    if (statusLine.isEmpty()) {
+        return message;
+    }
+    const QString answer = QLatin1Char('[') + statusLine + QLatin1Char(']');
+    return message == statusLine ? answer : message + answer;
+}
+
 Logs::Logs(QObject* parent) : QObject(parent) {}
 
 void Logs::setStatus(const QString& text, StatusColour colour)

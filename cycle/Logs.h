@@ -18,6 +18,15 @@ QColor statusColourValue(StatusColour colour);
 // "[" + time in the user's long time format + " " + date in the user's short date format + "] ".
 QString timeStamp();
 
+// What opens an error line about a source: the time stamp and, where the source has a title, the
+// title and ": ", so that the lines of several failing sources tell them apart.
+QString sourceErrorStart(const QString& sourceTitle);
+
+// The message and the source's status line as an error line about a source carries them: message +
+// "[" + status line + "]", each written once. A message that is the status line itself is left
+// out, and without a status line (no answer came) there are no brackets.
+QString messageAndAnswer(const QString& message, const QString& statusLine);
+
 // The four report outputs of the main window: activity log, error log, status panel and status bar.
 // Held here without widgets; the main window's controls show it through the signals.
 class Logs : public QObject

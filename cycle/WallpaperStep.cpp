@@ -68,8 +68,9 @@ WallpaperStep::Result WallpaperStep::setDesktopWallpaper(const CyclePicture* pic
 
 WallpaperStep::Result WallpaperStep::reportFailure(const std::exception& error)
 {
-    m_logs.addErrorLine(timeStamp() + QString::fromUtf8(error.what()) + QLatin1Char('[') +
-                        m_state.resultText + QStringLiteral("] Error setting desktop image."));
+    m_logs.addErrorLine(sourceErrorStart(m_state.sourceTitle) +
+                        messageAndAnswer(QString::fromUtf8(error.what()), m_state.resultText) +
+                        QStringLiteral(" Error setting desktop image."));
     // A desktop without a wallpaper service stays without one: the user is told so plainly rather
     // than left to guess at a failure that repeats every cycle, and the viewer and the archive go
     // on as they do with the desktop switched off.

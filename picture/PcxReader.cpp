@@ -242,6 +242,14 @@ void convertLine(Layout layout, const std::vector<uchar>& line, qsizetype bytesP
 
 } // namespace
 
+bool PcxReader::readsHeader(const QByteArray& data)
+{
+    PcxHeader header;
+    Layout layout = Layout::Paletted;
+    QString error;
+    return parseHeader(data, &header, error) && layoutOf(header, &layout, error);
+}
+
 LoadedPicture PcxReader::read(const QByteArray& data)
 {
     PcxHeader header;

@@ -16,4 +16,6 @@ public:
     // The decoded picture, or a null image and the message that says why.
     static LoadedPicture read(const QByteArray& data);
     static LoadedPicture readFile(const QString& path);
+    // Whether the data begins with a header of a picture this reader decodes (128 bytes are enough).
+    static bool readsHeader(const QByteArray& data);
 };

@@ -366,9 +366,10 @@ void ViewerWindow::clearAnimation()
 
 void ViewerWindow::reportLoadFailure(const QString& message, bool animated, const PictureShowing& showing)
 {
-    const QString closing = animated ? QStringLiteral("] Error loading image in window.")
-                                     : QStringLiteral("] Error loading image in window. ");
-    m_logs.addErrorLine(timeStamp() + message + QLatin1Char('[') + showing.resultText + closing);
+    const QString closing = animated ? QStringLiteral(" Error loading image in window.")
+                                     : QStringLiteral(" Error loading image in window. ");
+    m_logs.addErrorLine(sourceErrorStart(showing.sourceTitle) +
+                        messageAndAnswer(message, showing.resultText) + closing);
     m_logs.setStatus(QStringLiteral("Error loading in window image: ") + showing.sourceTitle,
                      StatusColour::Red);
 }

@@ -22,8 +22,8 @@ import accessibility
 START_LIMIT = 90
 
 NO_SERVICE_STATUS = "No wallpaper service for this desktop: Echo"
-NO_SERVICE_LINE = re.compile(r"^\[[^\]]+\] No wallpaper service for this desktop: .+\[HTTP/1\.[01] 200 OK\] "
-                             r"Error setting desktop image\.$")
+NO_SERVICE_LINE = re.compile(r"^\[[^\]]+\] Echo: No wallpaper service for this desktop: .+"
+                             r"\[HTTP/1\.[01] 200 OK\] Error setting desktop image\.$")
 
 # What the program may say on a Wayland desktop without sound, once: nothing else, and nothing about
 # windows that could not be made, placed or made translucent.

@@ -560,6 +560,7 @@ private Q_SLOTS:
 
         TimeLapseWindow* window = fixture.program->timeLapseWindow();
         QVERIFY(window && window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isReadingArchive(), 60000);
         QCOMPARE(window->selection().size(), 1);
         window->close();
     }

@@ -586,7 +586,8 @@ void tst_ViewerWindow::loadFailure()
     const QRegularExpression stamp(QStringLiteral("^\\[[^\\]]+ [^\\]]+\\] "));
     const QRegularExpressionMatch match = stamp.match(line);
     QVERIFY2(match.hasMatch(), qPrintable(line));
-    QCOMPARE(line.mid(match.capturedLength()), message + QStringLiteral("[HTTP/1.0 200 OK") + closing);
+    QCOMPARE(line.mid(match.capturedLength()),
+             QStringLiteral("Radar US: ") + message + QStringLiteral("[HTTP/1.0 200 OK") + closing);
     QCOMPARE(m_logs->statusText(), QStringLiteral("Error loading in window image: Radar US"));
     QCOMPARE(m_logs->statusColour(), StatusColour::Red);
     QVERIFY(stillPicture()->pixmap().isNull());

@@ -86,6 +86,11 @@ TestHttpServer::Answer TestHttpServer::ok(const QByteArray& body, const QByteArr
     return answer;
 }
 
+QByteArray TestHttpServer::pictureBody(const QByteArray& text)
+{
+    return "\xff\xd8\xff\xe0" + text;
+}
+
 TestHttpServer::Answer TestHttpServer::redirect(const QByteArray& statusLine, const QByteArray& location)
 {
     Answer answer;

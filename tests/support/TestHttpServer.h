@@ -61,6 +61,9 @@ public:
     void setAnswer(const QByteArray& path, const Answer& answer);
 
     static Answer ok(const QByteArray& body, const QByteArray& statusLine = "HTTP/1.0 200 OK");
+    // The bytes that open a JPEG, then the text: a body that passes for a picture wherever its bytes
+    // are carried and not shown.
+    static QByteArray pictureBody(const QByteArray& text);
     static Answer redirect(const QByteArray& statusLine, const QByteArray& location);
     static Answer withBehaviour(Behaviour behaviour);
     static Answer trickle(int bytesPerSecond);

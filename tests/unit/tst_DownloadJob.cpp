@@ -4,17 +4,22 @@
 #include "cycle/Logs.h"
 #include "cycle/ThreadDownloader.h"
 #include "support/FileSizeLimit.h"
+#include "support/PcxTestEncoder.h"
 #include "support/TestHttpServer.h"
 #include "support/TinyProxy.h"
 
 #include <chrono>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <thread>
 
 namespace {
@@ -39,11 +44,12 @@ QByteArray contentsOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// The part of an error line between its time stamp and its fixed ending, or a null text when the
-// line is not laid out as time stamp + message + ending.
+// The part of an error line between its opening (the time stamp and the source's title) and its
+// fixed ending, or a null text when the line is not laid out as opening + message + ending.
 QString messageBetween(const QString& line, const QString& ending)
 {
-    static const QRegularExpression stamp(QStringLiteral("^\\[[^\\[\\]]+\\] "));
+    static const QRegularExpression stamp(QStringLiteral("^\\[[^\\[\\]]+\\] ") +
+                                          QRegularExpression::escape(title) + QStringLiteral(": "));
     const QRegularExpressionMatch match = stamp.match(line);
     if (!match.hasMatch() || !line.endsWith(ending)) {
         return QString();
@@ -51,10 +57,38 @@ QString messageBetween(const QString& line, const QString& ending)
     return line.mid(match.capturedLength(), line.size() - match.capturedLength() - ending.size());
 }
 
+// How a failed request's error line ends: the status line in brackets where an answer came.
+QString requestFailureEnding(const QString& responseText)
+{
+    const QString closing = QStringLiteral("  Error requesting image.");
+    return responseText.isEmpty() ? closing : QLatin1Char('[') + responseText + QLatin1Char(']') + closing;
+}
+
 // Everything in the folder, hidden files included: a temporary file left behind shows here.
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QByteArray pictureOfType(const char* format)
+{
+    QImage image(QSize(24, 16), QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return buffer.data();
+}
+
+// A 1 x 1 GIF: Qt reads GIF but does not write it.
+const QByteArray smallGif = QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACwAAAAAAQABAAACAkQBADs=");
+
+// A page, padded to the size given.
+QByteArray pageOf(int size)
+{
+    QByteArray page = "<!DOCTYPE html>\n<html><head><title>Camera offline</title></head><body>";
+    page.append(QByteArray(size - page.size() - 14, ' '));
+    return page + "</body></html>";
 }
 
 struct Delivery
@@ -105,6 +139,11 @@ private Q_SLOTS:
     void clientCannotBeCreated();
     void proxy_data();
     void proxy();
+    void proxyCannotBeReached();
+    void answerThatIsNoPictureFails_data();
+    void answerThatIsNoPictureFails();
+    void picturesPassUnderAnyContentType_data();
+    void picturesPassUnderAnyContentType();
     void proxyNotUsed_data();
     void proxyNotUsed();
     void proxyPortOutOfRange();
@@ -151,10 +190,11 @@ void tst_DownloadJob::verifyRequestFailureReported(const QString& responseText,
                                                    const QString& messagePart) const
 {
     QCOMPARE(m_logs->errorLines().size(), 1);
-    const QString message =
-        messageBetween(m_logs->errorLines().first(),
-                       QLatin1Char('[') + responseText + QStringLiteral("]  Error requesting image."));
-    QVERIFY2(message.contains(messagePart), qPrintable(m_logs->errorLines().first()));
+    const QString line = m_logs->errorLines().first();
+    const QString message = messageBetween(line, requestFailureEnding(responseText));
+    QVERIFY2(!message.isNull() && message.contains(messagePart), qPrintable(line));
+    // The status line is written once, in its brackets.
+    QVERIFY2(responseText.isEmpty() || line.count(responseText) == 1, qPrintable(line));
     QCOMPARE(m_logs->statusText(), QStringLiteral("Error requesting image: ") + title);
     QCOMPARE(m_logs->statusColour(), StatusColour::Red);
 }
@@ -223,10 +263,10 @@ void tst_DownloadJob::firstRequestFails_data()
 
     using Server = TestHttpServer;
     QTest::newRow("404") << Server::ok("gone", "HTTP/1.0 404 Not Found") << false << "HTTP/1.0 404 Not Found"
-                         << "HTTP/1.0 404 Not Found";
+                         << "";
     QTest::newRow("500") << Server::ok("", "HTTP/1.0 500 Internal Server Error") << false
                          << "HTTP/1.0 500 Internal Server Error"
-                         << "HTTP/1.0 500 Internal Server Error";
+                         << "";
     QTest::newRow("dropped") << Server::withBehaviour(Server::Behaviour::Drop) << false << ""
                              << "Empty reply";
     QTest::newRow("stalled") << Server::withBehaviour(Server::Behaviour::Stall) << false << ""
@@ -304,7 +344,8 @@ void tst_DownloadJob::redirectIsFollowed()
     location.replace("ORIGIN", m_server->url(QString()).toUtf8());
     const TestHttpServer::Answer redirect = TestHttpServer::redirect(statusLine, location);
     m_server->setAnswer(sourcePath, redirect);
-    m_server->setAnswer(expectedRequests.last(), TestHttpServer::ok("the target's picture"));
+    m_server->setAnswer(expectedRequests.last(),
+                        TestHttpServer::ok(TestHttpServer::pictureBody("the target's picture")));
     const DownloadRequest request = requestFor(m_server->url(QString::fromUtf8(sourcePath)));
     ThreadDownloader downloader(*m_logs);
 
@@ -319,7 +360,7 @@ void tst_DownloadJob::redirectIsFollowed()
     QCOMPARE(result.localFile, expectedLocalFile);
     QCOMPARE(result.resultText, expectedResultText);
     QCOMPARE(m_server->requestedPaths(), expectedRequests);
-    QCOMPARE(contentsOf(expectedLocalFile), QByteArray("the target's picture"));
+    QCOMPARE(contentsOf(expectedLocalFile), TestHttpServer::pictureBody("the target's picture"));
     // The temporary file was made under the name the redirect chose, and nothing else is left.
     QCOMPARE(filesIn(m_folder->path()), QStringList{QStringLiteral("wallpaper.") + expectedExt});
     QCOMPARE(m_logs->statusText(), QStringLiteral("Requesting redirected image: ") + title);
@@ -473,9 +514,8 @@ void tst_DownloadJob::secondRequestFails()
     QCOMPARE(downloader.result().resultText, responseText);
     QCOMPARE(m_server->requests().size(), 2);
     QCOMPARE(m_logs->errorLines().size(), 1);
-    QVERIFY(!messageBetween(m_logs->errorLines().first(),
-                            QLatin1Char('[') + responseText + QStringLiteral("]  Error requesting image."))
-                 .isEmpty());
+    QVERIFY2(!messageBetween(m_logs->errorLines().first(), requestFailureEnding(responseText)).isNull(),
+             qPrintable(m_logs->errorLines().first()));
     QCOMPARE(m_logs->statusText(), QStringLiteral("Error requesting image: ") + title);
     QCOMPARE(m_logs->statusColour(), StatusColour::Red);
     QCOMPARE(m_logs->activityLines(), QStringList{QStringLiteral("Response-Text: ") + responseText});
@@ -563,18 +603,27 @@ void tst_DownloadJob::clientCannotBeCreated()
 
 void tst_DownloadJob::proxy_data()
 {
+    QTest::addColumn<QString>("scheme");
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<DownloadOutcome>("outcome");
     QTest::addColumn<QString>("responseText");
     QTest::addColumn<int>("requestsAtServer");
+    // The error line's message; %1 stands for the proxy's port.
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("right credentials")
-        << proxyUser << proxyPassword << DownloadOutcome::Finished << "HTTP/1.0 200 OK" << 2;
-    QTest::newRow("no credentials") << QString() << QString() << DownloadOutcome::Failed
-                                    << "HTTP/1.0 407 Proxy Authentication Required" << 0;
-    QTest::newRow("wrong password") << proxyUser << QStringLiteral("wrong-Passw0rd")
-                                    << DownloadOutcome::Failed << "HTTP/1.0 401 Unauthorized" << 0;
+    QTest::newRow("right credentials") << "http" << proxyUser << proxyPassword << DownloadOutcome::Finished
+                                       << "HTTP/1.0 200 OK" << 2 << QString();
+    QTest::newRow("no credentials") << "http" << QString() << QString() << DownloadOutcome::Failed
+                                    << "HTTP/1.0 407 Proxy Authentication Required" << 0
+                                    << "The proxy 127.0.0.1:%1 asks for a user name and password";
+    // tinyproxy answers wrong credentials with 401, which a source may answer as well.
+    QTest::newRow("wrong password") << "http" << proxyUser << QStringLiteral("wrong-Passw0rd")
+                                    << DownloadOutcome::Failed << "HTTP/1.0 401 Unauthorized" << 0 << "";
+    // An https source's tunnel is refused before the source is reached.
+    QTest::newRow("no credentials, https") << "https" << QString() << QString() << DownloadOutcome::Failed
+                                           << "HTTP/1.0 407 Proxy Authentication Required" << 0
+                                           << "The proxy 127.0.0.1:%1 asks for a user name and password";
 }
 
 void tst_DownloadJob::proxy()
@@ -582,16 +631,20 @@ void tst_DownloadJob::proxy()
     if (!TinyProxy::isInstalled()) {
         QSKIP("tinyproxy is not installed");
     }
+    QFETCH(QString, scheme);
     QFETCH(QString, user);
     QFETCH(QString, password);
     QFETCH(DownloadOutcome, outcome);
     QFETCH(QString, responseText);
     QFETCH(int, requestsAtServer);
+    QFETCH(QString, message);
 
     TinyProxy tinyproxy(proxyUser, proxyPassword);
     QVERIFY2(tinyproxy.start(), qPrintable(tinyproxy.error()));
-    m_server->setAnswer("/radar.jpg", TestHttpServer::ok("through the proxy"));
-    DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    m_server->setAnswer("/radar.jpg", TestHttpServer::ok(TestHttpServer::pictureBody("through the proxy")));
+    QUrl address(m_server->url(QStringLiteral("/radar.jpg")));
+    address.setScheme(scheme);
+    DownloadRequest request = requestFor(address.toString());
     request.useProxy = true;
     request.proxyServer = QStringLiteral("127.0.0.1");
     request.proxyPort = tinyproxy.port();
@@ -615,15 +668,121 @@ void tst_DownloadJob::proxy()
     QCOMPARE(lines.last(), QStringLiteral("Response-Text: ") + responseText);
     if (outcome == DownloadOutcome::Failed) {
         QCOMPARE(m_logs->errorLines().size(), 1);
-        QVERIFY(
-            !messageBetween(m_logs->errorLines().first(),
-                            QLatin1Char('[') + responseText + QStringLiteral("]  Error requesting image."))
-                 .isEmpty());
+        QCOMPARE(messageBetween(m_logs->errorLines().first(), requestFailureEnding(responseText)),
+                 QString(message).replace(QStringLiteral("%1"), QString::number(tinyproxy.port())));
     }
     for (const QString& text : everyText()) {
         QVERIFY2(!text.contains(proxyPassword) && !text.contains(QLatin1String("wrong-Passw0rd")),
                  qPrintable(text));
     }
+}
+
+void tst_DownloadJob::proxyCannotBeReached()
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+        closedPort = listener.serverPort();
+    }
+    m_server->setAnswer("/radar.jpg", TestHttpServer::ok(TestHttpServer::pictureBody("never fetched")));
+    DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    prepareLocalFile(request);
+    request.useProxy = true;
+    request.proxyServer = QStringLiteral("127.0.0.1");
+    request.proxyPort = closedPort;
+    ThreadDownloader downloader(*m_logs);
+
+    download(downloader, request);
+
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Failed);
+    QVERIFY(m_server->requests().isEmpty());
+    QCOMPARE(m_logs->errorLines().size(), 1);
+    const QString line = m_logs->errorLines().first();
+    const QString message = messageBetween(line, requestFailureEnding(QString()));
+    QVERIFY2(message.startsWith(QStringLiteral("Cannot connect to the proxy 127.0.0.1:%1: ").arg(closedPort)),
+             qPrintable(line));
+    QVERIFY2(!line.contains(QLatin1String("[]")), qPrintable(line));
+    QCOMPARE(m_logs->statusText(), QStringLiteral("Error requesting image: ") + title);
+    QCOMPARE(contentsOf(request.localFile), previousPicture);
+}
+
+void tst_DownloadJob::answerThatIsNoPictureFails_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a page")
+        << pageOf(1234) << QByteArray("text/html; charset=utf-8")
+        << "The answer from Radar US is not a picture (text/html; charset=utf-8, 1,234 bytes)";
+    QTest::newRow("a page that calls itself a picture")
+        << pageOf(987654) << QByteArray("image/jpeg")
+        << "The answer from Radar US is not a picture (image/jpeg, 987,654 bytes)";
+    QTest::newRow("no type") << QByteArray("{\"error\": \"no camera\"}") << QByteArray()
+                             << "The answer from Radar US is not a picture (no Content-Type, 22 bytes)";
+    QTest::newRow("one byte") << QByteArray("\n") << QByteArray("text/plain")
+                              << "The answer from Radar US is not a picture (text/plain, 1 byte)";
+}
+
+void tst_DownloadJob::answerThatIsNoPictureFails()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QString, message);
+    TestHttpServer::Answer answer = TestHttpServer::ok(body);
+    answer.headers.clear();
+    if (!contentType.isEmpty()) {
+        answer.headers.append({"Content-Type", contentType});
+    }
+    m_server->setAnswer("/radar.jpg", answer);
+    const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    prepareLocalFile(request);
+    ThreadDownloader downloader(*m_logs);
+
+    download(downloader, request);
+
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Failed);
+    QCOMPARE(m_logs->errorLines().size(), 1);
+    QCOMPARE(
+        messageBetween(m_logs->errorLines().first(), requestFailureEnding(QStringLiteral("HTTP/1.0 200 OK"))),
+        message);
+    QCOMPARE(m_logs->statusText(), QStringLiteral("Error requesting image: ") + title);
+    QCOMPARE(m_logs->statusColour(), StatusColour::Red);
+    QCOMPARE(contentsOf(request.localFile), previousPicture);
+    QCOMPARE(filesIn(m_folder->path()), QStringList{QStringLiteral("wallpaper.JPG")});
+}
+
+void tst_DownloadJob::picturesPassUnderAnyContentType_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::newRow("JPEG") << pictureOfType("JPEG");
+    QTest::newRow("PNG") << pictureOfType("PNG");
+    QTest::newRow("BMP") << pictureOfType("BMP");
+    QTest::newRow("TIFF") << pictureOfType("TIFF");
+    QTest::newRow("WebP") << pictureOfType("WEBP");
+    QTest::newRow("GIF") << smallGif;
+    QImage image(QSize(24, 16), QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    QTest::newRow("PCX") << PcxTestEncoder::encode(image, PcxTestEncoder::Layout::TrueColour);
+}
+
+// Web cameras often send their pictures as some other type; the picture's own bytes decide.
+void tst_DownloadJob::picturesPassUnderAnyContentType()
+{
+    QFETCH(QByteArray, picture);
+    QVERIFY(!picture.isEmpty());
+    TestHttpServer::Answer answer = TestHttpServer::ok(picture);
+    answer.headers = {{"Content-Type", "text/html"}};
+    m_server->setAnswer("/radar.jpg", answer);
+    const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    ThreadDownloader downloader(*m_logs);
+
+    download(downloader, request);
+
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Finished);
+    QVERIFY(m_logs->errorLines().isEmpty());
+    QCOMPARE(contentsOf(request.localFile), picture);
 }
 
 void tst_DownloadJob::proxyNotUsed_data()
@@ -647,7 +806,7 @@ void tst_DownloadJob::proxyNotUsed()
     QFETCH(QString, useproxy);
     QFETCH(QString, proxyserver);
     QFETCH(QString, proxyport);
-    m_server->setAnswer("/radar.jpg", TestHttpServer::ok("direct"));
+    m_server->setAnswer("/radar.jpg", TestHttpServer::ok(TestHttpServer::pictureBody("direct")));
     DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
     request.useProxy = useproxy == QLatin1String("1");
     request.proxyServer = proxyserver;
@@ -681,7 +840,10 @@ void tst_DownloadJob::proxyPortOutOfRange()
                                     QStringLiteral("Requesting-Proxy-User-Name: ") + proxyUser};
     QCOMPARE(m_logs->activityLines(), expectedLines);
     QCOMPARE(m_logs->errorLines().size(), 1);
-    QVERIFY(!messageBetween(m_logs->errorLines().first(), QStringLiteral("[]  Error connecting!")).isEmpty());
+    // No answer came, so no empty brackets.
+    QVERIFY2(!messageBetween(m_logs->errorLines().first(), QStringLiteral("  Error connecting!")).isEmpty(),
+             qPrintable(m_logs->errorLines().first()));
+    QVERIFY(!m_logs->errorLines().first().contains(QLatin1String("[]")));
     QCOMPARE(m_logs->statusText(), QStringLiteral("Error connecting!"));
     QCOMPARE(m_logs->statusColour(), StatusColour::Red);
     for (const QString& text : everyText()) {
@@ -773,7 +935,7 @@ void tst_DownloadJob::secondStartWhileRunningIsRefused()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, downloader.start(request));
     downloader.abort();
 
-    m_server->setAnswer("/radar.jpg", TestHttpServer::ok("next"));
+    m_server->setAnswer("/radar.jpg", TestHttpServer::ok(TestHttpServer::pictureBody("next")));
     download(downloader, request);
     QCOMPARE(downloader.outcome(), DownloadOutcome::Finished);
 }

@@ -206,6 +206,17 @@ TestHttpServer::Answer withHeader(TestHttpServer::Answer answer, const QByteArra
 
 const TestHttpServer::Answer notModified = TestHttpServer::ok("", "HTTP/1.0 304 Not Modified");
 
+// The error lines without their time stamps.
+QStringList withoutTimeStamps(const QStringList& lines)
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\[[^\\[\\]]+\\] "));
+    QStringList rest;
+    for (const QString& line : lines) {
+        rest.append(QString(line).remove(stamp));
+    }
+    return rest;
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -696,7 +707,7 @@ private Q_SLOTS:
         const QString stampAfter = timeStamp();
 
         QCOMPARE(rig.logs.errorLines().size(), 1);
-        const QString tail = QStringLiteral("[HTTP/1.1 200 OK] Error setting desktop image.");
+        const QString tail = QStringLiteral("Radar US: [HTTP/1.1 200 OK] Error setting desktop image.");
         const QString line = rig.logs.errorLines().constFirst();
         QVERIFY2(line == stampBefore + tail || line == stampAfter + tail, qPrintable(line));
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Error setting desktop image: Radar US"));
@@ -720,8 +731,8 @@ private Q_SLOTS:
                                      << StatusColour::Lime;
         QTest::newRow("desktop on") << "1"
                                     << QStringList{QStringLiteral(
-                                           "No wallpaper service for this desktop: none here[HTTP/1.1 200 "
-                                           "OK] Error setting desktop image.")}
+                                           "Radar US: No wallpaper service for this desktop: none "
+                                           "here[HTTP/1.1 200 OK] Error setting desktop image.")}
                                     << QStringLiteral("No wallpaper service for this desktop: Radar US")
                                     << StatusColour::Red;
     }
@@ -918,7 +929,8 @@ private Q_SLOTS:
         limits.totalSeconds = 20;
         rig.downloader.setLimits(limits);
         rig.server.setAnswer("/slow.jpg", TestHttpServer::trickle(2));
-        rig.server.setAnswer("/quick.jpg", TestHttpServer::ok("the quick picture"));
+        rig.server.setAnswer("/quick.jpg",
+                             TestHttpServer::ok(TestHttpServer::pictureBody("the quick picture")));
         rig.state.selectedSources = {rig.source(QStringLiteral("Slow"), QStringLiteral("/slow.jpg")),
                                      rig.source(QStringLiteral("Quick"), QStringLiteral("/quick.jpg"))};
 
@@ -936,7 +948,7 @@ private Q_SLOTS:
 
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Quick"));
         QCOMPARE(readFile(rig.state.dataFolder + QStringLiteral("wallpaper.JPG")),
-                 QByteArray("the quick picture"));
+                 TestHttpServer::pictureBody("the quick picture"));
         QCOMPARE(rig.archivedFiles().size(), 1);
         QVERIFY(rig.timer.isEnabled());
     }
@@ -1007,6 +1019,57 @@ private Q_SLOTS:
         QVERIFY(rig.timer.isEnabled());
     }
 
+    // The same failure of several sources gives each its own line, with the status line once.
+    void failingSourcesAreToldApart()
+    {
+        ServedRig rig;
+        const QStringList titles{QStringLiteral("Radar US"), QStringLiteral("Radar EU"),
+                                 QStringLiteral("Sat Asia"), QStringLiteral("Cam Harbour")};
+        QStringList expected;
+        for (const QString& title : titles) {
+            rig.state.selectedSources.append(
+                rig.source(title, QLatin1Char('/') + title.toLower().remove(' ')));
+            expected.append(title + QStringLiteral(": [HTTP/1.0 404 Not Found]  Error requesting image."));
+        }
+
+        for (int cycle = 0; cycle < titles.size(); ++cycle) {
+            QVERIFY(rig.runCycle());
+        }
+
+        QCOMPARE(withoutTimeStamps(rig.logs.errorLines()), expected);
+        QCOMPARE(rig.logs.statusText(), QStringLiteral("Error requesting image: Cam Harbour"));
+        QVERIFY(rig.desktop.calls.isEmpty());
+    }
+
+    // A page served in place of the picture is reported at the download as what it is, and the
+    // desktop is never handed it.
+    void pageInPlaceOfAPictureFailsAtTheDownload()
+    {
+        ServedRig rig;
+        const QString localFile = rig.state.dataFolder + QStringLiteral("wallpaper.PNG");
+        {
+            QFile previous(localFile);
+            QVERIFY(previous.open(QIODevice::WriteOnly));
+            previous.write("the picture on show");
+        }
+        const QByteArray page = "<html><body>Please log in to see this camera.</body></html>";
+        TestHttpServer::Answer answer = TestHttpServer::ok(page);
+        answer.headers = {{"Content-Type", "text/html"}};
+        rig.server.setAnswer("/radar.png", answer);
+        rig.state.selectedSources = {rig.source(QStringLiteral("Radar"), QStringLiteral("/radar.png"))};
+
+        QVERIFY(rig.runCycle());
+
+        QCOMPARE(
+            withoutTimeStamps(rig.logs.errorLines()),
+            QStringList{QStringLiteral("Radar: The answer from Radar is not a picture (text/html, %1 bytes)"
+                                       "[HTTP/1.0 200 OK]  Error requesting image.")
+                            .arg(page.size())});
+        QCOMPARE(rig.logs.statusText(), QStringLiteral("Error requesting image: Radar"));
+        QCOMPARE(rig.logs.statusColour(), StatusColour::Red);
+        verifyNothingDeliveredAndPictureKept(rig, localFile);
+    }
+
     // The first cycle asks twice (to see whether the source redirects, then for the picture); each
     // later one asks once when the server says 304, twice when it serves the picture again.
     void unchangedPictureIsDeliveredOnce_data()
@@ -1016,20 +1079,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("why");
 
         const TestHttpServer::Answer tagged =
-            withHeader(TestHttpServer::ok("radar picture"), "ETag", "\"r1\"");
+            withHeader(TestHttpServer::ok(TestHttpServer::pictureBody("radar picture")), "ETag", "\"r1\"");
         QTest::newRow("ETag answered with 304")
             << QList<TestHttpServer::Answer>{tagged, tagged, notModified}
             << QStringList{"", "", "If-None-Match: \"r1\"", "If-None-Match: \"r1\""}
             << "No new picture: the server answered HTTP/1.0 304 Not Modified";
         const QByteArray date("Wed, 16 Dec 2026 02:30:00 GMT");
-        const TestHttpServer::Answer dated =
-            withHeader(TestHttpServer::ok("radar picture"), "Last-Modified", date);
+        const TestHttpServer::Answer dated = withHeader(
+            TestHttpServer::ok(TestHttpServer::pictureBody("radar picture")), "Last-Modified", date);
         QTest::newRow("Last-Modified answered with 304")
             << QList<TestHttpServer::Answer>{dated, dated, notModified}
             << QStringList{"", "", "If-Modified-Since: " + date, "If-Modified-Since: " + date}
             << "No new picture: the server answered HTTP/1.0 304 Not Modified";
         QTest::newRow("no validators, the same bytes")
-            << QList<TestHttpServer::Answer>{TestHttpServer::ok("radar picture")}
+            << QList<TestHttpServer::Answer>{TestHttpServer::ok(TestHttpServer::pictureBody("radar picture"))}
             << QStringList{"", "", "", "", "", ""}
             << "No new picture: the picture is the same as the last one of this source";
     }
@@ -1056,7 +1119,7 @@ private Q_SLOTS:
         QVERIFY(rig.logs.errorLines().isEmpty());
         QVERIFY2(rig.logs.activityLines().contains(why), qPrintable(rig.logs.activityLines().join('\n')));
         QCOMPARE(readFile(rig.state.dataFolder + QStringLiteral("wallpaper.PNG")),
-                 QByteArray("radar picture"));
+                 TestHttpServer::pictureBody("radar picture"));
         QVERIFY(rig.timer.isEnabled());
     }
 
@@ -1065,13 +1128,13 @@ private Q_SLOTS:
         QTest::addColumn<QList<TestHttpServer::Answer>>("answers");
 
         const auto tagged = [](const QByteArray& body, const QByteArray& tag) {
-            return withHeader(TestHttpServer::ok(body), "ETag", tag);
+            return withHeader(TestHttpServer::ok(TestHttpServer::pictureBody(body)), "ETag", tag);
         };
         QTest::newRow("ETag") << QList<TestHttpServer::Answer>{
             tagged("first", "\"1\""), tagged("first", "\"1\""), notModified, tagged("second", "\"2\"")};
+        const TestHttpServer::Answer first = TestHttpServer::ok(TestHttpServer::pictureBody("first"));
         QTest::newRow("no validators") << QList<TestHttpServer::Answer>{
-            TestHttpServer::ok("first"), TestHttpServer::ok("first"), TestHttpServer::ok("first"),
-            TestHttpServer::ok("first"), TestHttpServer::ok("second")};
+            first, first, first, first, TestHttpServer::ok(TestHttpServer::pictureBody("second"))};
     }
 
     void changedPictureAfterAnUnchangedOne()
@@ -1089,7 +1152,8 @@ private Q_SLOTS:
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar"));
         QCOMPARE(rig.wallpaperSets(), 2);
         QCOMPARE(rig.viewer.shownFiles.size(), 2);
-        QCOMPARE(readFile(rig.state.dataFolder + QStringLiteral("wallpaper.PNG")), QByteArray("second"));
+        QCOMPARE(readFile(rig.state.dataFolder + QStringLiteral("wallpaper.PNG")),
+                 TestHttpServer::pictureBody("second"));
         QVERIFY(rig.logs.errorLines().isEmpty());
     }
 
@@ -1111,7 +1175,7 @@ private Q_SLOTS:
         TestHttpServer server;
         QTemporaryDir data;
         const TestHttpServer::Answer tagged =
-            withHeader(TestHttpServer::ok("radar picture"), "ETag", "\"r1\"");
+            withHeader(TestHttpServer::ok(TestHttpServer::pictureBody("radar picture")), "ETag", "\"r1\"");
         server.setAnswers("/radar.png", {tagged, tagged, notModified});
         const QString source = QStringLiteral("Radar ~ ") + server.url(QStringLiteral("/radar.png"));
         const QString dataFolder = data.path() + QLatin1Char('/');
@@ -1183,7 +1247,7 @@ private Q_SLOTS:
         ServedRig rig;
         const QString stateFile = rig.state.dataFolder + LastPictures::fileName;
         QVERIFY(QDir().mkdir(stateFile));
-        rig.server.setAnswer("/radar.png", TestHttpServer::ok("radar picture"));
+        rig.server.setAnswer("/radar.png", TestHttpServer::ok(TestHttpServer::pictureBody("radar picture")));
         rig.state.selectedSources = {rig.source(QStringLiteral("Radar"), QStringLiteral("/radar.png"))};
 
         QVERIFY(rig.runCycle());
@@ -1204,8 +1268,9 @@ private Q_SLOTS:
     {
         ServedRig rig;
         rig.settings.archiveOnlyNew = false;
-        rig.server.setAnswers("/radar.png",
-                              {withHeader(TestHttpServer::ok("radar picture"), "ETag", "\"r1\"")});
+        rig.server.setAnswers(
+            "/radar.png",
+            {withHeader(TestHttpServer::ok(TestHttpServer::pictureBody("radar picture")), "ETag", "\"r1\"")});
         rig.state.selectedSources = {rig.source(QStringLiteral("Radar"), QStringLiteral("/radar.png"))};
 
         for (int cycle = 0; cycle < 3; ++cycle) {

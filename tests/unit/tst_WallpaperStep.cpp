@@ -185,7 +185,7 @@ private Q_SLOTS:
 
         QCOMPARE(desktop.calls, calls);
         QCOMPARE(logs.errorLines().size(), 1);
-        const QString tail = message + "[HTTP/1.1 200 OK] Error setting desktop image.";
+        const QString tail = "Radar US: " + message + "[HTTP/1.1 200 OK] Error setting desktop image.";
         const QString line = logs.errorLines().constFirst();
         QVERIFY2(line == before + tail || line == after + tail, qPrintable(line));
         QCOMPARE(logs.statusText(), status);
@@ -271,8 +271,8 @@ private Q_SLOTS:
         QCOMPARE(desktop.calls, QStringList({"create", "release"}));
         QCOMPARE(logs.errorLines().size(), 1);
         QVERIFY2(logs.errorLines().constFirst().endsWith(
-                     QStringLiteral("Cannot read the picture ") + state.localFile + QStringLiteral(": ") +
-                     loaderError + "[HTTP/1.1 200 OK] Error setting desktop image."),
+                     QStringLiteral("] Radar US: Cannot read the picture ") + state.localFile +
+                     QStringLiteral(": ") + loaderError + "[HTTP/1.1 200 OK] Error setting desktop image."),
                  qPrintable(logs.errorLines().constFirst()));
         QCOMPARE(logs.statusText(), QStringLiteral("Error setting desktop image: Radar US"));
     }
