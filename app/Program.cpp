@@ -115,6 +115,10 @@ void Program::attachViewer(ViewerWindow& viewer)
     QObject::connect(&viewer, &ViewerWindow::timeLapseRequested, m_mainWindow.get(),
                      [this] { openTimeLapse(); });
     viewer.setKeepEachPicturesProportions(m_core->settings().viewerKeepsEachPicturesProportions);
+    viewer.setShowPictureAge(m_core->settings().showPictureAge);
+    QObject::connect(m_core.get(), &AppCore::settingsChanged, &viewer, [core = m_core.get(), &viewer] {
+        viewer.setShowPictureAge(core->settings().showPictureAge);
+    });
     QObject::connect(&viewer, &ViewerWindow::keepEachPicturesProportionsChosen, m_core.get(),
                      guarded([core = m_core.get(), &viewer] {
                          core->applyViewerSettings(viewer.keepsEachPicturesProportions());

@@ -63,6 +63,9 @@ public:
     void setKeepEachPicturesProportions(bool keep);
     bool keepsEachPicturesProportions() const;
 
+    // The picture's source and time drawn in the window's corner; the tooltip shows them either way.
+    void setShowPictureAge(bool show);
+
     // The outer size minus the client size is read from the window frame; a test without a window
     // manager puts its own frame here. An empty function restores the real frame.
     void setFrameAllowanceSource(std::function<QSize()> source);
@@ -104,6 +107,7 @@ private:
 
     void applyStayOnTop();
     void applyKeepEachPicturesProportions();
+    void showAge();
     void handleWindowCommand(WindowCommand command, QSize outerBefore, bool maximizedBefore);
     void reportLoadFailure(const QString& message, bool animated);
     bool loadStillPicture(const CyclePicture& picture);
@@ -131,6 +135,8 @@ private:
 
     QLabel* m_stillPicture = nullptr;
     QLabel* m_animation = nullptr;
+    QWidget* m_ageLabel = nullptr;
+    bool m_showPictureAge = false;
     QMenu* m_contextMenu = nullptr;
     QAction* m_stayOnTopAction = nullptr;
     QAction* m_keepProportionsAction = nullptr;
