@@ -51,6 +51,8 @@ Program::Program(ProgramServices services) : m_services(std::move(services))
     QObject::connect(viewer, &ViewerWindow::closedByUser, core, &AppCore::viewerClosedByUser);
     QObject::connect(viewer, &ViewerWindow::closedByUser, window, &MainWindow::untickDisplayInWindow);
     QObject::connect(viewer, &ViewerWindow::timeLapseRequested, window, [this] { openTimeLapse(); });
+    QObject::connect(core, &AppCore::settingsChanged, viewer,
+                     [core, viewer] { viewer->setShowPictureAge(core->settings().showPictureAge); });
     QObject::connect(viewer, &ViewerWindow::keepEachPicturesProportionsChosen, core, guarded([core, viewer] {
                          core->applyViewerSettings(viewer->keepsEachPicturesProportions());
                      }));
@@ -109,6 +111,7 @@ void Program::runPhase(CreationPhase phase)
     case CreationPhase::ReadSettings:
         m_core->readSettingsFile();
         m_viewer->setKeepEachPicturesProportions(m_core->settings().viewerKeepsEachPicturesProportions);
+        m_viewer->setShowPictureAge(m_core->settings().showPictureAge);
         break;
     case CreationPhase::LoadStartState:
         m_mainWindow->loadStartState();

@@ -31,6 +31,8 @@ SourceSelectorPage::SourceSelectorPage(const PageContext& context, QWidget* pare
                                                       QStringLiteral("Display full screen on desktop"));
     m_displayInWindowBox = namedWidget<QCheckBox>(m_sourceSetupGroup, "displayInWindowBox",
                                                   QStringLiteral("Display in a window"));
+    m_showPictureAgeBox = namedWidget<QCheckBox>(m_sourceSetupGroup, "showPictureAgeBox",
+                                                 QStringLiteral("Show source and time on pictures"));
     m_refreshIntervalLabel =
         namedWidget<QLabel>(m_sourceSetupGroup, "refreshIntervalLabel", QStringLiteral("Refresh Interval"));
     m_refreshIntervalBox = namedWidget<QSpinBox>(m_sourceSetupGroup, "refreshIntervalBox");
@@ -58,6 +60,7 @@ SourceSelectorPage::SourceSelectorPage(const PageContext& context, QWidget* pare
     choices->addWidget(m_displayOnDesktopBox);
     choices->addWidget(m_fullScreenOnDesktopBox);
     choices->addWidget(m_displayInWindowBox);
+    choices->addWidget(m_showPictureAgeBox);
     choices->addSpacing(m_displayInWindowBox->sizeHint().height());
     choices->addWidget(m_refreshIntervalLabel);
     auto* interval = new QHBoxLayout;
@@ -88,8 +91,8 @@ SourceSelectorPage::SourceSelectorPage(const PageContext& context, QWidget* pare
     page->addLayout(buttonRow({}, m_applySettingsButton));
 
     setReadingOrder({m_displayOnDesktopBox, m_fullScreenOnDesktopBox, m_displayInWindowBox,
-                     m_refreshIntervalBox, m_startAtLoginBox, m_sourceList, m_unselectAllButton,
-                     m_selectAllButton, m_applySettingsButton});
+                     m_showPictureAgeBox, m_refreshIntervalBox, m_startAtLoginBox, m_sourceList,
+                     m_unselectAllButton, m_selectAllButton, m_applySettingsButton});
 
     connect(m_displayOnDesktopBox, &QCheckBox::toggled, this, &SourceSelectorPage::updateFullScreenBox);
     connect(m_selectAllButton, &QPushButton::clicked, this, [this] { m_sourceList->tickAll(true); });
@@ -117,7 +120,8 @@ void SourceSelectorPage::applySourceSettings()
     core.applySourceSettings({.refresh = std::chrono::seconds(m_refreshIntervalBox->value()),
                               .fullScreenOnDesktop = m_fullScreenOnDesktopBox->isChecked(),
                               .displayInWindow = m_displayInWindowBox->isChecked(),
-                              .displayOnDesktop = m_displayOnDesktopBox->isChecked()},
+                              .displayOnDesktop = m_displayOnDesktopBox->isChecked(),
+                              .showPictureAge = m_showPictureAgeBox->isChecked()},
                              ticked);
 }
 
@@ -157,6 +161,7 @@ void SourceSelectorPage::loadStartState(const Settings& settings)
     m_displayOnDesktopBox->setChecked(onDesktop);
     updateFullScreenBox();
     m_displayInWindowBox->setChecked(settings.displayInWindow == OutputSwitch::On);
+    m_showPictureAgeBox->setChecked(settings.showPictureAge);
     if (settings.fullScreenOnDesktop) {
         m_fullScreenOnDesktopBox->setChecked(true);
     }

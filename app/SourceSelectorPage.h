@@ -59,6 +59,7 @@ private:
     QCheckBox* m_displayOnDesktopBox = nullptr;
     QCheckBox* m_fullScreenOnDesktopBox = nullptr;
     QCheckBox* m_displayInWindowBox = nullptr;
+    QCheckBox* m_showPictureAgeBox = nullptr;
     QLabel* m_refreshIntervalLabel = nullptr;
     QSpinBox* m_refreshIntervalBox = nullptr;
     QLabel* m_refreshRangeLabel = nullptr;

@@ -24,6 +24,7 @@ enum class SettingKey
     DisplayOnDesktop,
     ViewerKeepsEachPicturesProportions,
     ArchiveOnlyNew,
+    ShowPictureAge,
 };
 
 struct SettingKeyInfo
@@ -38,7 +39,7 @@ struct SettingKeyInfo
 };
 
 // In the order of SettingKey.
-inline constexpr std::array<SettingKeyInfo, 12> settingKeys{{
+inline constexpr std::array<SettingKeyInfo, 13> settingKeys{{
     {SettingKey::Refresh, "Refresh", "refresh", "300"},
     {SettingKey::ProxyServer, "Proxyserver", "Proxyserver", ""},
     {SettingKey::ProxyUser, "Proxyuser", "Proxyuser", ""},
@@ -51,6 +52,7 @@ inline constexpr std::array<SettingKeyInfo, 12> settingKeys{{
     {SettingKey::DisplayOnDesktop, "displayondesktop", "displayondesktop", "0"},
     {SettingKey::ViewerKeepsEachPicturesProportions, "Viewerkeepaspect", "Viewerkeepaspect", "0"},
     {SettingKey::ArchiveOnlyNew, "Archiveonlynew", "Archiveonlynew", "1"},
+    {SettingKey::ShowPictureAge, "Showpictureage", "Showpictureage", "0"},
 }};
 
 constexpr const SettingKeyInfo& settingKeyInfo(SettingKey key)
@@ -103,6 +105,8 @@ struct Settings
     bool viewerKeepsEachPicturesProportions = false;
     // A source that serves the picture it served last adds no copy to the archive.
     bool archiveOnlyNew = true;
+    // The source's description and the picture's time drawn on the wallpaper and in the viewer.
+    bool showPictureAge = false;
 
     bool anyOutputChosen() const
     {

@@ -76,6 +76,7 @@ Settings readSettings(const IniFile& file)
     settings.displayOnDesktop = toOutputSwitch(read(SettingKey::DisplayOnDesktop));
     settings.viewerKeepsEachPicturesProportions = toOn(read(SettingKey::ViewerKeepsEachPicturesProportions));
     settings.archiveOnlyNew = toOn(read(SettingKey::ArchiveOnlyNew));
+    settings.showPictureAge = toOn(read(SettingKey::ShowPictureAge));
     return settings;
 }
 
@@ -109,6 +110,7 @@ void writeSourceSettings(IniFile& file, const Settings& settings)
     writeSetting(file, SettingKey::FullScreenOnDesktop, switchText(settings.fullScreenOnDesktop));
     writeOutputSwitch(file, SettingKey::DisplayInWindow, settings.displayInWindow);
     writeOutputSwitch(file, SettingKey::DisplayOnDesktop, settings.displayOnDesktop);
+    writeSwitchWhereChanged(file, SettingKey::ShowPictureAge, settings.showPictureAge);
 }
 
 void writeProxySettings(IniFile& file, const ProxyTexts& texts)

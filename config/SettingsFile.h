@@ -40,7 +40,8 @@ std::chrono::seconds toRefresh(const QString& text);
 // decimal number.
 std::optional<long> toProxyPort(const QString& text);
 
-// The keys the Source Selector page applies: the refresh interval and the three display switches.
+// The keys the Source Selector page applies: the refresh interval, the three display switches and
+// whether the picture's age is shown; the last is written only when the file does not already say it.
 void writeSourceSettings(IniFile& file, const Settings& settings);
 
 // The proxy keys as the user typed them on the Proxy Setup page; the password is never among them.

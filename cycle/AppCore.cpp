@@ -25,7 +25,8 @@ namespace {
 QStringList filesWrittenInPlace(const QString& dataFolder)
 {
     QStringList names{SettingsFile::fileName, SourceCatalog::CatalogFileName,
-                      SourceCatalog::SelectionFileName, LastPictures::fileName};
+                      SourceCatalog::SelectionFileName, LastPictures::fileName,
+                      WallpaperStep::labelledFileName};
     for (const QString& type : fileTypes() + QStringList{QStringLiteral("ERR")}) {
         names.append(QFileInfo(localFileFor(dataFolder, type)).fileName());
     }
@@ -155,6 +156,7 @@ void AppCore::applySourceSettings(const SourceSettings& choice, const QStringLis
     m_settings.fullScreenOnDesktop = choice.fullScreenOnDesktop;
     m_settings.displayOnDesktop = output(choice.displayOnDesktop);
     m_settings.refresh = choice.refresh;
+    m_settings.showPictureAge = choice.showPictureAge;
     IniFile file(settingsFilePath());
     SettingsFile::writeSourceSettings(file, m_settings);
     applyRefreshInterval();

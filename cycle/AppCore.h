@@ -62,6 +62,7 @@ public:
         bool fullScreenOnDesktop = false;
         bool displayInWindow = false;
         bool displayOnDesktop = false;
+        bool showPictureAge = false;
     };
 
     // Start-up: the folder of the settings, catalog and picture files, rid of the temporary files

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-// A picture that a download left in its local file, with the title and type it is archived under.
+// A picture that a download left in its local file, with the title and type it is archived under
+// and the time it shows (see PictureAge::pictureTime).
 struct FetchedPicture
 {
     QString localFile;
     QString sourceTitle;
     QString imageType;
+    QDateTime time;
 };
 
 // The fields that the refresh cycle, the download worker, the wallpaper, viewer and archive steps

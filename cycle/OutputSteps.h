@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 struct CyclePicture;
@@ -10,6 +11,8 @@ struct PictureShowing
     // The source's line of the catalog: the window's title.
     QString sourceLine;
     QString sourceTitle;
+    // When the picture was made, as far as the answer tells (see PictureAge::pictureTime).
+    QDateTime pictureTime;
     QString imageType;
     // The download's status line, quoted in the error line of a picture that does not show.
     QString resultText;

@@ -75,7 +75,8 @@ PictureArchive::Copy PictureArchive::archiveCopy()
 
 PictureArchive::Copy PictureArchive::archiveCopyAt(const QDateTime& moment)
 {
-    return archive(FetchedPicture{m_state.localFile, m_state.sourceTitle, m_state.imageType}, moment);
+    return archive(FetchedPicture{m_state.localFile, m_state.sourceTitle, m_state.imageType, QDateTime()},
+                   moment);
 }
 
 PictureArchive::Copy PictureArchive::archive(const FetchedPicture& picture, const QDateTime& moment) const

@@ -3,9 +3,11 @@
 #include "config/SourceCatalog.h"
 #include "cycle/FileType.h"
 #include "cycle/StatusTexts.h"
+#include "picture/PictureAge.h"
 
 #include <exception>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 RefreshCycle::RefreshCycle(CycleState& state, Settings& settings, Logs& logs, RefreshTimer& refreshTimer,
                            Downloader& downloader, WallpaperStep& wallpaper, ViewerDisplay& viewer,
@@ -170,7 +172,10 @@ void RefreshCycle::downloadFinished()
         rememberPicture(result.picture);
     }
     m_archiveThisPicture = newPicture;
-    m_state.shownPicture = {m_state.localFile, m_state.sourceTitle, m_state.imageType};
+    m_state.shownPicture = {
+        m_state.localFile, m_state.sourceTitle, m_state.imageType,
+        newPicture ? PictureAge::pictureTime(result.picture.lastModified, QDateTime::currentDateTime())
+                   : lastRunsPictureTime()};
     m_phase = Phase::Decoding;
     readPicture();
 }
@@ -181,6 +186,13 @@ LastPictures& RefreshCycle::lastPictures()
         m_lastPictures = LastPictures::read(m_state.dataFolder + LastPictures::fileName);
     }
     return *m_lastPictures;
+}
+
+QDateTime RefreshCycle::lastRunsPictureTime()
+{
+    // The local file was written when the last run fetched the picture.
+    return PictureAge::pictureTime(lastPictures().find(m_requestedSource).lastModified,
+                                   QFileInfo(m_state.localFile).lastModified());
 }
 
 void RefreshCycle::rememberPicture(const PictureValidators& picture)
@@ -204,7 +216,7 @@ void RefreshCycle::readPicture()
         return;
     }
     const std::optional<PictureLoader::WallpaperLayout> layout = m_wallpaper.paintedLayout();
-    if (!layout && m_settings.displayInWindow != OutputSwitch::On) {
+    if (!m_wallpaper.needsPicture() && m_settings.displayInWindow != OutputSwitch::On) {
         m_phase = Phase::Delivering;
         deliver(nullptr);
         return;
@@ -235,6 +247,7 @@ void RefreshCycle::deliver(const std::shared_ptr<const CyclePicture>& picture)
     if (picture && m_settings.displayInWindow == OutputSwitch::On &&
         !m_viewer.showPicture(*picture, {.sourceLine = m_state.sourceLine,
                                          .sourceTitle = m_state.sourceTitle,
+                                         .pictureTime = m_state.shownPicture.time,
                                          .imageType = m_state.imageType,
                                          .resultText = m_state.resultText,
                                          .firstShow = m_state.firstShow,

@@ -62,6 +62,7 @@ private:
     // The records are read at the first cycle, from the data folder that start-up has found by then.
     LastPictures& lastPictures();
     void rememberPicture(const PictureValidators& picture);
+    QDateTime lastRunsPictureTime();
     void readPicture();
     void pictureRead();
     void deliver(const std::shared_ptr<const CyclePicture>& picture);

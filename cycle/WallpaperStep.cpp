@@ -1,7 +1,11 @@
 #include "cycle/WallpaperStep.h"
 
+#include "config/SafeFileWrite.h"
 #include "cycle/CyclePicture.h"
+#include "picture/PictureAge.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <stdexcept>
 
 WallpaperStep::WallpaperStep(DesktopServiceFactory& desktop, CycleState& state, const Settings& settings,
@@ -14,6 +18,7 @@ WallpaperStep::Result WallpaperStep::reachDesktop()
 {
     m_service.reset();
     m_paintedLayout.reset();
+    m_showPictureAge = m_settings.showPictureAge;
     // Where no wallpaper service is reachable, the viewer and the archive must still work: the
     // desktop is reached only when the picture is to go there.
     if (m_settings.displayOnDesktop != OutputSwitch::On) {
@@ -41,19 +46,54 @@ std::optional<PictureLoader::WallpaperLayout> WallpaperStep::paintedLayout() con
     return m_paintedLayout;
 }
 
+bool WallpaperStep::needsPicture() const
+{
+    return m_paintedLayout || (m_service && m_showPictureAge);
+}
+
+QImage WallpaperStep::withAge(const QImage& picture) const
+{
+    const FetchedPicture& shown = m_state.shownPicture;
+    return PictureAge::labelled(picture, PictureAge::labelText(shown.sourceTitle, shown.time),
+                                PictureAge::labelFont());
+}
+
+QString WallpaperStep::writeLabelledFile(const QImage& picture) const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    // Written on the UI thread each cycle and read once by the desktop: speed matters more than size.
+    writer.setCompression(1);
+    if (!writer.write(withAge(picture))) {
+        throw std::runtime_error(QStringLiteral("Cannot make the picture with its age: %1")
+                                     .arg(writer.errorString())
+                                     .toStdString());
+    }
+    const QString path = m_state.dataFolder + labelledFileName;
+    writeFileAtomically(path, bytes, [&path](const QString& reason) {
+        return QStringLiteral("Unable to write to %1: %2").arg(path, reason);
+    });
+    return path;
+}
+
 WallpaperStep::Result WallpaperStep::setDesktopWallpaper(const CyclePicture* picture)
 {
     if (!m_service) {
         return Result::Done;
     }
     try {
+        if (needsPicture() && !picture->pictures.ok()) {
+            throw std::runtime_error(QStringLiteral("Cannot read the picture %1: %2")
+                                         .arg(m_state.localFile, picture->pictures.error)
+                                         .toStdString());
+        }
         if (m_paintedLayout) {
-            if (!picture->pictures.ok()) {
-                throw std::runtime_error(QStringLiteral("Cannot read the picture %1: %2")
-                                             .arg(m_state.localFile, picture->pictures.error)
-                                             .toStdString());
-            }
-            m_service->setWallpaperPicture(picture->pictures.wallpaper);
+            m_service->setWallpaperPicture(m_showPictureAge ? withAge(picture->pictures.wallpaper)
+                                                            : picture->pictures.wallpaper);
+        } else if (m_showPictureAge) {
+            m_service->setWallpaper(writeLabelledFile(picture->pictures.image));
         } else {
             m_service->setWallpaper(m_state.localFile);
         }

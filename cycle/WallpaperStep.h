@@ -18,6 +18,10 @@ struct CyclePicture;
 class WallpaperStep
 {
 public:
+    // Where a desktop that takes files is handed the picture with its age drawn on it; the local
+    // picture file stays as it was served, for the archive.
+    inline static const QString labelledFileName = QStringLiteral("wallpaper-age.png");
+
     WallpaperStep(DesktopServiceFactory& desktop, CycleState& state, const Settings& settings, Logs& logs);
 
     enum class Result
@@ -35,8 +39,13 @@ public:
     // picture is to be read for it (see readCyclePicture).
     std::optional<PictureLoader::WallpaperLayout> paintedLayout() const;
 
+    // The desktop reached takes the picture read for the screens (see setDesktopWallpaper), not only
+    // its file: it paints the screen itself, or the picture's age is to be drawn on it.
+    bool needsPicture() const;
+
     // Hands the desktop reached the picture read for its layout, or the file where it paints none
-    // (picture may be null then), and lets the service go. Done at once where no desktop was reached.
+    // (picture may be null then unless needsPicture()), and lets the service go. With the picture's
+    // age shown, the picture handed over carries it. Done at once where no desktop was reached.
     Result setDesktopWallpaper(const CyclePicture* picture);
 
     // Leaves the desktop without a wallpaper picture. A desktop that cannot be reached throws
@@ -45,6 +54,9 @@ public:
 
 private:
     Result reportFailure(const std::exception& error);
+    QImage withAge(const QImage& picture) const;
+    // Throws std::runtime_error when the file cannot be written; returns its path.
+    QString writeLabelledFile(const QImage& picture) const;
 
     DesktopServiceFactory& m_desktop;
     CycleState& m_state;
@@ -53,4 +65,6 @@ private:
     std::unique_ptr<DesktopService> m_service;
     WallpaperOptions m_options;
     std::optional<PictureLoader::WallpaperLayout> m_paintedLayout;
+    // Chosen as the desktop is reached, so an apply while the picture is read does not change it.
+    bool m_showPictureAge = false;
 };

@@ -2,6 +2,7 @@
 
 #include "cycle/CyclePicture.h"
 #include "pacing/Pacing.h"
+#include "picture/PictureAge.h"
 #include "platform/WindowOpacity.h"
 #include "platform/WindowStartState.h"
 #include "viewer/AspectFit.h"
@@ -141,6 +142,37 @@ private:
     bool m_keepProportions = false;
 };
 
+// The picture's age over whichever picture shows, in the window's top right corner, sized with the
+// window. Empty, it draws nothing.
+class AgeLabel final : public QWidget
+{
+public:
+    explicit AgeLabel(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+    void setText(const QString& text)
+    {
+        m_text = text;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_text.isEmpty()) {
+            return;
+        }
+        QPainter painter(this);
+        PictureAge::drawLabel(painter, rect(), m_text, PictureAge::labelFont());
+    }
+
+private:
+    QString m_text;
+};
+
 } // namespace
 
 ViewerWindow::ViewerWindow(Logs& logs, WindowStartState* windowStates)
@@ -170,6 +202,9 @@ ViewerWindow::ViewerWindow(Logs& logs, WindowStartState* windowStates)
     m_animation->setGeometry(0, 0, 25, 25);
     m_animation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_animation->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_ageLabel = new AgeLabel(this);
+    m_ageLabel->setObjectName(QStringLiteral("ageLabel"));
 
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
@@ -262,6 +297,9 @@ bool ViewerWindow::showPicture(const CyclePicture& picture, const PictureShowing
     if (!loaded) {
         return false;
     }
+    m_ageSourceTitle = showing.sourceTitle;
+    m_agePictureTime = showing.pictureTime;
+    showAge();
     shownPicture->repaint();
     repaint();
     Pacing::processPendingEvents();
@@ -297,6 +335,23 @@ bool ViewerWindow::showPicture(const CyclePicture& picture, const PictureShowing
         }
     }
     return true;
+}
+
+void ViewerWindow::showAge()
+{
+    const QString age = PictureAge::labelText(m_ageSourceTitle, m_agePictureTime);
+    setToolTip(age);
+    static_cast<AgeLabel*>(m_ageLabel)->setText(m_showPictureAge ? age : QString());
+    m_ageLabel->raise();
+}
+
+void ViewerWindow::setShowPictureAge(bool show)
+{
+    m_showPictureAge = show;
+    // Before the first picture there is no age to show.
+    if (!toolTip().isEmpty()) {
+        showAge();
+    }
 }
 
 bool ViewerWindow::loadStillPicture(const CyclePicture& picture, const PictureShowing& showing)
@@ -622,6 +677,7 @@ void ViewerWindow::cancelUserSizing()
 void ViewerWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_ageLabel->setGeometry(rect());
     if ((windowState() & NotNormalStates) != 0) {
         return;
     }

@@ -62,6 +62,9 @@ public:
     void setKeepEachPicturesProportions(bool keep);
     bool keepsEachPicturesProportions() const;
 
+    // The picture's source and time drawn in the window's corner; the tooltip shows them either way.
+    void setShowPictureAge(bool show);
+
     // The outer size minus the client size is read from the window frame; a test without a window
     // manager puts its own frame here. An empty function restores the real frame.
     void setFrameAllowanceSource(std::function<QSize()> source);
@@ -103,6 +106,7 @@ private:
 
     void applyStayOnTop();
     void applyKeepEachPicturesProportions();
+    void showAge();
     void handleWindowCommand(WindowCommand command, QSize outerBefore, bool maximizedBefore);
     void reportLoadFailure(const QString& message, bool animated, const PictureShowing& showing);
     bool loadStillPicture(const CyclePicture& picture, const PictureShowing& showing);
@@ -130,6 +134,11 @@ private:
 
     QLabel* m_stillPicture = nullptr;
     QLabel* m_animation = nullptr;
+    QWidget* m_ageLabel = nullptr;
+    bool m_showPictureAge = false;
+    // The picture on show's source and time, for its age.
+    QString m_ageSourceTitle;
+    QDateTime m_agePictureTime;
     QMenu* m_contextMenu = nullptr;
     QAction* m_stayOnTopAction = nullptr;
     QAction* m_keepProportionsAction = nullptr;

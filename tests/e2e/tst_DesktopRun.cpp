@@ -121,7 +121,7 @@ struct Source
 // The files a user leaves behind after choosing sources, the refresh time and the outputs: all three,
 // or without the viewer.
 void writeUserFiles(const ProgramUnderTest& program, const QList<Source>& sources, int refresh,
-                    const QString& archiveFolder, bool viewer = true)
+                    const QString& archiveFolder, bool viewer = true, const QByteArray& moreSettings = {})
 {
     QByteArray catalog;
     QByteArray selection;
@@ -135,7 +135,19 @@ void writeUserFiles(const ProgramUnderTest& program, const QList<Source>& source
         QStringLiteral("Tavelin.ini"),
         "[Tavelin]\r\nrefresh=" + QByteArray::number(refresh) +
             "\r\nImageexpand=1\r\ndisplayondesktop=1\r\ndisplayinfloatingwindow=" + (viewer ? "1" : "0") +
-            "\r\nPicturearchive=1\r\nArchivePath=" + archiveFolder.toUtf8() + "\r\n");
+            "\r\nPicturearchive=1\r\nArchivePath=" + archiveFolder.toUtf8() + "\r\n" + moreSettings);
+}
+
+// How many points of the area, three pixels apart, the screen shows in another colour than this.
+int pointsNotOfColour(const DesktopProbe& probe, const QRect& area, const QColor& colour)
+{
+    int differing = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 3) {
+        for (int x = area.left(); x <= area.right(); x += 3) {
+            differing += similar(probe.screenColour({x, y}), colour) ? 0 : 1;
+        }
+    }
+    return differing;
 }
 
 QString describe(const QProcess& process)
@@ -310,6 +322,67 @@ private Q_SLOTS:
                                   StartLimit);
         // The cycle goes on to its end: the archive copy.
         QTRY_COMPARE_WITH_TIMEOUT(archiveFiles(archive).size(), 1, StepLimit);
+        QCOMPARE(tavelin.state(), QProcess::Running);
+    }
+
+    // The picture's source and time sit in the top right corner of the wallpaper and of the viewer,
+    // a line's height in from the edges, at a size that follows the screen's and the window's height.
+    void pictureAgeOnTheWallpaperAndTheViewer_data()
+    {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("on") << QByteArray("Showpictureage=1\r\n") << true;
+        QTest::newRow("off by default") << QByteArray() << false;
+    }
+
+    void pictureAgeOnTheWallpaperAndTheViewer()
+    {
+        QFETCH(QByteArray, setting);
+        QFETCH(bool, shown);
+        TestHttpServer server;
+        const QColor light(235, 235, 150);
+        const Picture picture = twoHalves(QSize(640, 480), light, light);
+        TestHttpServer::Answer answer = TestHttpServer::ok(picture.jpeg);
+        answer.headers.append({QByteArray("Last-Modified"), QByteArray("Wed, 16 Dec 2026 02:30:00 GMT")});
+        server.setAnswer("/age.jpg", answer);
+        ProgramUnderTest program;
+        const QString archive = program.home() + QStringLiteral("/Archive/");
+        QVERIFY(QDir().mkpath(archive));
+        const Source source{QStringLiteral("Radar Europe"), server.url(QStringLiteral("/age.jpg"))};
+        writeUserFiles(program, {source}, 3600, archive, true, setting);
+        QProcess& tavelin = program.start();
+        const qint64 pid = tavelin.processId();
+
+        QTRY_VERIFY2_WITH_TIMEOUT(screenShowsStretched(*m_probe, picture), qPrintable(describe(tavelin)),
+                                  StartLimit);
+        const std::optional<DesktopProbe::WindowId> viewer =
+            m_probe->waitForNamedWindow(pid, source.line(), StepLimit);
+        QVERIFY2(viewer, "the viewer shows the picture");
+        QTRY_COMPARE_WITH_TIMEOUT(archiveFiles(archive).size(), 1, StepLimit);
+
+        // A line is about a 30th of the height: the label's right part lies in these areas.
+        const QSize screen = m_probe->screenSize();
+        const int screenLine = screen.height() / 30;
+        const QRect wallpaperCorner(screen.width() - 4 * screenLine, screenLine + screenLine / 4,
+                                    2 * screenLine, screenLine / 2);
+        QTRY_VERIFY_WITH_TIMEOUT(m_probe->geometry(*viewer).size() == picture.size, StepLimit);
+        const QRect client = m_probe->geometry(*viewer);
+        const int viewerLine = client.height() / 30;
+        const QRect viewerCorner(client.right() - 4 * viewerLine, client.top() + viewerLine + viewerLine / 4,
+                                 2 * viewerLine, viewerLine / 2);
+        for (const QRect& corner : {wallpaperCorner, viewerCorner}) {
+            const int differing = pointsNotOfColour(*m_probe, corner, light);
+            const int points = ((corner.width() + 2) / 3) * ((corner.height() + 2) / 3);
+            if (shown) {
+                QVERIFY2(differing > points / 2,
+                         qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(points)));
+            } else {
+                QCOMPARE(differing, 0);
+            }
+        }
+        // The archive and the local file keep the picture as served.
+        QCOMPARE(fileBytes(archive + archiveFiles(archive).constFirst()), picture.jpeg);
+        QCOMPARE(fileBytes(program.documents() + QStringLiteral("wallpaper.JPG")), picture.jpeg);
         QCOMPARE(tavelin.state(), QProcess::Running);
     }
 

@@ -425,6 +425,45 @@ private Q_SLOTS:
         }
     }
 
+    // Off in a file from before the box, which stays as it is until the box is ticked.
+    void showPictureAgeBox_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("tickedAtStart");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QString>("written");
+
+        QTest::newRow("missing key, left unticked") << QByteArray() << false << false << QString();
+        QTest::newRow("missing key, ticked") << QByteArray() << false << true << "Showpictureage=1\r\n";
+        QTest::newRow("on, unticked")
+            << QByteArray("Showpictureage=1\r\n") << true << false << "Showpictureage=0\r\n";
+    }
+
+    void showPictureAgeBox()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, tickedAtStart);
+        QFETCH(bool, ticked);
+        QFETCH(QString, written);
+
+        StartedWindow window("[Tavelin]\r\ndisplayondesktop=1\r\n" + line);
+        auto* box = window.find<QCheckBox>(QStringLiteral("showPictureAgeBox"));
+        QCOMPARE(box->text(), QStringLiteral("Show source and time on pictures"));
+        QCOMPARE(box->isChecked(), tickedAtStart);
+        QCOMPARE(window.core().settings().showPictureAge, tickedAtStart);
+        window.find<SortedCheckList>(QStringLiteral("sourceList"))->tickAll(true);
+        box->setChecked(ticked);
+
+        window.click(QStringLiteral("applySettingsButton"));
+
+        QCOMPARE(window.core().settings().showPictureAge, ticked);
+        if (written.isEmpty()) {
+            QVERIFY(!window.iniText().contains(QStringLiteral("Showpictureage"), Qt::CaseInsensitive));
+        } else {
+            QVERIFY2(window.iniText().contains(written), qPrintable(window.iniText()));
+        }
+    }
+
     void selectArchiveDirectory_data()
     {
         QTest::addColumn<int>("answer"); // 0 cancel, 1 existing folder, 2 missing folder

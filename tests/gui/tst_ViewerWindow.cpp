@@ -1,6 +1,7 @@
 #include "config/Settings.h"
 #include "cycle/CyclePicture.h"
 #include "cycle/CycleState.h"
+#include "picture/PictureAge.h"
 #include "picture/PictureLoader.h"
 #include "viewer/AspectFit.h"
 #include "viewer/TimeLapseExporter.h"
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void windowStateChangesFeedCommands();
     void doubleClickAndContextMenu();
     void helpPageNamesEveryMenuItem();
+    void pictureAgeInTheCornerAndTheTooltip_data();
+    void pictureAgeInTheCornerAndTheTooltip();
 
 private:
     QString writePicture(const QString& type, QSize size, QColor colour = Qt::darkCyan);
@@ -131,6 +134,7 @@ bool tst_ViewerWindow::showCyclePicture()
     return m_viewer->showPicture(*readCyclePicture(m_state.localFile).result(),
                                  {.sourceLine = m_state.sourceLine,
                                   .sourceTitle = m_state.sourceTitle,
+                                  .pictureTime = m_state.shownPicture.time,
                                   .imageType = m_state.imageType,
                                   .resultText = m_state.resultText,
                                   .firstShow = m_state.firstShow,
@@ -842,6 +846,60 @@ void tst_ViewerWindow::helpPageNamesEveryMenuItem()
         }
     }
     QCOMPARE(named, 5);
+}
+
+// The tooltip always tells the picture's source and time; the box puts them in the window's top right
+// corner too, over the still picture as over the animation, and nowhere else.
+void tst_ViewerWindow::pictureAgeInTheCornerAndTheTooltip_data()
+{
+    QTest::addColumn<bool>("animated");
+    QTest::newRow("still picture") << false;
+    QTest::newRow("animation") << true;
+}
+
+void tst_ViewerWindow::pictureAgeInTheCornerAndTheTooltip()
+{
+    QFETCH(bool, animated);
+    const QDateTime time = QDateTime::currentDateTime().addSecs(-600);
+    if (animated) {
+        if (!writeAnimation(QSize(320, 240))) {
+            QSKIP("ImageMagick's convert is not installed");
+        }
+    } else {
+        m_state.imageType = QStringLiteral("BMP");
+        m_state.localFile = writePicture(m_state.imageType, QSize(320, 240), Qt::white);
+        QVERIFY(!m_state.localFile.isEmpty());
+    }
+    m_state.shownPicture = {m_state.localFile, m_state.sourceTitle, m_state.imageType, time};
+    QVERIFY(showCyclePicture());
+    if (animated) {
+        // Held on one frame, so that only the label tells the pictures apart.
+        animation()->movie()->setPaused(true);
+    }
+    const QString age = PictureAge::labelText(QStringLiteral("Radar US"), time);
+    QCOMPARE(m_viewer->toolTip(), age);
+    const QImage without = m_viewer->grab().toImage();
+
+    m_viewer->setShowPictureAge(true);
+    const QImage with = m_viewer->grab().toImage();
+    m_viewer->setShowPictureAge(false);
+    const QImage withoutAgain = m_viewer->grab().toImage();
+
+    QCOMPARE(m_viewer->toolTip(), age);
+    QCOMPARE(with.size(), without.size());
+    QCOMPARE(withoutAgain, without);
+    const QRect band = PictureAge::labelBand(m_viewer->rect(), age, PictureAge::labelFont());
+    QVERIFY(band.right() > m_viewer->width() / 2 && band.bottom() < m_viewer->height() / 4);
+    int changedInside = 0;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                QVERIFY2(band.contains(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                ++changedInside;
+            }
+        }
+    }
+    QVERIFY(changedInside > band.width() * band.height() / 2);
 }
 
 QTEST_MAIN(tst_ViewerWindow)

@@ -3,3 +3,4 @@ tavelin_add_test(tst_RefreshCycle SOURCES unit/tst_RefreshCycle.cpp LIBRARIES ta
 tavelin_add_test(tst_WallpaperStep SOURCES unit/tst_WallpaperStep.cpp LIBRARIES tavelin_cycle)
 tavelin_add_test(tst_PictureArchive SOURCES unit/tst_PictureArchive.cpp LIBRARIES tavelin_cycle)
 tavelin_add_test(tst_AppCore SOURCES unit/tst_AppCore.cpp LIBRARIES tavelin_cycle)
+tavelin_add_test(tst_PictureAge SOURCES unit/tst_PictureAge.cpp LIBRARIES tavelin_cycle)

@@ -64,7 +64,7 @@ private Q_SLOTS:
         m_state.imageType = QStringLiteral("JPG");
         m_state.localFile = localFileFor(m_state.dataFolder, m_state.imageType);
         m_state.sourceTitle = QStringLiteral("Radar East");
-        m_state.shownPicture = {m_state.localFile, m_state.sourceTitle, m_state.imageType};
+        m_state.shownPicture = {m_state.localFile, m_state.sourceTitle, m_state.imageType, QDateTime()};
         writeFile(m_state.localFile, "picture one");
         m_settings = Settings();
         m_settings.archivePath = m_archive;

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void roundTripKeepsTheFile();
     void archiveOnlyNew_data();
     void archiveOnlyNew();
+    void showPictureAge_data();
+    void showPictureAge();
 
 private:
     QString writeFile(const QByteArray& content);
@@ -63,6 +65,7 @@ void tst_SettingsFile::defaultsWithoutFile()
     QCOMPARE(settings.displayOnDesktop, OutputSwitch::Off);
     QCOMPARE(settings.viewerKeepsEachPicturesProportions, false);
     QCOMPARE(settings.archiveOnlyNew, true);
+    QCOMPARE(settings.showPictureAge, false);
 }
 
 void tst_SettingsFile::valuesPassedThroughRaw()
@@ -197,6 +200,7 @@ void tst_SettingsFile::writeSettingSpellsTheKey_data()
         << SettingKey::DisplayOnDesktop << section << added("displayondesktop=7");
     QTest::newRow("viewer keeps each picture's proportions")
         << SettingKey::ViewerKeepsEachPicturesProportions << section << added("Viewerkeepaspect=7");
+    QTest::newRow("show picture age") << SettingKey::ShowPictureAge << section << added("Showpictureage=7");
 }
 
 void tst_SettingsFile::writeSettingSpellsTheKey()
@@ -285,6 +289,12 @@ void tst_SettingsFile::roundTripKeepsTheFile_data()
     QTest::newRow("only new pictures on, as a user spelled it")
         << QByteArray("[Tavelin]\nrefresh=300\nImageexpand=1\nARCHIVEONLYNEW = 1\ndisplayinfloatingwindow=0\n"
                       "displayondesktop=1\nPicturearchive=1\nArchivePath=/tmp/\n");
+    QTest::newRow("picture's age shown")
+        << QByteArray("[Tavelin]\r\nrefresh=300\r\nImageexpand=1\r\ndisplayinfloatingwindow=1\r\n"
+                      "displayondesktop=1\r\nShowpictureage=1\r\nPicturearchive=0\r\nArchivePath=\r\n");
+    QTest::newRow("picture's age hidden, as a user spelled it")
+        << QByteArray("[Tavelin]\nrefresh=300\nImageexpand=1\ndisplayinfloatingwindow=1\n"
+                      "displayondesktop=1\nSHOWPICTUREAGE = 0\nPicturearchive=0\nArchivePath=\n");
 }
 
 // The switch is on in a file from before it: such a file is written only once the user turns it off.
@@ -318,6 +328,45 @@ void tst_SettingsFile::archiveOnlyNew()
     QCOMPARE(SettingsFile::readSettings(file).archiveOnlyNew, readAs);
 
     SettingsFile::writeArchiveSettings(file, OutputSwitch::On, applied, std::nullopt);
+
+    QFile result(path);
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    QCOMPARE(result.readAll(), written);
+}
+
+// Off in a file from before the switch: such a file is written only once the user turns it on.
+void tst_SettingsFile::showPictureAge_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("readAs");
+    QTest::addColumn<bool>("applied");
+    QTest::addColumn<QByteArray>("written");
+
+    const QByteArray withoutKey("[Tavelin]\r\nrefresh=300\r\nImageexpand=1\r\ndisplayinfloatingwindow=0\r\n"
+                                "displayondesktop=1\r\n");
+    QTest::newRow("missing key, left off") << withoutKey << false << false << withoutKey;
+    QTest::newRow("missing key, turned on")
+        << withoutKey << false << true << withoutKey + "Showpictureage=1\r\n";
+    QTest::newRow("on, turned off") << withoutKey + "showpictureage=1\r\n"
+                                    << true << false << withoutKey + "showpictureage=0\r\n";
+    QTest::newRow("hand-edited value reads as off, left off")
+        << withoutKey + "Showpictureage=yes\r\n"
+        << false << false << withoutKey + "Showpictureage=0\r\n";
+}
+
+void tst_SettingsFile::showPictureAge()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, readAs);
+    QFETCH(bool, applied);
+    QFETCH(QByteArray, written);
+    const QString path = writeFile(content);
+    IniFile file(path);
+    Settings settings = SettingsFile::readSettings(file);
+    QCOMPARE(settings.showPictureAge, readAs);
+
+    settings.showPictureAge = applied;
+    SettingsFile::writeSourceSettings(file, settings);
 
     QFile result(path);
     QVERIFY(result.open(QIODevice::ReadOnly));
