@@ -66,7 +66,7 @@ void MainWindow::buildFrame()
     Logs& logs = m_core.logs();
     m_sourceSelector = new SourceSelectorPage(*m_pageContext, m_pages);
     m_listEditor = new ListEditorPage(
-        m_core.state(), m_sourceSelector->sourceList(), QString(),
+        m_core.state(), m_core.settings(), logs, m_sourceSelector->sourceList(), QString(),
         {.holdTimer = [this] { m_core.holdTimer(); },
          .startTimerAndRunCycle = [this] { m_core.startTimerAndRunCycle(); },
          .installSelection = [this](const QStringList& selected) { m_core.installSelection(selected); },
