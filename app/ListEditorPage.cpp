@@ -6,14 +6,19 @@
 #include "config/DefaultCatalog.h"
 #include "config/SourceCatalog.h"
 #include "cycle/CycleState.h"
+#include "cycle/SourceChecker.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTextDocument>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -33,12 +38,35 @@ void setEditorLines(QPlainTextEdit& editor, const QStringList& lines)
     editor.setPlainText(lines.join(QLatin1Char('\n')));
 }
 
+const QString checkCaption = QStringLiteral("Chec&k Sources");
+const QString cancelCaption = QStringLiteral("Cancel Chec&k");
+
+// The entries of the editor's text, trimmed, each once.
+QStringList entriesToCheck(const QStringList& lines)
+{
+    QStringList entries;
+    for (const QString& line : lines) {
+        if (SourceCatalog::isEntry(line)) {
+            entries.append(SourceCatalog::trimEntry(line));
+        }
+    }
+    entries.removeDuplicates();
+    return entries;
+}
+
+QString descriptionOf(const QString& entry)
+{
+    return SourceCatalog::trimEntry(entry.left(entry.indexOf(QLatin1Char('~'))));
+}
+
 } // namespace
 
-ListEditorPage::ListEditorPage(const CycleState& state, SortedCheckList& sourceList,
-                               const QString& dataFolder, SelectionOwner owner, QWidget* parent)
-    : QWidget(parent), m_state(state), m_sourceList(sourceList), m_dataFolder(dataFolder),
-      m_owner(std::move(owner))
+ListEditorPage::ListEditorPage(const CycleState& state, const Settings& settings,
+                               std::function<void(const QString&)> addActivityLine,
+                               SortedCheckList& sourceList, const QString& dataFolder, SelectionOwner owner,
+                               QWidget* parent)
+    : QWidget(parent), m_state(state), m_settings(settings), m_addActivityLine(std::move(addActivityLine)), m_sourceList(sourceList),
+      m_dataFolder(dataFolder), m_owner(std::move(owner))
 {
     setObjectName(QStringLiteral("listEditorPage"));
     m_editorGroup = namedWidget<QGroupBox>(this, "editorGroup", QStringLiteral("Tavelin List Editor"));
@@ -59,6 +87,28 @@ ListEditorPage::ListEditorPage(const CycleState& state, SortedCheckList& sourceL
         this, "saveListNote",
         QStringLiteral("(You must save your settings, for your new changes to take effect.)"));
 
+    m_checkButton = pageButton(this, "checkSourcesButton", checkCaption);
+    m_checkProgress = namedWidget<QProgressBar>(this, "checkProgress");
+    m_checkProgress->setAccessibleName(QStringLiteral("Check progress"));
+    m_checkProgress->setFormat(QString());
+    m_checkProgress->setRange(0, 1);
+    m_checkProgress->setValue(0);
+    m_untickDeadButton = pageButton(this, "untickDeadButton", QStringLiteral("&Untick Dead Sources"));
+    m_removeDeadButton = pageButton(this, "removeDeadButton", QStringLiteral("&Remove Dead Sources"));
+    m_untickDeadButton->setEnabled(false);
+    m_removeDeadButton->setEnabled(false);
+    m_checkResults = namedWidget<QTreeWidget>(this, "checkResults");
+    m_checkResults->setAccessibleName(QStringLiteral("Check results"));
+    m_checkResults->setHeaderLabels({QStringLiteral("Source"), QStringLiteral("Result")});
+    m_checkResults->setRootIsDecorated(false);
+    m_checkResults->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // The results share the page's height with the editor rather than making the window taller:
+    // a few rows at least, by the desktop's font.
+    m_checkResults->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    m_checkResults->setMinimumHeight(m_checkResults->fontMetrics().height() * 6);
+    m_checker = new SourceChecker(this);
+    m_checker->setObjectName(QStringLiteral("sourceChecker"));
+
     auto* defaults = new QHBoxLayout;
     defaults->addWidget(m_loadDefaultsButton);
     defaults->addWidget(m_loadDefaultsNote);
@@ -67,14 +117,29 @@ ListEditorPage::ListEditorPage(const CycleState& state, SortedCheckList& sourceL
     editor->addWidget(m_sourceEditor, 1);
     editor->addLayout(defaults);
 
+    auto* check = new QHBoxLayout;
+    check->addWidget(m_checkButton);
+    check->addWidget(m_checkProgress, 1);
+    check->addWidget(m_untickDeadButton);
+    check->addWidget(m_removeDeadButton);
+
     auto* page = new QVBoxLayout(this);
-    page->addWidget(m_editorGroup, 1);
+    // The editor is where the user works; the results are a look-up beside it.
+    page->addWidget(m_editorGroup, 2);
+    page->addLayout(check);
+    page->addWidget(m_checkResults, 1);
     page->addLayout(buttonRow(m_saveListNote, m_saveListButton));
 
-    setReadingOrder({m_sourceEditor, m_loadDefaultsButton, m_saveListButton});
+    setReadingOrder({m_sourceEditor, m_loadDefaultsButton, m_checkButton, m_untickDeadButton,
+                     m_removeDeadButton, m_checkResults, m_saveListButton});
 
     connect(m_loadDefaultsButton, &QPushButton::clicked, this, &ListEditorPage::loadDefaultSources);
     connect(m_saveListButton, &QPushButton::clicked, this, guarded([this] { saveList(); }));
+    connect(m_checkButton, &QPushButton::clicked, this, &ListEditorPage::checkOrCancel);
+    connect(m_untickDeadButton, &QPushButton::clicked, this, &ListEditorPage::untickDeadSources);
+    connect(m_removeDeadButton, &QPushButton::clicked, this, &ListEditorPage::removeDeadSources);
+    connect(m_checker, &SourceChecker::entryChecked, this, &ListEditorPage::showCheckResult);
+    connect(m_checker, &SourceChecker::finished, this, &ListEditorPage::endCheck);
 }
 
 QString ListEditorPage::sourceListPath() const
@@ -156,4 +221,102 @@ void ListEditorPage::saveList()
     // nextIndex stays: a position past the new end is wrapped to the first entry by the next cycle.
     m_owner.installSelection(rebuilt.selectedSources);
     m_owner.startTimerAndRunCycle();
+}
+
+void ListEditorPage::checkOrCancel()
+{
+    if (m_checker->isRunning()) {
+        // The button comes back once the running requests have ended, within a moment.
+        m_checkButton->setEnabled(false);
+        m_checker->cancel();
+        return;
+    }
+    startCheck();
+}
+
+void ListEditorPage::startCheck()
+{
+    m_checkedEntries = entriesToCheck(editorLines(*m_sourceEditor));
+    m_deadEntries.clear();
+    m_checksDone = 0;
+    enableDeadActions();
+    m_checkResults->clear();
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(m_checkedEntries.size());
+    for (const QString& entry : m_checkedEntries) {
+        auto* row = new QTreeWidgetItem({descriptionOf(entry), QStringLiteral("Checking")});
+        row->setToolTip(0, entry);
+        rows.append(row);
+    }
+    m_checkResults->addTopLevelItems(rows);
+    m_checkProgress->setRange(0, std::max<int>(1, static_cast<int>(m_checkedEntries.size())));
+    m_checkProgress->setValue(0);
+    m_checkProgress->setFormat(QStringLiteral("%v of %1").arg(m_checkedEntries.size()));
+    m_addActivityLine(QStringLiteral("Checking-Sources: %1").arg(m_checkedEntries.size()));
+    m_checkButton->setText(cancelCaption);
+    m_checker->start(m_checkedEntries, m_settings);
+}
+
+void ListEditorPage::showCheckResult(int index, const SourceCheckResult& result)
+{
+    const QString& entry = m_checkedEntries.at(index);
+    QTreeWidgetItem* row = m_checkResults->topLevelItem(index);
+    row->setText(1, result.text());
+    row->setToolTip(1, result.text());
+    row->setData(1, Qt::UserRole, true);
+    if (result.verdict == SourceCheckResult::Verdict::Dead) {
+        m_deadEntries.append(entry);
+    }
+    m_checkProgress->setValue(++m_checksDone);
+    m_addActivityLine(QStringLiteral("Checked-Source: ") + entry + QStringLiteral(" -> ") +
+                           result.text());
+}
+
+void ListEditorPage::endCheck(bool cancelled)
+{
+    for (int index = 0; index < m_checkResults->topLevelItemCount(); ++index) {
+        QTreeWidgetItem* row = m_checkResults->topLevelItem(index);
+        if (!row->data(1, Qt::UserRole).toBool()) {
+            row->setText(1, QStringLiteral("Not checked"));
+        }
+    }
+    m_addActivityLine(
+        QStringLiteral("%1: %2 of %3 checked, %4 dead")
+            .arg(cancelled ? QStringLiteral("Source-Check-Cancelled") : QStringLiteral("Source-Check-Done"))
+            .arg(m_checksDone)
+            .arg(m_checkedEntries.size())
+            .arg(m_deadEntries.size()));
+    m_checkButton->setText(checkCaption);
+    m_checkButton->setEnabled(true);
+    enableDeadActions();
+}
+
+void ListEditorPage::enableDeadActions()
+{
+    const bool anyDead = !m_deadEntries.isEmpty() && !m_checker->isRunning();
+    m_untickDeadButton->setEnabled(anyDead);
+    m_removeDeadButton->setEnabled(anyDead);
+}
+
+void ListEditorPage::untickDeadSources()
+{
+    const QSet<QString> dead(m_deadEntries.cbegin(), m_deadEntries.cend());
+    const QStringList entries = m_sourceList.entries();
+    for (int index = 0; index < entries.size(); ++index) {
+        if (dead.contains(SourceCatalog::trimEntry(entries.at(index)))) {
+            m_sourceList.setTicked(index, false);
+        }
+    }
+}
+
+void ListEditorPage::removeDeadSources()
+{
+    const QSet<QString> dead(m_deadEntries.cbegin(), m_deadEntries.cend());
+    QStringList kept;
+    for (const QString& line : editorLines(*m_sourceEditor)) {
+        if (!SourceCatalog::isEntry(line) || !dead.contains(SourceCatalog::trimEntry(line))) {
+            kept.append(line);
+        }
+    }
+    setEditorLines(*m_sourceEditor, kept);
 }

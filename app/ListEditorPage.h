@@ -8,13 +8,23 @@
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
+class QTreeWidget;
 class SortedCheckList;
+class SourceChecker;
 struct CycleState;
+struct Settings;
+struct SourceCheckResult;
 
 // The "Tavelin List Editor" page and the catalog's bond with the check list sourceList:
 // loading the catalog, restoring and committing the ticks, and Save List. Files: dataFolder +
 // "Tavelin.src" and dataFolder + "Tavelin.sel".
+//
+// Check Sources tries every entry of the editor's text through the program's proxy settings and
+// lists what each gave, also in the activity log; the dead ones can then be unticked in the check
+// list or removed from the editor's text. Neither saves anything: that stays with Apply Settings and
+// Save List.
 //
 // An empty catalog leaves selectedSources empty (nothing can be ticked); the refresh cycle must then fetch
 // nothing. A file that cannot be read or written throws std::runtime_error out of the handler, which
@@ -34,8 +44,10 @@ public:
         std::function<void()> restartFirstShow;
     };
 
-    ListEditorPage(const CycleState& state, SortedCheckList& sourceList, const QString& dataFolder,
-                   SelectionOwner owner, QWidget* parent = nullptr);
+    // Check Sources writes each result to the activity log through addActivityLine.
+    ListEditorPage(const CycleState& state, const Settings& settings,
+                   std::function<void(const QString&)> addActivityLine, SortedCheckList& sourceList,
+                   const QString& dataFolder, SelectionOwner owner, QWidget* parent = nullptr);
 
     // Start-up learns the data folder only after the pages exist.
     void setDataFolder(const QString& dataFolder) { m_dataFolder = dataFolder; }
@@ -62,12 +74,25 @@ public:
     // The ticked entries collected before they become the selected sources.
     const QStringList& tickedEntries() const { return m_tickedEntries; }
 
+    // Check Sources, or its cancel while a check runs.
+    void checkOrCancel();
+    // Unticks the dead entries in the check list; the ticks stay a draft until Apply Settings.
+    void untickDeadSources();
+    // Removes the lines of dead entries from the editor's text; Save List stores the rest.
+    void removeDeadSources();
+
 private:
+    void startCheck();
+    void showCheckResult(int index, const SourceCheckResult& result);
+    void endCheck(bool cancelled);
+    void enableDeadActions();
     // Fills the check list and the editor from the source list file; the editor is left as it is
     // where its lines (shownLines) are the file's entries already.
     void fillFromSourceList(const QStringList& shownLines);
 
     const CycleState& m_state;
+    const Settings& m_settings;
+    std::function<void(const QString&)> m_addActivityLine;
     SortedCheckList& m_sourceList;
     QString m_dataFolder;
     QStringList m_tickedEntries;
@@ -79,4 +104,15 @@ private:
     QLabel* m_loadDefaultsNote = nullptr;
     QPushButton* m_saveListButton = nullptr;
     QLabel* m_saveListNote = nullptr;
+    QPushButton* m_checkButton = nullptr;
+    QProgressBar* m_checkProgress = nullptr;
+    QPushButton* m_untickDeadButton = nullptr;
+    QPushButton* m_removeDeadButton = nullptr;
+    QTreeWidget* m_checkResults = nullptr;
+
+    SourceChecker* m_checker = nullptr;
+    // The entries of the running or last check, in the order of the results list.
+    QStringList m_checkedEntries;
+    QStringList m_deadEntries;
+    int m_checksDone = 0;
 };

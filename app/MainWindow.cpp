@@ -65,7 +65,8 @@ void MainWindow::buildFrame(QWidget& viewer)
     const Logs& logs = m_core.logs();
     m_sourceSelector = new SourceSelectorPage(*m_pageContext, m_pages);
     m_listEditor = new ListEditorPage(
-        m_core.state(), m_sourceSelector->sourceList(), QString(),
+        m_core.state(), m_core.settings(), [this](const QString& line) { m_core.reportActivity(line); },
+        m_sourceSelector->sourceList(), QString(),
         {.holdTimer = [this] { m_core.holdTimer(); },
          .startTimerAndRunCycle = [this] { m_core.startTimerAndRunCycle(); },
          .installSelection = [this](const QStringList& selected) { m_core.installSelection(selected); },

@@ -11,8 +11,10 @@
 
 #include "app/ListEditorPage.h"
 #include "app/SortedCheckList.h"
+#include "config/Settings.h"
 #include "config/SourceCatalog.h"
 #include "cycle/CycleState.h"
+#include "cycle/Logs.h"
 
 #include <cstdio>
 #include <QApplication>
@@ -69,13 +71,15 @@ int main(int argc, char** argv)
     const QString dataFolder = arguments.at(1);
 
     CycleState state;
+    const Settings settings;
+    Logs logs;
     QWidget window;
     window.resize(600, 400);
     auto* list = new SortedCheckList(&window);
     list->setGeometry(8, 8, 377, 300);
     // Another tab of the main window: it exists, but does not show.
     ListEditorPage page(
-        state, *list, dataFolder,
+        state, settings, [&logs](const QString& line) { logs.addActivityLine(line); }, *list, dataFolder,
         {.holdTimer = [] {},
          .startTimerAndRunCycle = [] {},
          .installSelection = [&state](const QStringList& selected) { state.selectedSources = selected; },

@@ -289,6 +289,11 @@ void AppCore::reportError(const QString& message)
     m_logs.addErrorLine(timeStamp() + message);
 }
 
+void AppCore::reportActivity(const QString& line)
+{
+    m_logs.addActivityLine(line);
+}
+
 QString AppCore::settingsFilePath() const
 {
     return m_state.dataFolder + SettingsFile::fileName;

@@ -123,6 +123,8 @@ public:
     // An exception that abandoned the user's action, or a failure a window goes on from: one line in
     // the error log, never shown.
     void reportError(const QString& message);
+    // A line for the activity log from a window's own work.
+    void reportActivity(const QString& line);
 
     QString settingsFilePath() const;
 

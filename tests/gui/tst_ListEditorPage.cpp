@@ -3,16 +3,21 @@
 #include "config/DefaultCatalog.h"
 #include "config/SourceCatalog.h"
 #include "cycle/CycleState.h"
+#include "cycle/Logs.h"
+#include "cycle/SourceChecker.h"
+#include "support/TestHttpServer.h"
 
 #include <memory>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <stdexcept>
 
 namespace {
@@ -46,7 +51,8 @@ QByteArray crlfLines(const QStringList& lines)
 struct Fixture
 {
     explicit Fixture(const QString& folder)
-        : page(state, sourceList, folder,
+        : page(state, settings, [this](const QString& line) { logs.addActivityLine(line); }, sourceList,
+               folder,
                {.holdTimer = [this] { timerCalls.append(QStringLiteral("stop")); },
                 .startTimerAndRunCycle = [this] { timerCalls.append(QStringLiteral("start and run")); },
                 .installSelection = [this](const QStringList& selected) { state.selectedSources = selected; },
@@ -57,8 +63,23 @@ struct Fixture
 
     QPlainTextEdit* memo() { return page.findChild<QPlainTextEdit*>(QStringLiteral("sourceEditor")); }
     void setEditor(const QString& text) { memo()->setPlainText(text); }
+    QPushButton* button(const char* name) { return page.findChild<QPushButton*>(QLatin1String(name)); }
+    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    QTreeWidget* results() { return page.findChild<QTreeWidget*>(QStringLiteral("checkResults")); }
+    QStringList resultTexts()
+    {
+        QStringList texts;
+        for (int row = 0; row < results()->topLevelItemCount(); ++row) {
+            texts.append(results()->topLevelItem(row)->text(0) + QStringLiteral(" | ") +
+                         results()->topLevelItem(row)->text(1));
+        }
+        return texts;
+    }
+    bool checkRunning() { return page.findChild<SourceChecker*>()->isRunning(); }
 
     CycleState state;
+    Settings settings;
+    Logs logs;
     SortedCheckList sourceList;
     QStringList timerCalls;
     ListEditorPage page;
@@ -109,6 +130,15 @@ private Q_SLOTS:
             << "saveListNote"
             << "listEditorPage"
             << "(You must save your settings, for your new changes to take effect.)";
+        QTest::newRow("checkSourcesButton") << "checkSourcesButton"
+                                            << "listEditorPage"
+                                            << "Chec&k Sources";
+        QTest::newRow("untickDeadButton") << "untickDeadButton"
+                                          << "listEditorPage"
+                                          << "&Untick Dead Sources";
+        QTest::newRow("removeDeadButton") << "removeDeadButton"
+                                          << "listEditorPage"
+                                          << "&Remove Dead Sources";
     }
     void controls()
     {
@@ -154,6 +184,16 @@ private Q_SLOTS:
         QVERIFY(saveButton.top() > group.bottom());
         QVERIFY(saveNote.right() < saveButton.left());
         QVERIFY(saveButton.right() > loadNote.right());
+        const QRect checkButton = place("checkSourcesButton");
+        const QRect progress = place("checkProgress");
+        const QRect removeButton = place("removeDeadButton");
+        const QRect results = place("checkResults");
+        QVERIFY(checkButton.top() > group.bottom());
+        QVERIFY(progress.left() > checkButton.right());
+        QVERIFY(place("untickDeadButton").left() > progress.right());
+        QVERIFY(removeButton.left() > place("untickDeadButton").right());
+        QVERIFY(results.top() > removeButton.bottom());
+        QVERIFY(saveButton.top() > results.bottom());
     }
 
     void editorHasBothScrollBarsAndNoWrap()
@@ -362,6 +402,128 @@ private Q_SLOTS:
         QCOMPARE(fixture.sourceList.ticks(), QList<bool>{true});
         QCOMPARE(fixture.state.selectedSources, QStringList{QStringLiteral("Mine ~http://h/m.jpg")});
         QVERIFY(fixture.timerCalls.isEmpty());
+    }
+
+    // Every entry of the editor's text is tried once, whatever blanks surround it; the results stand
+    // in the list and in the activity log; the dead ones can be unticked and removed, and neither
+    // saves a thing.
+    void checkSourcesOffersTheDeadOnes()
+    {
+        TestHttpServer server;
+        QVERIFY(server.isListening());
+        server.setAnswer("/pic.jpg",
+                         TestHttpServer::ok(QByteArray("\xff\xd8\xff\xe0 a small jpeg \0 with a zero", 32)));
+        server.setAnswer("/gone.jpg", TestHttpServer::ok("no such picture", "HTTP/1.0 404 Not Found"));
+        server.setAnswer("/page.html", TestHttpServer::ok("<html>Camera offline</html>"));
+        quint16 closedPort = 0;
+        {
+            TestHttpServer gone;
+            closedPort = gone.port();
+        }
+        const QString picture = QStringLiteral("Pic ~") + server.url(QStringLiteral("/pic.jpg"));
+        const QString gone = QStringLiteral("Gone ~") + server.url(QStringLiteral("/gone.jpg"));
+        const QString refused = QStringLiteral("Refused ~http://127.0.0.1:%1/r.jpg").arg(closedPort);
+        const QString page = QStringLiteral("Page ~") + server.url(QStringLiteral("/page.html"));
+        const QByteArray list = crlfLines({picture, gone, refused, page});
+        const QByteArray stored = (QStringList{gone, page, picture, refused}.join(QStringLiteral(",;}")) +
+                                   QStringLiteral(",;}\r\n"))
+                                      .toUtf8();
+        writeBytes(sourceList(), list);
+        writeBytes(selection(), stored);
+        Fixture fixture(folder());
+        fixture.page.loadCatalog();
+        fixture.page.restoreSelection(SourceCatalog::readSelectionLine(selection()));
+        const QStringList selected = fixture.state.selectedSources;
+        QCOMPARE(fixture.sourceList.ticks(), (QList<bool>{true, true, true, true}));
+        const QString editor = QStringList{QStringLiteral("My cameras"),
+                                           picture,
+                                           gone,
+                                           refused,
+                                           page,
+                                           QStringLiteral("  ") + picture + QStringLiteral(" ")}
+                                   .join(QLatin1Char('\n'));
+        fixture.setEditor(editor);
+        QVERIFY(!fixture.button("untickDeadButton")->isEnabled());
+        QVERIFY(!fixture.button("removeDeadButton")->isEnabled());
+
+        fixture.click("checkSourcesButton");
+        QCOMPARE(fixture.button("checkSourcesButton")->text(), QStringLiteral("Cancel Chec&k"));
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.checkRunning(), 30000);
+
+        QCOMPARE(fixture.button("checkSourcesButton")->text(), QStringLiteral("Chec&k Sources"));
+        const QStringList results = fixture.resultTexts();
+        QCOMPARE(results.size(), 4);
+        QCOMPARE(results.at(0), QStringLiteral("Pic | Works: JPG, 32 bytes"));
+        QCOMPARE(results.at(1), QStringLiteral("Gone | Dead: HTTP/1.0 404 Not Found"));
+        QVERIFY2(results.at(2).startsWith(QStringLiteral("Refused | Dead: ")), qPrintable(results.at(2)));
+        QVERIFY2(results.at(3).startsWith(QStringLiteral("Page | Not a picture: 27 bytes")),
+                 qPrintable(results.at(3)));
+        QCOMPARE(fixture.page.findChild<QProgressBar*>(QStringLiteral("checkProgress"))->text(),
+                 QStringLiteral("4 of 4"));
+        const QStringList activity = fixture.logs.activityLines();
+        QCOMPARE(activity.size(), 6);
+        QCOMPARE(activity.first(), QStringLiteral("Checking-Sources: 4"));
+        QVERIFY(activity.contains(QStringLiteral("Checked-Source: ") + gone +
+                                  QStringLiteral(" -> Dead: HTTP/1.0 404 Not Found")));
+        QCOMPARE(activity.filter(QStringLiteral("Checked-Source: ")).size(), 4);
+        QCOMPARE(activity.last(), QStringLiteral("Source-Check-Done: 4 of 4 checked, 2 dead"));
+        QCOMPARE(server.requestedPaths().count("/pic.jpg"), 1);
+
+        fixture.click("untickDeadButton");
+        // In list order: Gone, Page, Pic, Refused.
+        QCOMPARE(fixture.sourceList.ticks(), (QList<bool>{false, true, true, false}));
+        QCOMPARE(fixture.memo()->toPlainText(), editor);
+
+        fixture.click("removeDeadButton");
+        QCOMPARE(fixture.memo()->toPlainText(),
+                 QStringList({QStringLiteral("My cameras"), picture, page,
+                              QStringLiteral("  ") + picture + QStringLiteral(" ")})
+                     .join(QLatin1Char('\n')));
+
+        QCOMPARE(readBytes(sourceList()), list);
+        QCOMPARE(readBytes(selection()), stored);
+        QCOMPARE(fixture.state.selectedSources, selected);
+        QVERIFY(fixture.timerCalls.isEmpty());
+    }
+
+    void cancelMidwayLeavesEverythingAsItWas()
+    {
+        TestHttpServer server;
+        QVERIFY(server.isListening());
+        server.setAnswer("/stall.jpg", TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Stall));
+        QStringList entries;
+        for (int camera = 1; camera <= 6; ++camera) {
+            entries.append(QStringLiteral("Cam %1 ~").arg(camera) + server.url(QStringLiteral("/stall.jpg")));
+        }
+        const QByteArray list = crlfLines(entries);
+        const QByteArray stored = (entries.first() + QStringLiteral(",;}\r\n")).toUtf8();
+        writeBytes(sourceList(), list);
+        writeBytes(selection(), stored);
+        Fixture fixture(folder());
+        fixture.page.loadCatalog();
+        fixture.page.restoreSelection(SourceCatalog::readSelectionLine(selection()));
+        const QString editor = fixture.memo()->toPlainText();
+        const QList<bool> ticks = fixture.sourceList.ticks();
+
+        fixture.click("checkSourcesButton");
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 4, 10000);
+        fixture.click("checkSourcesButton");
+        QVERIFY(!fixture.button("checkSourcesButton")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.button("checkSourcesButton")->isEnabled(), 10000);
+
+        QVERIFY(!fixture.checkRunning());
+        QCOMPARE(fixture.button("checkSourcesButton")->text(), QStringLiteral("Chec&k Sources"));
+        QCOMPARE(fixture.resultTexts().filter(QStringLiteral("| Not checked")).size(), 6);
+        QCOMPARE(fixture.logs.activityLines().last(),
+                 QStringLiteral("Source-Check-Cancelled: 0 of 6 checked, 0 dead"));
+        QVERIFY(!fixture.button("untickDeadButton")->isEnabled());
+        QVERIFY(!fixture.button("removeDeadButton")->isEnabled());
+        QCOMPARE(fixture.memo()->toPlainText(), editor);
+        QCOMPARE(fixture.sourceList.ticks(), ticks);
+        QCOMPARE(readBytes(sourceList()), list);
+        QCOMPARE(readBytes(selection()), stored);
+        QVERIFY(fixture.timerCalls.isEmpty());
+        QCOMPARE(server.requests().size(), 4);
     }
 
     void saveListFailureLeavesTheTimerStopped()

@@ -148,6 +148,8 @@ private Q_SLOTS:
             {QStringLiteral("refreshIntervalBox"), QStringLiteral("Refresh Interval")},
             {QStringLiteral("sourceList"), QStringLiteral("Select(ed) Tavelin Source(s)")},
             {QStringLiteral("sourceEditor"), QStringLiteral("Tavelin List Editor")},
+            {QStringLiteral("checkProgress"), QStringLiteral("Check progress")},
+            {QStringLiteral("checkResults"), QStringLiteral("Check results")},
             {QStringLiteral("archiveFolderEdit"), QStringLiteral("Archive folder")},
             {QStringLiteral("proxyServerEdit"), QStringLiteral("Proxy Server")},
             {QStringLiteral("proxyPortEdit"), QStringLiteral("Port")},
