@@ -65,8 +65,8 @@ ListEditorPage::ListEditorPage(const CycleState& state, const Settings& settings
                                std::function<void(const QString&)> addActivityLine,
                                SortedCheckList& sourceList, const QString& dataFolder, SelectionOwner owner,
                                QWidget* parent)
-    : QWidget(parent), m_state(state), m_settings(settings), m_addActivityLine(std::move(addActivityLine)), m_sourceList(sourceList),
-      m_dataFolder(dataFolder), m_owner(std::move(owner))
+    : QWidget(parent), m_state(state), m_settings(settings), m_addActivityLine(std::move(addActivityLine)),
+      m_sourceList(sourceList), m_dataFolder(dataFolder), m_owner(std::move(owner))
 {
     setObjectName(QStringLiteral("listEditorPage"));
     m_editorGroup = namedWidget<QGroupBox>(this, "editorGroup", QStringLiteral("Tavelin List Editor"));
@@ -268,8 +268,7 @@ void ListEditorPage::showCheckResult(int index, const SourceCheckResult& result)
         m_deadEntries.append(entry);
     }
     m_checkProgress->setValue(++m_checksDone);
-    m_addActivityLine(QStringLiteral("Checked-Source: ") + entry + QStringLiteral(" -> ") +
-                           result.text());
+    m_addActivityLine(QStringLiteral("Checked-Source: ") + entry + QStringLiteral(" -> ") + result.text());
 }
 
 void ListEditorPage::endCheck(bool cancelled)
