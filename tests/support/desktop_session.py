@@ -105,11 +105,10 @@ class Program:
                                    "displayinfloatingwindow=0\r\nPicturearchive=0\r\n"
                                    % (refresh, 1 if stretch else 0)).encode())
         self.output = open(os.path.join(self.home, "output.txt"), "w+b")
-        runtime = os.path.join(self.home, "runtime")
-        os.makedirs(runtime, mode=0o700)
+        # The settings folder stays the session's: the desktop's settings service (dconf) writes there, and
+        # its clients read there.
         env = dict(os.environ, HOME=self.home, XDG_DOCUMENTS_DIR=self.documents,
-                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
-                   XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
+                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"))
         env.update(environment or {})
         command = [binary, "--no-splash", "--minimized"]
         if user:
