@@ -81,13 +81,15 @@ class PictureServer:
 
 
 def wait_until(condition, timeout, what):
+    """Waits until condition() is true and returns its value; `what` (or what() at the time limit) says
+    what was awaited."""
     deadline = time.monotonic() + timeout
     while True:
         value = condition()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError("timed out waiting for " + what)
+            raise AssertionError("timed out waiting for " + (what() if callable(what) else what))
         time.sleep(0.25)
 
 
@@ -107,9 +109,8 @@ class Program:
         self.output = open(os.path.join(self.home, "output.txt"), "w+b")
         # The settings folder stays the session's: the desktop's settings service (dconf) writes there, and
         # its clients read there.
-        env = dict(os.environ, HOME=self.home, XDG_DOCUMENTS_DIR=self.documents,
-                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"))
-        env.update(environment or {})
+        env = dict(os.environ, **(environment or {}))
+        env.update(HOME=self.home, XDG_CACHE_HOME=os.path.join(self.home, ".cache"))
         command = [binary, "--no-splash", "--minimized"]
         if user:
             # The folders belong to the user the program runs as.
