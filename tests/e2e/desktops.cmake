@@ -18,3 +18,4 @@ tavelin_add_desktop_test(tst_GnomeDesktop with-session-bus tst_GSettingsDesktop.
 tavelin_add_desktop_test(tst_MateDesktop with-session-bus tst_GSettingsDesktop.py MATE)
 tavelin_add_desktop_test(tst_CinnamonDesktop with-session-bus tst_GSettingsDesktop.py X-Cinnamon)
 tavelin_add_desktop_test(tst_SwayDesktop with-session-bus tst_SwayDesktop.py)
+tavelin_add_desktop_test(tst_TwoMonitorsDesktop with-session-bus tst_TwoMonitorsDesktop.py)

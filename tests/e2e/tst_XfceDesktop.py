@@ -46,7 +46,7 @@ def read_bytes(path):
 
 
 def start_xfce(processes):
-    start_xvfb(processes, screens=("%dx%dx24" % SCREEN,))
+    start_xvfb(processes, "%dx%d" % SCREEN)
     processes.start("openbox", ["openbox"])
     wait_until(lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], stdout=subprocess.PIPE,
                                       text=True).stdout.count("window id") > 0, 30, "openbox")

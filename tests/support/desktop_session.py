@@ -189,27 +189,34 @@ class Processes:
         self.started = []
 
 
-def start_xvfb(processes, screens=("1280x1024x24",), xinerama=False):
-    """An X server of the test's own; sets DISPLAY to it."""
-    display_file = os.path.join(processes.folder, "display")
+def start_x_server(processes, name, command):
+    """An X server of the test's own, which picks a free display number itself; sets DISPLAY to it."""
     read_end, write_end = os.pipe()
-    command = ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp"]
-    for number, screen in enumerate(screens):
-        command += ["-screen", str(number), screen]
-    if xinerama:
-        command.append("+xinerama")
-    server = processes.start("xvfb", command, pass_fds=(write_end,))
+    server = processes.start(name, command + ["-displayfd", str(write_end), "-nolisten", "tcp"],
+                             pass_fds=(write_end,))
     os.close(write_end)
     with os.fdopen(read_end) as numbers:
         number = numbers.readline().strip()
     if not number:
-        raise AssertionError("Xvfb did not start:\n" + processes.log("xvfb"))
-    with open(display_file, "w") as file:
-        file.write(number)
+        raise AssertionError("%s did not start:\n%s" % (name, processes.log(name)))
     os.environ["DISPLAY"] = ":" + number
     wait_until(lambda: subprocess.run(["xdpyinfo"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-               .returncode == 0, 30, "Xvfb to answer")
+               .returncode == 0, 30, name + " to answer")
     return server
+
+
+def start_xvfb(processes, size="1280x1024"):
+    return start_x_server(processes, "xvfb", ["Xvfb", "-screen", "0", size + "x24"])
+
+
+def start_monitors(processes, monitors):
+    """An X server whose one root spans monitors of the given sizes side by side under Xinerama: Xephyr,
+    in windows on an Xvfb of its own (Xvfb's own Xinerama reports every screen at the same place)."""
+    start_xvfb(processes, "%dx%d" % (sum(width for width, _ in monitors) + 40, max(h for _, h in monitors) + 40))
+    command = ["Xephyr", "+xinerama"]
+    for width, height in monitors:
+        command += ["-screen", "%dx%d" % (width, height)]
+    return start_x_server(processes, "xephyr", command)
 
 
 def read_ppm(data):
@@ -238,6 +245,8 @@ class Screenshot:
         self.width, self.height, self.pixels = read_ppm(ppm)
 
     def at(self, x, y):
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            raise AssertionError("(%d, %d) is outside the %d x %d screenshot" % (x, y, self.width, self.height))
         offset = (y * self.width + x) * 3
         return tuple(self.pixels[offset:offset + 3])
 
