@@ -33,7 +33,8 @@ WallpaperStep::Result WallpaperStep::reachDesktop()
 
         const QSize screen = m_service->paintedScreenSize();
         if (screen.isValid()) {
-            m_paintedLayout = PictureLoader::WallpaperLayout{screen, options.style};
+            m_paintedLayout =
+                PictureLoader::WallpaperLayout{screen, options.style, m_service->paintedMonitors()};
         }
     } catch (const std::exception& error) {
         return reportFailure(error);

@@ -130,6 +130,20 @@ QImage composeScreenPicture(const QImage& picture, const QSize& screen, Wallpape
     return canvas;
 }
 
+QImage composeScreenPicture(const QImage& picture, const WallpaperLayout& layout)
+{
+    if (layout.monitors.isEmpty()) {
+        return composeScreenPicture(picture, layout.screen, layout.style);
+    }
+    QImage canvas(layout.screen, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    for (const QRect& monitor : layout.monitors) {
+        painter.drawImage(monitor.topLeft(), composeScreenPicture(picture, monitor.size(), layout.style));
+    }
+    return canvas;
+}
+
 ScreenPictures decodeForScreen(const QString& path, QSize bound,
                                const std::optional<WallpaperLayout>& wallpaper)
 {
@@ -143,22 +157,21 @@ ScreenPictures decodeForScreen(const QString& path, QSize bound,
     }
     const bool centred = wallpaper->style != WallpaperStyle::Stretch;
     if (centred && picture.image.size() != picture.naturalSize) {
-        const QRect part = centredPart(picture.naturalSize, wallpaper->screen);
+        // The middle that the largest monitor shows; smaller ones show less of it.
+        QSize largest;
+        for (const QRect& monitor : wallpaper->monitors) {
+            largest = largest.expandedTo(monitor.size());
+        }
+        const QRect part =
+            centredPart(picture.naturalSize, wallpaper->monitors.isEmpty() ? wallpaper->screen : largest);
         const LoadedPicture middle = readPicture(path, QSize(), part);
         if (!middle.ok()) {
             return {picture.naturalSize, QImage(), QImage(), middle.error};
         }
-        // The middle lands where the whole picture's middle would.
-        QImage canvas(wallpaper->screen, QImage::Format_RGB32);
-        canvas.fill(Qt::black);
-        QPainter painter(&canvas);
-        painter.drawImage(QPoint((wallpaper->screen.width() - part.width()) / 2,
-                                 (wallpaper->screen.height() - part.height()) / 2),
-                          middle.image);
-        painter.end();
-        pictures.wallpaper = canvas;
+        // Centred, the middle lands where the whole picture's middle would.
+        pictures.wallpaper = composeScreenPicture(middle.image, *wallpaper);
     } else {
-        pictures.wallpaper = composeScreenPicture(picture.image, wallpaper->screen, wallpaper->style);
+        pictures.wallpaper = composeScreenPicture(picture.image, *wallpaper);
     }
     return pictures;
 }

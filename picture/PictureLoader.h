@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -27,10 +29,16 @@ struct WallpaperLayout
 {
     QSize screen;
     WallpaperStyle style = WallpaperStyle::Center;
+    // Where each monitor lies on the screen; empty where the screen is one monitor.
+    QList<QRect> monitors{};
 };
 
 // The picture as the whole screen shows it: stretched over the screen, or centred on black.
 QImage composeScreenPicture(const QImage& picture, const QSize& screen, WallpaperStyle style);
+
+// The picture as the layout's screen shows it: each monitor shows the whole picture, stretched over
+// it or centred on it, rather than one picture spread over them all.
+QImage composeScreenPicture(const QImage& picture, const WallpaperLayout& layout);
 
 // One read of a picture for everything that shows it.
 struct ScreenPictures

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <stdexcept>
@@ -32,6 +34,8 @@ public:
     // for that size through setWallpaperPicture in place of setWallpaper. Empty for a service that takes
     // the file.
     virtual QSize paintedScreenSize() { return {}; }
+    // Where each monitor lies on that screen, when it has more than one: each shows the whole picture.
+    virtual QList<QRect> paintedMonitors() { return {}; }
     // Throws std::logic_error in a service that takes the file.
     virtual void setWallpaperPicture(const QImage& screenPicture);
 

@@ -2,6 +2,7 @@
 
 #include "platform/linux/GnomeWallpaper.h"
 #include "platform/linux/KdeWallpaper.h"
+#include "platform/linux/SwayWallpaper.h"
 #include "platform/linux/X11RootWallpaper.h"
 #include "platform/linux/XfceWallpaper.h"
 
@@ -28,6 +29,8 @@ std::optional<WallpaperBackend> backendOfDesktopName(const QString& name)
         return WallpaperBackend::Cinnamon;
     if (desktop == u"mate")
         return WallpaperBackend::Mate;
+    if (desktop == u"sway")
+        return WallpaperBackend::Sway;
     if (desktop.startsWith(u"gnome") || desktop == u"ubuntu" || desktop == u"unity" || desktop == u"budgie" ||
         desktop.startsWith(u"budgie-") || desktop == u"pantheon" || desktop == u"pop" ||
         desktop == u"cosmic" || desktop == u"zorin" || desktop == u"deepin")
@@ -51,6 +54,7 @@ std::optional<WallpaperBackend> backendOfRunningPrograms(const QStringList& prog
         {"plasmashell", WallpaperBackend::Kde},   {"xfdesktop", WallpaperBackend::Xfce},
         {"cinnamon", WallpaperBackend::Cinnamon}, {"caja", WallpaperBackend::Mate},
         {"mate-session", WallpaperBackend::Mate}, {"gnome-shell", WallpaperBackend::Gnome},
+        {"sway", WallpaperBackend::Sway},
     };
     for (const auto& [program, backend] : desktopPrograms) {
         if (programs.contains(QLatin1String(program)))
@@ -130,13 +134,15 @@ bool drawsOnX11(const DesktopSessionFacts& facts)
 QString unavailableReason(const DesktopSessionFacts& facts)
 {
     const QString noService = QStringLiteral("No wallpaper service for this desktop: ");
+    if (knownDesktop(facts) == WallpaperBackend::Sway)
+        return noService + QStringLiteral("sway is asked through its socket, and SWAYSOCK does not name it");
     if (knownDesktop(facts))
         return noService + QStringLiteral("the desktop's settings are reached through the session bus, "
                                           "and no session bus can be reached");
     if (runsOnWayland(facts))
         return noService + QStringLiteral("in a Wayland session only the desktop itself can set the "
                                           "wallpaper, and this program knows how to ask GNOME, KDE Plasma, "
-                                          "XFCE, Cinnamon and MATE only");
+                                          "XFCE, Cinnamon, MATE and sway only");
     return noService + QStringLiteral("there is no X display and no desktop session bus");
 }
 
@@ -145,6 +151,12 @@ QString unavailableReason(const DesktopSessionFacts& facts)
 WallpaperBackend chooseWallpaperBackend(const DesktopSessionFacts& facts)
 {
     const std::optional<WallpaperBackend> desktop = knownDesktop(facts);
+    // sway's socket is what its own tools go by, whatever the session calls itself; its X11 root
+    // (Xwayland's) is never seen.
+    if (facts.hasSwaySocket && (!desktop || desktop == WallpaperBackend::Sway))
+        return WallpaperBackend::Sway;
+    if (desktop == WallpaperBackend::Sway)
+        return WallpaperBackend::Unavailable;
     if (desktop && facts.hasSessionBus)
         return *desktop;
     return drawsOnX11(facts) ? WallpaperBackend::X11Root : WallpaperBackend::Unavailable;
@@ -162,6 +174,7 @@ DesktopSessionFacts currentDesktopSessionFacts()
     facts.hasWaylandDisplay = !qgetenv("WAYLAND_DISPLAY").isEmpty();
     facts.hasDisplay = !qgetenv("DISPLAY").isEmpty();
     facts.hasSessionBus = sessionBusReachable();
+    facts.hasSwaySocket = !qgetenv("SWAYSOCK").isEmpty();
     return facts;
 }
 
@@ -208,6 +221,9 @@ std::unique_ptr<DesktopService> LinuxDesktopFactory::create()
     case WallpaperBackend::Xfce:
         return std::make_unique<XfceWallpaper>(WallpaperCopies(),
                                                requireTool({QStringLiteral("xfconf-query")}, "XFCE"));
+    case WallpaperBackend::Sway:
+        return std::make_unique<SwayWallpaper>(WallpaperCopies(),
+                                               requireTool({QStringLiteral("swaymsg")}, "sway"));
     case WallpaperBackend::X11Root:
         // A connection of its own for each operation: see the class comment.
         return std::make_unique<X11RootWallpaper>();

@@ -19,6 +19,7 @@ struct DesktopSessionFacts
     bool hasWaylandDisplay = false; // WAYLAND_DISPLAY is set
     bool hasDisplay = false;        // DISPLAY is set, which Xwayland does in Wayland sessions too
     bool hasSessionBus = false;     // a session bus can be reached
+    bool hasSwaySocket = false;     // SWAYSOCK is set: sway's IPC can be reached
 };
 
 enum class WallpaperBackend
@@ -28,14 +29,15 @@ enum class WallpaperBackend
     Mate,
     Kde,
     Xfce,
+    Sway,
     X11Root,
     Unavailable
 };
 
-// Which wallpaper service fits the session. A desktop whose settings live behind the session bus
-// needs that bus, on X11 and Wayland alike. Without one, a plain X11 root picture is the fallback, but
-// only where the program itself draws on an X server: under Wayland the root window that Xwayland
-// offers is never seen.
+// Which wallpaper service fits the session. sway is asked through its own socket. A desktop whose
+// settings live behind the session bus needs that bus, on X11 and Wayland alike. Without one, a plain X11
+// root picture is the fallback, but only where the program itself draws on an X server: under Wayland the
+// root window that Xwayland offers is never seen.
 WallpaperBackend chooseWallpaperBackend(const DesktopSessionFacts& facts);
 
 // The facts of the session this program runs in.

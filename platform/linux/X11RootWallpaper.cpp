@@ -11,6 +11,7 @@
 #include <vector>
 
 // Xlib last: its macros (None, Bool, Status) would otherwise clash with Qt's headers.
+#include <X11/extensions/Xinerama.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -224,6 +225,33 @@ QSize X11RootWallpaper::paintedScreenSize()
     return {DisplayWidth(m_display.get(), screen), DisplayHeight(m_display.get(), screen)};
 }
 
+QList<QRect> X11RootWallpaper::paintedMonitors()
+{
+    Display* display = m_display.get();
+    QList<QRect> monitors;
+    int count = 0;
+    if (XineramaIsActive(display)) {
+        XineramaScreenInfo* screens = XineramaQueryScreens(display, &count);
+        for (int index = 0; screens && index < count; ++index) {
+            const QRect monitor(screens[index].x_org, screens[index].y_org, screens[index].width,
+                                screens[index].height);
+            // Mirrored outputs are one monitor to the eye.
+            if (!monitors.contains(monitor))
+                monitors.append(monitor);
+        }
+        if (screens)
+            XFree(screens);
+    }
+    if (monitors.size() < 2)
+        return {};
+    return monitors;
+}
+
+PictureLoader::WallpaperLayout X11RootWallpaper::layout()
+{
+    return {paintedScreenSize(), m_options.style, paintedMonitors()};
+}
+
 void X11RootWallpaper::setWallpaperPicture(const QImage& screenPicture)
 {
     m_wallpaperPicture = screenPicture;
@@ -250,9 +278,9 @@ void X11RootWallpaper::applyChanges()
 
 QImage X11RootWallpaper::pictureFromFile(const QString& path)
 {
-    const QSize screen = paintedScreenSize();
+    const PictureLoader::WallpaperLayout screenLayout = layout();
     const PictureLoader::ScreenPictures pictures =
-        PictureLoader::decodeForScreen(path, screen, PictureLoader::WallpaperLayout{screen, m_options.style});
+        PictureLoader::decodeForScreen(path, screenLayout.screen, screenLayout);
     if (!pictures.ok())
         throw failure(QStringLiteral("Cannot read the picture %1: %2").arg(path, pictures.error));
     return pictures.wallpaper;
@@ -280,10 +308,10 @@ void X11RootWallpaper::showPicture(const QImage& screenPicture)
 {
     Display* display = m_display.get();
     const Window root = DefaultRootWindow(display);
-    const QSize screen = paintedScreenSize();
-    const QImage picture = screenPicture.size() == screen
+    const PictureLoader::WallpaperLayout screenLayout = layout();
+    const QImage picture = screenPicture.size() == screenLayout.screen
                                ? screenPicture
-                               : PictureLoader::composeScreenPicture(screenPicture, screen, m_options.style);
+                               : PictureLoader::composeScreenPicture(screenPicture, screenLayout);
 
     const XErrorTrap trap;
     const Pixmap pixmap = createRootPixmap(display, picture);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/PictureLoader.h"
 #include "platform/DesktopService.h"
 
 #include <memory>
@@ -29,6 +30,8 @@ public:
     // not load.
     void setWallpaper(const QString& path) override;
     QSize paintedScreenSize() override;
+    // The monitors the X server reports through Xinerama (RandR outputs included); empty for one.
+    QList<QRect> paintedMonitors() override;
     void setWallpaperPicture(const QImage& screenPicture) override;
     void setWallpaperOptions(const WallpaperOptions& options) override;
     void applyChanges() override;
@@ -39,6 +42,7 @@ private:
         void operator()(_XDisplay* display) const;
     };
 
+    PictureLoader::WallpaperLayout layout();
     QImage pictureFromFile(const QString& path);
     void showPicture(const QImage& screenPicture);
     void removePicture();

@@ -1,5 +1,6 @@
 #include "platform/linux/KdeWallpaper.h"
 #include "platform/linux/LinuxDesktop.h"
+#include "platform/linux/SwayWallpaper.h"
 #include "platform/linux/XfceWallpaper.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QUrl>
 #include <stdexcept>
+#include <wordexp.h>
 
 Q_DECLARE_METATYPE(WallpaperBackend)
 Q_DECLARE_METATYPE(DesktopSessionFacts)
@@ -149,11 +151,25 @@ private Q_SLOTS:
             << onWayland({.desktopSession = "plasmawayland"}) << Kde;
         QTest::newRow("GNOME on Wayland without bus")
             << withoutBus(onWayland({.currentDesktop = "GNOME"})) << Unavailable;
-        QTest::newRow("other Wayland desktop") << onWayland({.currentDesktop = "sway"}) << Unavailable;
+        QTest::newRow("other Wayland desktop") << onWayland({.currentDesktop = "Weston"}) << Unavailable;
         QTest::newRow("Wayland, window manager only")
             << onWayland({.runningPrograms = {"weston"}}) << Unavailable;
+        const auto withSwaySocket = [](DesktopSessionFacts facts) {
+            facts.hasSwaySocket = true;
+            return facts;
+        };
+        QTest::newRow("sway") << withSwaySocket(onWayland({.currentDesktop = "sway"})) << Sway;
+        QTest::newRow("sway without bus")
+            << withSwaySocket(withoutBus(onWayland({.currentDesktop = "sway"}))) << Sway;
+        QTest::newRow("sway socket only") << withSwaySocket(onWayland({})) << Sway;
+        QTest::newRow("sway without its socket") << onWayland({.currentDesktop = "sway"}) << Unavailable;
+        QTest::newRow("sway, X11 program")
+            << withSwaySocket(Facts{.currentDesktop = "sway", .windowPlatform = "xcb", .hasDisplay = true})
+            << Sway;
+        QTest::newRow("sway's socket under GNOME")
+            << withSwaySocket(onWayland({.currentDesktop = "GNOME"})) << Gnome;
         // The program's own windows go to Xwayland: the root it sets is the one it draws on.
-        QTest::newRow("X11 program in a Wayland session") << Facts{.currentDesktop = "sway",
+        QTest::newRow("X11 program in a Wayland session") << Facts{.currentDesktop = "Hyprland",
                                                                    .windowPlatform = "xcb",
                                                                    .sessionType = "wayland",
                                                                    .hasWaylandDisplay = true,
@@ -187,7 +203,7 @@ private Q_SLOTS:
         QTest::addColumn<DesktopSessionFacts>("facts");
         QTest::addColumn<QString>("reason");
         QTest::newRow("Wayland, other desktop")
-            << DesktopSessionFacts{.currentDesktop = "sway",
+            << DesktopSessionFacts{.currentDesktop = "Weston",
                                    .windowPlatform = "wayland",
                                    .hasWaylandDisplay = true,
                                    .hasDisplay = true,
@@ -196,6 +212,10 @@ private Q_SLOTS:
         QTest::newRow("GNOME without bus")
             << DesktopSessionFacts{.currentDesktop = "GNOME", .windowPlatform = "wayland"}
             << QStringLiteral("no session bus can be reached");
+        QTest::newRow("sway without its socket") << DesktopSessionFacts{.currentDesktop = "sway",
+                                                                        .windowPlatform = "wayland",
+                                                                        .hasSessionBus = true}
+                                                 << QStringLiteral("SWAYSOCK does not name it");
         QTest::newRow("nothing") << DesktopSessionFacts{}
                                  << QStringLiteral("there is no X display and no desktop session bus");
     }
@@ -254,6 +274,41 @@ private Q_SLOTS:
             error = QString::fromUtf8(failure.what());
         }
         QVERIFY2(error.contains(QStringLiteral("xfconf-query is not installed")), qPrintable(error));
+    }
+
+    // sway expands the path as a shell would, without running commands only if nothing in it is left
+    // unescaped: wordexp refusing command substitution shows any that is.
+    void swayPathsReachSwayAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("plain") << QStringLiteral("/home/user/.cache/tavelin/wallpaper-1-0.jpg");
+        QTest::newRow("blanks and quotes") << QStringLiteral("/home/a user/it's \"here\"/w.png");
+        QTest::newRow("command") << QStringLiteral("/tmp/$(touch owned)/`id`/w.png");
+        QTest::newRow("variables and globs") << QStringLiteral("/tmp/$HOME/${x}/*?[a]/~/w.png");
+        QTest::newRow("sway's separators") << QStringLiteral("/tmp/a;b,c/{d}/w.png");
+        QTest::newRow("backslashes") << QStringLiteral("/tmp/a\\b\\/w.png");
+        QTest::newRow("non-ASCII") << QStringLiteral("/home/zoë/Zürich/w.png");
+    }
+
+    void swayPathsReachSwayAsTheyAre()
+    {
+        QFETCH(QString, path);
+        const QString argument = swayPathArgument(path);
+        // sway's parser takes the quotes away and passes the rest to wordexp.
+        QVERIFY(argument.startsWith(QLatin1Char('"')) && argument.endsWith(QLatin1Char('"')));
+        const QByteArray inner = argument.mid(1, argument.size() - 2).toUtf8();
+        QCOMPARE(inner.count('"'), path.count(QLatin1Char('"')));
+        wordexp_t words{};
+        const int result = ::wordexp(inner.constData(), &words, WRDE_NOCMD | WRDE_UNDEF);
+        QCOMPARE(result, 0);
+        QCOMPARE(words.we_wordc, std::size_t{1});
+        QCOMPARE(QString::fromUtf8(words.we_wordv[0]), path);
+        ::wordfree(&words);
+    }
+
+    void swayRefusesPathsWithControlCharacters()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, swayPathArgument(QStringLiteral("/tmp/a\nb.png")));
     }
 
     void javaScriptLiteralsCannotEndTheString_data()

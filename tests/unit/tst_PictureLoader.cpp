@@ -84,6 +84,8 @@ private Q_SLOTS:
     void firstFrameOfAnimation();
     void readsWithinBound_data();
     void readsWithinBound();
+    void eachMonitorShowsTheWholePicture_data();
+    void eachMonitorShowsTheWholePicture();
 
 private:
     QTemporaryDir m_folder;
@@ -284,6 +286,43 @@ void tst_PictureLoader::readsWithinBound()
     QCOMPARE(pictures.image.pixelColor(2, read.height() / 2).red() > 200, true);
     QCOMPARE(pictures.image.pixelColor(read.width() - 3, read.height() / 2).blue() > 200, true);
     QCOMPARE(PictureLoader::loadStillWithin(path, bound).image.size(), read);
+}
+
+void tst_PictureLoader::eachMonitorShowsTheWholePicture_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<WallpaperStyle>("style");
+    QTest::newRow("stretched") << QSize(320, 240) << WallpaperStyle::Stretch;
+    QTest::newRow("centred") << QSize(320, 240) << WallpaperStyle::Center;
+    QTest::newRow("centred, larger than the monitors") << QSize(2400, 1200) << WallpaperStyle::Center;
+}
+
+// Two monitors of different sizes side by side, the smaller one lower: each shows the picture's left half
+// left of its own middle and the right half right of it, never a part of one picture spread over both.
+void tst_PictureLoader::eachMonitorShowsTheWholePicture()
+{
+    QFETCH(QSize, size);
+    QFETCH(WallpaperStyle, style);
+    const QString path = writeHalves(m_folder.filePath(QStringLiteral("monitors.PNG")), size);
+    QVERIFY(!path.isEmpty());
+    const QList<QRect> monitors = {QRect(0, 0, 800, 600), QRect(800, 100, 640, 480)};
+    const QSize screen(1440, 600);
+
+    const PictureLoader::ScreenPictures pictures =
+        PictureLoader::decodeForScreen(path, screen, PictureLoader::WallpaperLayout{screen, style, monitors});
+    QVERIFY2(pictures.ok(), qPrintable(pictures.error));
+    QCOMPARE(pictures.wallpaper.size(), screen);
+    const bool fillsMonitors = style == WallpaperStyle::Stretch || size.width() > 800;
+    for (const QRect& monitor : monitors) {
+        const int middle = monitor.center().y();
+        const int reach = fillsMonitors ? monitor.width() / 2 : size.width() / 2;
+        const QColor left = pictures.wallpaper.pixelColor(monitor.center().x() - reach + 4, middle);
+        const QColor right = pictures.wallpaper.pixelColor(monitor.center().x() + reach - 4, middle);
+        QVERIFY2(left.red() > 200 && left.blue() < 50, qPrintable(left.name()));
+        QVERIFY2(right.blue() > 200 && right.red() < 50, qPrintable(right.name()));
+        if (!fillsMonitors)
+            QCOMPARE(pictures.wallpaper.pixelColor(monitor.topLeft() + QPoint(2, 2)), QColor(Qt::black));
+    }
 }
 
 QTEST_MAIN(tst_PictureLoader)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/DesktopService.h"
+#include "platform/linux/DesktopCommand.h"
+#include "platform/linux/WallpaperCopies.h"
+
+#include <optional>
+#include <QString>
+
+// The picture's path as one argument of a sway command. sway hands that argument to wordexp(), which
+// would run a command substitution or split the path at a blank, so every character that is not plainly
+// part of a name is escaped for wordexp, and the whole is quoted for sway's own parser. Throws
+// std::runtime_error for a path with control characters, which neither can carry.
+QString swayPathArgument(const QString& path);
+
+// Sets the wallpaper of sway (and the wlroots desktops that share its IPC) with `swaymsg output * bg`:
+// every output shows the whole picture, stretched or centred on its own.
+class SwayWallpaper final : public DesktopService
+{
+public:
+    SwayWallpaper(WallpaperCopies copies, DesktopCommand swaymsg = DesktopCommand(QStringLiteral("swaymsg")));
+
+    void setWallpaper(const QString& path) override;
+    void setWallpaperOptions(const WallpaperOptions& options) override;
+    void applyChanges() override;
+
+private:
+    void runOnEveryOutput(const QStringList& background) const;
+
+    WallpaperCopies m_copies;
+    DesktopCommand m_swaymsg;
+    std::optional<QString> m_wallpaper;
+    WallpaperOptions m_options;
+};

@@ -1,0 +1,21 @@
+# Linux desktops only.
+if(WIN32)
+    return()
+endif()
+# The real program on each desktop that people run, against that desktop's own components: the test
+# starts them in a session bus and home of its own and reads the desktop's state and screen back.
+#   tavelin_add_desktop_test(NAME WRAPPER SCRIPT [ARGUMENTS...])
+function(tavelin_add_desktop_test name wrapper script)
+    add_test(NAME ${name}
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/${wrapper} /usr/bin/python3
+            ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script} $<TARGET_FILE:tavelin> ${ARGN})
+    set_tests_properties(${name} PROPERTIES LABELS "e2e;desktop-env" TIMEOUT 400 SKIP_RETURN_CODE 77
+        ENVIRONMENT "PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/support;PYTHONDONTWRITEBYTECODE=1;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/support/lsan.supp;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
+endfunction()
+
+tavelin_add_desktop_test(tst_XfceDesktop with-session-bus tst_XfceDesktop.py)
+tavelin_add_desktop_test(tst_GnomeDesktop with-session-bus tst_GSettingsDesktop.py GNOME)
+tavelin_add_desktop_test(tst_MateDesktop with-session-bus tst_GSettingsDesktop.py MATE)
+tavelin_add_desktop_test(tst_CinnamonDesktop with-session-bus tst_GSettingsDesktop.py X-Cinnamon)
+tavelin_add_desktop_test(tst_SwayDesktop with-session-bus tst_SwayDesktop.py)
+tavelin_add_desktop_test(tst_TwoMonitorsDesktop with-session-bus tst_TwoMonitorsDesktop.py)

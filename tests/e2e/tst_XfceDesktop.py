@@ -1,0 +1,116 @@
+"""The real program on XFCE: xfconfd and xfdesktop on an X server of the test's own, under openbox, in a
+private session bus (tests/support/with-session-bus). The program sets the picture through xfconf; the
+test reads back every backdrop property xfdesktop uses and the pixels of xfdesktop's desktop window.
+    tst_XfceDesktop.py PATH-TO-TAVELIN"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+from desktop_session import (PAINT_LIMIT, START_LIMIT, PictureServer, Processes, Program, close_to, halves,
+                             require_programs, shows_halves, start_xvfb, wait_until, x_screenshot)
+
+SCREEN = (800, 600)
+RED, GREEN, BLUE, YELLOW = (220, 30, 30), (30, 200, 30), (30, 30, 220), (230, 220, 40)
+IMAGE_STYLE = {"stretch": "3", "centre": "1"}
+
+
+def backdrop():
+    """Every backdrop property of xfdesktop, by name."""
+    listing = subprocess.run(["xfconf-query", "-c", "xfce4-desktop", "-l", "-v"], stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True).stdout
+    properties = {}
+    for line in listing.splitlines():
+        name, _, value = line.partition(" ")
+        properties[name] = value.strip()
+    return properties
+
+
+def of_kind(properties, ending):
+    return {name: value for name, value in properties.items() if name.endswith("/" + ending)}
+
+
+def desktop_window():
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], stdout=subprocess.PIPE, text=True).stdout
+    found = re.search(r"^\s*(0x[0-9a-f]+) \"Desktop\": \(\"xfdesktop\"", tree, re.MULTILINE)
+    return found.group(1) if found else None
+
+
+def read_bytes(path):
+    try:
+        with open(path, "rb") as file:
+            return file.read()
+    except OSError:
+        return None
+
+
+def start_xfce(processes):
+    start_xvfb(processes, "%dx%d" % SCREEN)
+    processes.start("openbox", ["openbox"])
+    wait_until(lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], stdout=subprocess.PIPE,
+                                      text=True).stdout.count("window id") > 0, 30, "openbox")
+    processes.start("xfdesktop", ["xfdesktop", "--sm-client-disable"])
+    # xfdesktop writes a backdrop for each monitor and workspace once it has drawn the desktop.
+    wait_until(lambda: of_kind(backdrop(), "last-image") and desktop_window(), 60,
+               "xfdesktop's backdrop settings and desktop window")
+
+
+def pictures_follow_the_cycles(binary, style):
+    """Each cycle's picture reaches every monitor and workspace of xfdesktop under a name of its own, in
+    the style asked for, and xfdesktop paints it."""
+    server = PictureServer()
+    first = halves(400, 300, RED, GREEN)
+    second = halves(400, 300, BLUE, YELLOW)
+    sources = [server.source("Alpha", "alpha.png", first), server.source("Bravo", "bravo.png", second)]
+    program = Program(binary, sources, refresh=6, stretch=style == "stretch",
+                      environment={"XDG_CURRENT_DESKTOP": "XFCE", "XDG_SESSION_TYPE": "x11"})
+    picture_area = (0, 0) + SCREEN if style == "stretch" else (200, 150, 400, 300)
+    shown_paths = {}
+    try:
+        for picture, left, right in ((first, RED, GREEN), (second, BLUE, YELLOW)):
+            def desktop_shows_it():
+                program.check_running()
+                images = of_kind(backdrop(), "last-image")
+                paths = set(images.values())
+                if len(paths) != 1 or read_bytes(next(iter(paths))) != picture:
+                    return None
+                return shows_halves(x_screenshot(desktop_window()), left, right, picture_area) and paths
+            paths = wait_until(desktop_shows_it, START_LIMIT + PAINT_LIMIT,
+                               "every backdrop to name a copy of the picture and xfdesktop to paint it "
+                               "(properties: %r)" % backdrop())
+            shown_paths[picture] = next(iter(paths))
+            styles = of_kind(backdrop(), "image-style")
+            assert set(styles.values()) == {IMAGE_STYLE[style]}, "image styles: %r" % styles
+            assert len(styles) == len(of_kind(backdrop(), "last-image")) >= 4, "every workspace: %r" % styles
+        if style == "centre":
+            shot = x_screenshot(desktop_window())
+            assert not close_to(shot.at(20, 20), RED) and not close_to(shot.at(20, 20), BLUE), \
+                "the centred picture leaves the corner to the background colour"
+        first_path, second_path = shown_paths[first], shown_paths[second]
+        assert first_path != second_path, "each cycle's picture has a name of its own: %s" % first_path
+        assert os.path.dirname(second_path) == program.cache(), second_path
+        assert not os.path.exists(first_path), "the copy no backdrop names is removed"
+    finally:
+        output = program.end()
+        server.close()
+    assert "Error" not in output, "the program said:\n" + output
+    print("PASS: %s: xfdesktop shows each cycle's picture on every workspace (%s, then %s)"
+          % (style, first_path, second_path))
+
+
+def main():
+    require_programs("xfdesktop", "xfconf-query", "openbox", "Xvfb", "xwd", "convert")
+    binary = sys.argv[1]
+    processes = Processes(tempfile.mkdtemp(prefix="tavelin-xfce-"))
+    try:
+        start_xfce(processes)
+        for style in ("stretch", "centre"):
+            pictures_follow_the_cycles(binary, style)
+        processes.check_running("xfdesktop")
+    finally:
+        processes.stop()
+
+
+if __name__ == "__main__":
+    main()

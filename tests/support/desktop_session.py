@@ -1,0 +1,273 @@
+"""What the tests of real desktops share: a picture server on 127.0.0.1, the real program started in a
+home folder of its own against it, an X server of the test's own, and the screen read back.
+
+Each test starts its desktop's own components (the settings service, the program that paints the
+desktop) inside the private session bus and home that it runs in, and then the real program."""
+import http.server
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import threading
+import time
+import zlib
+
+# The program runs with AddressSanitizer in CI: its start and first cycle take seconds there.
+START_LIMIT = 120
+# Desktops paint a new picture some time after their settings change.
+PAINT_LIMIT = 60
+
+SKIP = 77
+
+
+def skip(reason):
+    print("SKIP: " + reason)
+    raise SystemExit(SKIP)
+
+
+def require_programs(*programs):
+    missing = [program for program in programs if not shutil.which(program)]
+    if missing:
+        skip("%s not installed (scripts/deps installs it)" % ", ".join(missing))
+
+
+def png(width, height, colour_of):
+    """A PNG whose pixel (x, y) has the colour colour_of(x, y)."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    rows = b"".join(b"\x00" + b"".join(bytes(colour_of(x, y)) for x in range(width)) for y in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+def halves(width, height, left, right):
+    """A picture whose left half and right half differ, so that a picture shown mirrored, cut or
+    spread over two monitors does not pass for the whole."""
+    return png(width, height, lambda x, y: left if x < width // 2 else right)
+
+
+class PictureServer:
+    """Answers /<name> with the picture registered under that name."""
+
+    def __init__(self):
+        pictures = self.pictures = {}
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                picture = pictures.get(self.path.lstrip("/"))
+                if picture is None:
+                    self.send_error(404)
+                    return
+                self.send_response(200)
+                self.send_header("Content-Type", "image/png")
+                self.send_header("Content-Length", str(len(picture)))
+                self.end_headers()
+                self.wfile.write(picture)
+
+            def log_message(self, *arguments):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def source(self, title, name, picture):
+        self.pictures[name] = picture
+        return "%s ~ http://127.0.0.1:%d/%s" % (title, self.server.server_address[1], name)
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def wait_until(condition, timeout, what):
+    """Waits until condition() is true and returns its value; `what` (or what() at the time limit) says
+    what was awaited."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + (what() if callable(what) else what))
+        time.sleep(0.25)
+
+
+class Program:
+    """The real program in the caller's session, with documents and archive of its own, rotating
+    through the given sources every `refresh` seconds with the picture on the desktop."""
+
+    def __init__(self, binary, sources, refresh=3, stretch=True, environment=None, user=None):
+        self.home = tempfile.mkdtemp(prefix="tavelin-desktop-")
+        self.documents = os.path.join(self.home, "Documents")
+        os.makedirs(self.documents)
+        self.write("Tavelin.src", "".join(source + "\r\n" for source in sources).encode())
+        self.write("Tavelin.sel", ("".join(source + ",;}" for source in sources) + "\r\n").encode())
+        self.write("Tavelin.ini", ("[Tavelin]\r\nRefresh=%d\r\nImageexpand=%d\r\ndisplayondesktop=1\r\n"
+                                   "displayinfloatingwindow=0\r\nPicturearchive=0\r\n"
+                                   % (refresh, 1 if stretch else 0)).encode())
+        self.output = open(os.path.join(self.home, "output.txt"), "w+b")
+        # The settings folder stays the session's: the desktop's settings service (dconf) writes there, and
+        # its clients read there.
+        env = dict(os.environ, **(environment or {}))
+        env.update(HOME=self.home, XDG_CACHE_HOME=os.path.join(self.home, ".cache"))
+        command = [binary, "--no-splash", "--minimized"]
+        if user:
+            # The folders belong to the user the program runs as.
+            subprocess.run(["chown", "-R", user, self.home], check=True)
+            command = ["runuser", "-u", user, "--", "env"] + ["%s=%s" % item for item in env.items()] + command
+        self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=self.output,
+                                        stderr=subprocess.STDOUT)
+
+    def write(self, name, data):
+        with open(os.path.join(self.documents, name), "wb") as file:
+            file.write(data)
+
+    def cache(self):
+        return os.path.join(self.home, ".cache", "tavelin")
+
+    def check_running(self):
+        if self.process.poll() is not None:
+            raise AssertionError("the program ended with %s:\n%s" % (self.process.returncode, self.said()))
+
+    def said(self):
+        self.output.flush()
+        self.output.seek(0)
+        return self.output.read().decode(errors="replace")
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        output = self.said()
+        self.output.close()
+        shutil.rmtree(self.home, ignore_errors=True)
+        return output
+
+
+class Processes:
+    """The desktop's components that a test starts, ended in reverse order when it finishes."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.started = []
+
+    def start(self, name, command, env=None, **options):
+        log = open(os.path.join(self.folder, name + ".log"), "w+b")
+        process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                                   **options)
+        self.started.append((name, process, log))
+        return process
+
+    def log(self, name):
+        for started, _, log in self.started:
+            if started == name:
+                log.flush()
+                log.seek(0)
+                return log.read().decode(errors="replace")
+        return ""
+
+    def check_running(self, name):
+        for started, process, _ in self.started:
+            if started == name and process.poll() is not None:
+                raise AssertionError("%s ended with %s:\n%s" % (name, process.returncode, self.log(name)))
+
+    def stop(self):
+        for _, process, log in reversed(self.started):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=15)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+            log.close()
+        self.started = []
+
+
+def start_x_server(processes, name, command):
+    """An X server of the test's own, which picks a free display number itself; sets DISPLAY to it."""
+    read_end, write_end = os.pipe()
+    server = processes.start(name, command + ["-displayfd", str(write_end), "-nolisten", "tcp"],
+                             pass_fds=(write_end,))
+    os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        number = numbers.readline().strip()
+    if not number:
+        raise AssertionError("%s did not start:\n%s" % (name, processes.log(name)))
+    os.environ["DISPLAY"] = ":" + number
+    wait_until(lambda: subprocess.run(["xdpyinfo"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+               .returncode == 0, 30, name + " to answer")
+    return server
+
+
+def start_xvfb(processes, size="1280x1024"):
+    return start_x_server(processes, "xvfb", ["Xvfb", "-screen", "0", size + "x24"])
+
+
+def start_monitors(processes, monitors):
+    """An X server whose one root spans monitors of the given sizes side by side under Xinerama: Xephyr,
+    in windows on an Xvfb of its own (Xvfb's own Xinerama reports every screen at the same place)."""
+    start_xvfb(processes, "%dx%d" % (sum(width for width, _ in monitors) + 40, max(h for _, h in monitors) + 40))
+    command = ["Xephyr", "+xinerama"]
+    for width, height in monitors:
+        command += ["-screen", "%dx%d" % (width, height)]
+    return start_x_server(processes, "xephyr", command)
+
+
+def read_ppm(data):
+    """(width, height, pixels) of a binary PPM, pixels a bytes object of RGB triples."""
+    fields = []
+    position = 0
+    while len(fields) < 4:
+        while data[position:position + 1].isspace():
+            position += 1
+        if data[position:position + 1] == b"#":
+            position = data.index(b"\n", position)
+            continue
+        end = position
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[position:end])
+        position = end
+    if fields[0] != b"P6" or int(fields[3]) != 255:
+        raise ValueError("not an 8-bit binary PPM")
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[position + 1:position + 1 + width * height * 3]
+
+
+class Screenshot:
+    def __init__(self, ppm):
+        self.width, self.height, self.pixels = read_ppm(ppm)
+
+    def at(self, x, y):
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            raise AssertionError("(%d, %d) is outside the %d x %d screenshot" % (x, y, self.width, self.height))
+        offset = (y * self.width + x) * 3
+        return tuple(self.pixels[offset:offset + 3])
+
+
+def x_screenshot(window="root"):
+    """The X screen (or one window) as the X server holds it."""
+    xwd = subprocess.run(["xwd", "-silent"] + (["-root"] if window == "root" else ["-id", str(window)]),
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True).stdout
+    ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd, stdout=subprocess.PIPE, check=True).stdout
+    return Screenshot(ppm)
+
+
+def close_to(colour, expected, tolerance=12):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
+def shows_halves(shot, left, right, area):
+    """Whether the area (x, y, width, height) of the screenshot shows the picture of halves() stretched
+    over it: left colour in its left quarter, right colour in its right quarter."""
+    x, y, width, height = area
+    middle = y + height // 2
+    return (close_to(shot.at(x + width // 8, middle), left) and close_to(shot.at(x + width * 3 // 8, middle), left)
+            and close_to(shot.at(x + width * 5 // 8, middle), right)
+            and close_to(shot.at(x + width * 7 // 8, middle), right))
