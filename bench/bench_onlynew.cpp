@@ -6,40 +6,16 @@
 // Prints, for the measured cycles, from /proc/self/stat and /proc/self/io: "cpu_ms", "wchar",
 // "write_bytes", "cancelled_write_bytes"; and "new" and "unchanged", the cycles of each outcome.
 
-#include "cycle/PictureArchive.h"
-#include "cycle/RefreshCycle.h"
+#include "bench/BenchCycle.h"
 #include "cycle/StatusTexts.h"
-#include "cycle/ThreadDownloader.h"
-#include "platform/Prompts.h"
-#include "platform/SystemServices.h"
-#include "viewer/ViewerWindow.h"
 
 #include <cstdio>
 #include <exception>
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <unistd.h>
 
 namespace {
-
-class NoPrompts final : public Prompts
-{
-public:
-    void message(const QString&) override {}
-    bool confirm(const QString&) override { return false; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-};
-
-class NoSound final : public SoundPlayer
-{
-public:
-    void playCamera() override {}
-};
 
 struct Usage
 {
@@ -87,28 +63,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const int cycles = arguments.at(2).toInt();
-    CycleState state;
-    state.dataFolder = arguments.at(3);
-    state.selectedSources = {QStringLiteral("Bench ~ ") + arguments.at(1)};
-    Settings settings;
-    settings.displayOnDesktop = OutputSwitch::On;
-    settings.fullScreenOnDesktop = true;
-    settings.displayInWindow = OutputSwitch::On;
-    settings.archivePictures = OutputSwitch::On;
-    settings.archivePath = arguments.at(4);
-    settings.archiveOnlyNew = true;
-    Logs logs;
-    RefreshTimer timer;
-    timer.setInterval(std::chrono::hours(1));
-    ThreadDownloader downloader(logs);
-    NoPrompts prompts;
-    NoSound sound;
     try {
-        const std::unique_ptr<SystemServices> system = createSystemServices();
-        WallpaperStep wallpaper(system->desktop(), state, settings, logs);
-        ViewerWindow viewer(logs);
-        PictureArchive archive(state, settings, prompts, sound);
-        RefreshCycle cycle(state, settings, logs, timer, downloader, wallpaper, viewer, archive);
+        BenchCycle bench(arguments.at(1), arguments.at(3), arguments.at(4));
+        bench.settings.archiveOnlyNew = true;
+        const Logs& logs = bench.logs;
         Usage before;
         int newPictures = 0;
         int unchanged = 0;
@@ -116,11 +74,7 @@ int main(int argc, char** argv)
             if (run == 1) {
                 before = usageNow();
             }
-            QEventLoop wait;
-            QObject::connect(&cycle, &RefreshCycle::cycleFinished, &wait, &QEventLoop::quit);
-            timer.setEnabled(true);
-            cycle.runCycle();
-            wait.exec();
+            bench.runOnce();
             const QString status = logs.statusText();
             if (status.startsWith(QLatin1String("Successful processing"))) {
                 newPictures += run > 0 ? 1 : 0;

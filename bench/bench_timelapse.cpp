@@ -8,8 +8,8 @@
 // between two ticks of a 10 ms probe timer on the window's thread) and "peak_rss_mb"; list and
 // replay first print "listing_ms" and "listing_worst_stall_ms" for opening the window on the folder.
 
+#include "bench/BenchSupport.h"
 #include "cycle/Logs.h"
-#include "platform/Prompts.h"
 #include "viewer/ArchiveIndex.h"
 #include "viewer/TimeLapseExporter.h"
 #include "viewer/TimeLapseWindow.h"
@@ -27,28 +27,8 @@
 #include <QRandomGenerator>
 #include <QSpinBox>
 #include <QTimer>
-#include <sys/resource.h>
 
 namespace {
-
-long peakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
-class NoPrompts final : public Prompts
-{
-public:
-    void message(const QString&) override {}
-    bool confirm(const QString&) override { return false; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-};
 
 // count pictures of 640 x 480 as JPEG, named as the archive names them, one minute apart: a scene of
 // soft shapes that drift from frame to frame over a little noise, as a web cam's pictures change.
