@@ -53,9 +53,11 @@ def main():
         # The window manager keeps a client connected, which keeps the root's picture (see platform notes);
         # the program's windows go where it puts them, away from the points read back.
         processes.start("openbox", ["openbox"])
-        wait_until(lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                         stdout=subprocess.PIPE, text=True).stdout,
-                   30, "openbox")
+        def openbox_manages_the_root():
+            processes.check_running("openbox")
+            return "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                 stdout=subprocess.PIPE, text=True).stdout
+        wait_until(openbox_manages_the_root, 90, lambda: "openbox:\n" + processes.log("openbox"))
         for style in ("stretch", "centre"):
             pictures_follow_the_cycles(binary, style)
     finally:
