@@ -9,10 +9,11 @@ function(tavelin_add_desktop_test name wrapper script)
     add_test(NAME ${name}
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/${wrapper} /usr/bin/python3
             ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script} $<TARGET_FILE:tavelin> ${ARGN})
-    # One desktop at a time: each starts a whole session, and two of them side by side on a busy
-    # machine slowed a window manager's start past its limit.
+    # Alone: a desktop's own programs (xfdesktop, swaybg) run as the same user as every other test's,
+    # and a program started beside them on a desktop it does not know by name would take them for its
+    # own desktop's.
     set_tests_properties(${name} PROPERTIES LABELS "e2e;desktop-env" TIMEOUT 400 SKIP_RETURN_CODE 77
-        RESOURCE_LOCK desktop-env
+        RUN_SERIAL TRUE
         ENVIRONMENT "PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/support;PYTHONDONTWRITEBYTECODE=1;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/support/lsan.supp;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
 endfunction()
 
