@@ -4,11 +4,13 @@
 #include "platform/CoreDumps.h"
 #include "platform/FileSizeSignal.h"
 #include "platform/ProcessConsole.h"
+#include "platform/RegularExpressionMatching.h"
 
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
+    matchRegularExpressionsSafelyOnEveryThread();
     if (const QString failure = preventCoreDumps(); !failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
     }
