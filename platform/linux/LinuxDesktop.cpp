@@ -239,6 +239,11 @@ const LinuxDesktopFactory::Choice& LinuxDesktopFactory::choice()
     return *m_choice;
 }
 
+QString LinuxDesktopFactory::whyNoWallpaperService()
+{
+    return choice().backend == WallpaperBackend::Unavailable ? choice().unavailableReason : QString();
+}
+
 std::unique_ptr<DesktopService> LinuxDesktopFactory::create()
 {
     switch (choice().backend) {

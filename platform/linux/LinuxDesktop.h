@@ -75,6 +75,7 @@ public:
 
     // Throws DesktopUnavailable when no desktop can be reached or its settings tool is missing.
     std::unique_ptr<DesktopService> create() override;
+    QString whyNoWallpaperService() override;
 
 private:
     struct Choice

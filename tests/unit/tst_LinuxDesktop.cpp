@@ -235,6 +235,26 @@ private Q_SLOTS:
         QVERIFY2(error.startsWith(QStringLiteral("No wallpaper service for this desktop: ")),
                  qPrintable(error));
         QVERIFY2(error.contains(reason), qPrintable(error));
+        QCOMPARE(factory.whyNoWallpaperService(), error);
+    }
+
+    // Only a desktop that has no service at all is told so before any creation; one whose tool is
+    // missing has a service, which fails when it is used.
+    void desktopWithAServiceSaysNothingAgainstIt_data()
+    {
+        QTest::addColumn<DesktopSessionFacts>("facts");
+        QTest::newRow("unknown X11 desktop: the root window")
+            << DesktopSessionFacts{.currentDesktop = "LXDE", .windowPlatform = "xcb", .hasDisplay = true};
+        QTest::newRow("XFCE, its tool missing")
+            << DesktopSessionFacts{.currentDesktop = "XFCE", .windowPlatform = "xcb", .hasSessionBus = true};
+        QTest::newRow("sway") << DesktopSessionFacts{.windowPlatform = "wayland", .hasSwaySocket = true};
+    }
+
+    void desktopWithAServiceSaysNothingAgainstIt()
+    {
+        QFETCH(DesktopSessionFacts, facts);
+        LinuxDesktopFactory factory([facts] { return facts; });
+        QCOMPARE(factory.whyNoWallpaperService(), QString());
     }
 
     // Which running programs tell the session's desktop: those of this session only, read from a
