@@ -10,6 +10,7 @@
 #include "platform/Prompts.h"
 
 #include <algorithm>
+#include <optional>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -120,7 +121,9 @@ void SourceSelectorPage::applySourceSettings()
     core.applySourceSettings({.refresh = std::chrono::seconds(m_refreshIntervalBox->value()),
                               .fullScreenOnDesktop = m_fullScreenOnDesktopBox->isChecked(),
                               .displayInWindow = m_displayInWindowBox->isChecked(),
-                              .displayOnDesktop = m_displayOnDesktopBox->isChecked(),
+                              .displayOnDesktop = core.whyNoWallpaperService().isEmpty()
+                                                      ? std::optional(m_displayOnDesktopBox->isChecked())
+                                                      : std::nullopt,
                               .showPictureAge = m_showPictureAgeBox->isChecked()},
                              ticked);
 }
@@ -156,9 +159,12 @@ void SourceSelectorPage::loadStartState(const Settings& settings)
 {
     m_refreshIntervalBox->setValue(static_cast<int>(settings.refresh.count()));
     // Desktop boxes: a value the file holds by hand counts as chosen, as it does for the timer.
-    const bool onDesktop = settings.displayOnDesktop != OutputSwitch::Off;
+    const QString noWallpaperService = m_context.core.whyNoWallpaperService();
+    const bool onDesktop = settings.displayOnDesktop != OutputSwitch::Off && noWallpaperService.isEmpty();
     m_fullScreenOnDesktopBox->setEnabled(onDesktop);
     m_displayOnDesktopBox->setChecked(onDesktop);
+    m_displayOnDesktopBox->setEnabled(noWallpaperService.isEmpty());
+    m_displayOnDesktopBox->setToolTip(noWallpaperService);
     updateFullScreenBox();
     m_displayInWindowBox->setChecked(settings.displayInWindow == OutputSwitch::On);
     m_showPictureAgeBox->setChecked(settings.showPictureAge);

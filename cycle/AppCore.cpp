@@ -13,6 +13,7 @@
 #include "cycle/RefreshTimer.h"
 #include "cycle/StatusTexts.h"
 #include "cycle/WallpaperStep.h"
+#include "platform/DesktopService.h"
 #include "platform/DocumentsFolder.h"
 
 #include <algorithm>
@@ -154,7 +155,9 @@ void AppCore::applySourceSettings(const SourceSettings& choice, const QStringLis
     const auto output = [](bool on) { return on ? OutputSwitch::On : OutputSwitch::Off; };
     m_settings.displayInWindow = output(choice.displayInWindow);
     m_settings.fullScreenOnDesktop = choice.fullScreenOnDesktop;
-    m_settings.displayOnDesktop = output(choice.displayOnDesktop);
+    if (choice.displayOnDesktop) {
+        m_settings.displayOnDesktop = output(*choice.displayOnDesktop);
+    }
     m_settings.refresh = choice.refresh;
     m_settings.showPictureAge = choice.showPictureAge;
     IniFile file(settingsFilePath());
@@ -282,6 +285,11 @@ bool AppCore::isCycleRunning() const
 void AppCore::clearDesktopWallpaper()
 {
     m_wallpaper->clearDesktopWallpaper();
+}
+
+QString AppCore::whyNoWallpaperService() const
+{
+    return m_services.desktop->whyNoWallpaperService();
 }
 
 void AppCore::reportError(const QString& message)

@@ -61,7 +61,9 @@ public:
         std::chrono::seconds refresh{300};
         bool fullScreenOnDesktop = false;
         bool displayInWindow = false;
-        bool displayOnDesktop = false;
+        // None leaves the stored choice as it is: the box cannot be used on a desktop without a
+        // wallpaper service, and a later session on another desktop still wants the wallpaper.
+        std::optional<bool> displayOnDesktop = false;
         bool showPictureAge = false;
     };
 
@@ -119,6 +121,8 @@ public:
     bool isCycleRunning() const;
     // Throws DesktopUnavailable when no desktop can be reached.
     void clearDesktopWallpaper();
+    // Why the session's desktop has no wallpaper service at all; empty where it has one.
+    QString whyNoWallpaperService() const;
 
     // An exception that abandoned the user's action, or a failure a window goes on from: one line in
     // the error log, never shown.

@@ -244,35 +244,58 @@ void RefreshCycle::deliver(const std::shared_ptr<const CyclePicture>& picture)
         return;
     }
     // A viewer switched on while the picture was read shows from the next cycle.
-    if (picture && m_settings.displayInWindow == OutputSwitch::On &&
-        !m_viewer.showPicture(*picture, {.sourceLine = m_state.sourceLine,
-                                         .sourceTitle = m_state.sourceTitle,
-                                         .pictureTime = m_state.shownPicture.time,
-                                         .imageType = m_state.imageType,
-                                         .resultText = m_state.resultText,
-                                         .firstShow = m_state.firstShow,
-                                         .sourceChanged = m_state.sourceChanged})) {
+    const bool showInWindow = picture && m_settings.displayInWindow == OutputSwitch::On;
+    if (showInWindow && !m_viewer.showPicture(*picture, {.sourceLine = m_state.sourceLine,
+                                                         .sourceTitle = m_state.sourceTitle,
+                                                         .pictureTime = m_state.shownPicture.time,
+                                                         .imageType = m_state.imageType,
+                                                         .resultText = m_state.resultText,
+                                                         .firstShow = m_state.firstShow,
+                                                         .sourceChanged = m_state.sourceChanged})) {
         endCycle();
         return;
     }
+    bool archived = false;
     if (!m_archiveThisPicture) {
         m_logs.addActivityLine(StatusTexts::noNewPicture +
                                QStringLiteral("the last run's picture is shown, not archived"));
     } else if (m_archive.archiveFolderExists() && m_settings.archivePictures == OutputSwitch::On) {
         m_logs.setArchiveStatus(StatusTexts::archivingTo + m_settings.archivePath);
         const PictureArchive::Copy copy = m_archive.archiveCopy();
-        if (!copy.ok()) {
+        archived = copy.ok();
+        if (!archived) {
             m_logs.addErrorLine(timeStamp() + copy.error);
         }
     } else {
         m_logs.setArchiveStatus(QString());
     }
-    // The status keeps saying that the desktop has no wallpaper service.
+    // A desktop whose service could not be reached keeps its red status.
     if (wallpaper == WallpaperStep::Result::Done) {
         m_logs.setStatus(QStringLiteral("Successful processing of image: ") + m_state.sourceTitle,
                          StatusColour::Lime);
+    } else if (wallpaper == WallpaperStep::Result::NoService) {
+        reportWithoutWallpaper(showInWindow, archived);
     }
     endCycle();
+}
+
+void RefreshCycle::reportWithoutWallpaper(bool shownInWindow, bool archived)
+{
+    const QString& title = m_state.sourceTitle;
+    if (!shownInWindow && !archived) {
+        m_logs.setStatus(StatusTexts::noWallpaperService + QStringLiteral(": ") + title, StatusColour::Lime);
+        m_toldNoWallpaperService = true;
+        return;
+    }
+    QString done = shownInWindow && archived ? StatusTexts::shownAndArchived
+                   : shownInWindow           ? StatusTexts::shownInWindow
+                                             : StatusTexts::archived;
+    // No error: the desktop was never going to take the picture, and the error log says why once.
+    if (!m_toldNoWallpaperService) {
+        done.prepend(StatusTexts::noWallpaperService + QStringLiteral(". "));
+        m_toldNoWallpaperService = true;
+    }
+    m_logs.setStatus(done + title, StatusColour::Lime);
 }
 
 void RefreshCycle::endCycle()

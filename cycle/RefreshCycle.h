@@ -66,6 +66,9 @@ private:
     void readPicture();
     void pictureRead();
     void deliver(const std::shared_ptr<const CyclePicture>& picture);
+    // Where the desktop has no wallpaper service: what the cycle did with the picture, after saying
+    // once that the desktop takes none.
+    void reportWithoutWallpaper(bool shownInWindow, bool archived);
     void endCycle();
     void failCycle();
 
@@ -87,4 +90,5 @@ private:
     std::optional<LastPictures> m_lastPictures;
     // The running download's address as the catalog gives it, before any redirect: its record's key.
     QString m_requestedSource;
+    bool m_toldNoWallpaperService = false;
 };

@@ -24,6 +24,14 @@ WallpaperStep::Result WallpaperStep::reachDesktop()
     if (m_settings.displayOnDesktop != OutputSwitch::On) {
         return Result::Done;
     }
+    // The session keeps its desktop while the program runs: a line every cycle would tell nothing new.
+    if (const QString noService = m_desktop.whyNoWallpaperService(); !noService.isEmpty()) {
+        if (!m_noServiceReported) {
+            m_logs.addErrorLine(timeStamp() + noService);
+            m_noServiceReported = true;
+        }
+        return Result::NoService;
+    }
     try {
         m_service = m_desktop.create();
 
@@ -112,16 +120,16 @@ WallpaperStep::Result WallpaperStep::reportFailure(const std::exception& error)
     m_logs.addErrorLine(sourceErrorStart(m_state.sourceTitle) +
                         messageAndAnswer(QString::fromUtf8(error.what()), m_state.resultText) +
                         QStringLiteral(" Error setting desktop image."));
-    // A desktop without a wallpaper service stays without one: the user is told so plainly rather
-    // than left to guess at a failure that repeats every cycle, and the viewer and the archive go
-    // on as they do with the desktop switched off.
-    const bool noService = dynamic_cast<const DesktopUnavailable*>(&error) != nullptr;
-    m_logs.setStatus((noService ? QStringLiteral("No wallpaper service for this desktop: ")
-                                : QStringLiteral("Error setting desktop image: ")) +
+    // A desktop whose service cannot be reached (its settings tool is missing, its display is gone)
+    // is told so plainly rather than left to guess at, and the viewer and the archive go on as they
+    // do with the desktop switched off.
+    const bool unreachable = dynamic_cast<const DesktopUnavailable*>(&error) != nullptr;
+    m_logs.setStatus((unreachable ? QStringLiteral("No wallpaper service for this desktop: ")
+                                  : QStringLiteral("Error setting desktop image: ")) +
                          m_state.sourceTitle,
                      StatusColour::Red);
     m_service.reset();
-    return noService ? Result::NoService : Result::Failed;
+    return unreachable ? Result::Unreachable : Result::Failed;
 }
 
 void WallpaperStep::clearDesktopWallpaper()

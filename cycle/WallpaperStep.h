@@ -26,13 +26,15 @@ public:
 
     enum class Result
     {
-        Done,      // the picture is on the desktop, or was not wanted there
-        NoService, // reported: the desktop offers no wallpaper service; the viewer and archive go on
-        Failed     // reported: the refresh cycle ends without its later steps
+        Done,        // the picture is on the desktop, or was not wanted there
+        NoService,   // the desktop has no wallpaper service at all; the viewer and archive go on
+        Unreachable, // reported: the desktop's service cannot be reached; the viewer and archive go on
+        Failed       // reported: the refresh cycle ends without its later steps
     };
 
     // Runs after every successful download; the desktop is reached only when displayOnDesktop is
-    // switched on.
+    // switched on. A desktop without a wallpaper service is told in the error log once, at the first
+    // cycle that would have used it.
     Result reachDesktop();
 
     // The screen and style of the service reached, when it paints the screen itself: the cycle's
@@ -67,4 +69,5 @@ private:
     std::optional<PictureLoader::WallpaperLayout> m_paintedLayout;
     // Chosen as the desktop is reached, so an apply while the picture is read does not change it.
     bool m_showPictureAge = false;
+    bool m_noServiceReported = false;
 };

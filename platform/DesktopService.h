@@ -55,4 +55,9 @@ public:
     virtual ~DesktopServiceFactory() = default;
     // Throws DesktopUnavailable when no desktop can be reached.
     virtual std::unique_ptr<DesktopService> create() = 0;
+
+    // Why the session's desktop offers no wallpaper service at all, for as long as the program runs
+    // (e.g. a Wayland desktop that lets no other program set its wallpaper); empty where it offers one,
+    // even one that cannot be reached at the moment.
+    virtual QString whyNoWallpaperService() { return {}; }
 };

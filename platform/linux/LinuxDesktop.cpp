@@ -74,22 +74,6 @@ bool sessionBusReachable()
            QFileInfo::exists(QFile::decodeName(runtimeFolder) + QStringLiteral("/bus"));
 }
 
-QStringList ownRunningPrograms()
-{
-    QStringList programs;
-    const QDir processes(QStringLiteral("/proc"));
-    for (const QString& entry : processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool numeric = false;
-        entry.toLongLong(&numeric);
-        if (!numeric || QFileInfo(processes.filePath(entry)).ownerId() != ::getuid())
-            continue;
-        QFile name(processes.filePath(entry) + QStringLiteral("/comm"));
-        if (name.open(QIODevice::ReadOnly))
-            programs.append(QString::fromUtf8(name.readAll()).trimmed());
-    }
-    return programs;
-}
-
 DesktopCommand requireTool(const QStringList& candidates, const char* desktopName)
 {
     for (const QString& candidate : candidates) {
@@ -146,7 +130,69 @@ QString unavailableReason(const DesktopSessionFacts& facts)
     return noService + QStringLiteral("there is no X display and no desktop session bus");
 }
 
+ProcessSession sessionOfEnvironment(const QByteArray& environment)
+{
+    ProcessSession session;
+    // The kernel gives the environment as it was at the program's start, each entry ended by a NUL.
+    for (const QByteArray& entry : environment.split('\0')) {
+        const qsizetype equals = entry.indexOf('=');
+        if (equals < 0) {
+            continue;
+        }
+        const QByteArray name = entry.left(equals);
+        const QString value = QFile::decodeName(entry.mid(equals + 1));
+        if (name == "XDG_SESSION_ID") {
+            session.sessionId = value;
+        } else if (name == "DISPLAY") {
+            session.display = value;
+        } else if (name == "WAYLAND_DISPLAY") {
+            session.waylandDisplay = value;
+        }
+    }
+    return session;
+}
+
+ProcessSession ownSession()
+{
+    return {QFile::decodeName(qgetenv("XDG_SESSION_ID")), QFile::decodeName(qgetenv("DISPLAY")),
+            QFile::decodeName(qgetenv("WAYLAND_DISPLAY"))};
+}
+
+bool sharesSession(const ProcessSession& own, const ProcessSession& other)
+{
+    // A program that draws on a display belongs to the session of that display: a desktop on another
+    // display (a second login, a test's X server beside this one) is another session's, even where one
+    // login started both.
+    if (!other.display.isEmpty() || !other.waylandDisplay.isEmpty()) {
+        return (!own.display.isEmpty() && own.display == other.display) ||
+               (!own.waylandDisplay.isEmpty() && own.waylandDisplay == other.waylandDisplay);
+    }
+    // A compositor makes its display rather than drawing on one: the login manager's session id places it.
+    return !own.sessionId.isEmpty() && own.sessionId == other.sessionId;
+}
+
 } // namespace
+
+QStringList sessionPrograms(const QString& processFolder, const ProcessSession& session)
+{
+    QStringList programs;
+    const QDir processes(processFolder);
+    for (const QString& entry : processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        entry.toLongLong(&numeric);
+        if (!numeric || QFileInfo(processes.filePath(entry)).ownerId() != ::getuid())
+            continue;
+        // A process whose environment cannot be read (it has just ended) cannot be placed in a session.
+        QFile environment(processes.filePath(entry) + QStringLiteral("/environ"));
+        if (!environment.open(QIODevice::ReadOnly) ||
+            !sharesSession(session, sessionOfEnvironment(environment.readAll())))
+            continue;
+        QFile name(processes.filePath(entry) + QStringLiteral("/comm"));
+        if (name.open(QIODevice::ReadOnly))
+            programs.append(QString::fromUtf8(name.readAll()).trimmed());
+    }
+    return programs;
+}
 
 WallpaperBackend chooseWallpaperBackend(const DesktopSessionFacts& facts)
 {
@@ -168,7 +214,7 @@ DesktopSessionFacts currentDesktopSessionFacts()
     facts.currentDesktop = QString::fromLocal8Bit(qgetenv("XDG_CURRENT_DESKTOP"));
     facts.desktopSession = QString::fromLocal8Bit(qgetenv("DESKTOP_SESSION"));
     if (facts.currentDesktop.trimmed().isEmpty() && facts.desktopSession.trimmed().isEmpty())
-        facts.runningPrograms = ownRunningPrograms();
+        facts.runningPrograms = sessionPrograms(QStringLiteral("/proc"), ownSession());
     facts.windowPlatform = QGuiApplication::platformName();
     facts.sessionType = QString::fromLocal8Bit(qgetenv("XDG_SESSION_TYPE"));
     facts.hasWaylandDisplay = !qgetenv("WAYLAND_DISPLAY").isEmpty();
@@ -191,6 +237,11 @@ const LinuxDesktopFactory::Choice& LinuxDesktopFactory::choice()
         m_choice = Choice{chooseWallpaperBackend(facts), unavailableReason(facts)};
     }
     return *m_choice;
+}
+
+QString LinuxDesktopFactory::whyNoWallpaperService()
+{
+    return choice().backend == WallpaperBackend::Unavailable ? choice().unavailableReason : QString();
 }
 
 std::unique_ptr<DesktopService> LinuxDesktopFactory::create()

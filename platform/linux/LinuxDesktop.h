@@ -13,7 +13,7 @@ struct DesktopSessionFacts
 {
     QString currentDesktop{};      // XDG_CURRENT_DESKTOP, e.g. "ubuntu:GNOME"
     QString desktopSession{};      // DESKTOP_SESSION, e.g. "plasma"
-    QStringList runningPrograms{}; // names of the user's processes; only needed when both above are empty
+    QStringList runningPrograms{}; // names of the session's processes; only needed when both above are empty
     QString windowPlatform{}; // Qt's platform plug-in ("xcb", "wayland", "offscreen"); empty without a GUI
     QString sessionType{};    // XDG_SESSION_TYPE, e.g. "x11", "wayland", "tty"
     bool hasWaylandDisplay = false; // WAYLAND_DISPLAY is set
@@ -33,6 +33,19 @@ enum class WallpaperBackend
     X11Root,
     Unavailable
 };
+
+// What ties a process to a session, from its environment.
+struct ProcessSession
+{
+    QString sessionId{};      // XDG_SESSION_ID, which the login manager gives every process of a login
+    QString display{};        // DISPLAY
+    QString waylandDisplay{}; // WAYLAND_DISPLAY
+};
+
+// The names of this user's programs that run in the session, read from a folder laid out as /proc:
+// they tell which desktop the session runs, and another session's desktop (a second login, a test's
+// own display beside this one) is not this one's.
+QStringList sessionPrograms(const QString& processFolder, const ProcessSession& session);
 
 // Which wallpaper service fits the session. sway is asked through its own socket. A desktop whose
 // settings live behind the session bus needs that bus, on X11 and Wayland alike. Without one, a plain X11
@@ -62,6 +75,7 @@ public:
 
     // Throws DesktopUnavailable when no desktop can be reached or its settings tool is missing.
     std::unique_ptr<DesktopService> create() override;
+    QString whyNoWallpaperService() override;
 
 private:
     struct Choice

@@ -1,6 +1,6 @@
 """The real program in a Wayland session with no tray and no wallpaper service (tests/support/with-wayland):
-its windows show, a minimised window stays within reach, and the missing wallpaper service is reported in
-plain words while the viewer and the archive go on working.
+its windows show, a minimised window stays within reach, and the missing wallpaper service is reported
+once in plain words, its box cannot be ticked, and the viewer and the archive go on working.
     tst_WaylandRun.py PATH-TO-TAVELIN
 Windows are seen in the compositor's record of its clients' requests; the status panel and the error log
 are read over AT-SPI, as a screen reader reads them."""
@@ -17,13 +17,16 @@ import time
 import zlib
 
 import accessibility
+import pyatspi
 
 # The program runs with AddressSanitizer in CI, and its splash alone stays five seconds.
 START_LIMIT = 90
 
-NO_SERVICE_STATUS = "No wallpaper service for this desktop: Echo"
-NO_SERVICE_LINE = re.compile(r"^\[[^\]]+\] Echo: No wallpaper service for this desktop: .+"
-                             r"\[HTTP/1\.[01] 200 OK\] Error setting desktop image\.$")
+# The first cycle says that the desktop has no wallpaper service; each later one only what it did.
+FIRST_STATUS = "No wallpaper service for this desktop. Shown in the window and archived: Echo"
+LATER_STATUS = "Shown in the window and archived: Echo"
+NO_SERVICE = "No wallpaper service for this desktop: in a Wayland session only the desktop itself can set"
+NO_SERVICE_LINE = re.compile(r"^\[[^\]]+\] " + re.escape(NO_SERVICE) + " .+$")
 
 # What the program may say on a Wayland desktop without sound, once: nothing else, and nothing about
 # windows that could not be made, placed or made translucent.
@@ -171,6 +174,11 @@ def check_output(output):
     assert not repeated, "the program said more than once:\n" + "\n".join(repeated)
 
 
+def stored_display_on_desktop(run):
+    settings = read_bytes(os.path.join(run.documents, "Tavelin.ini")).decode()
+    return re.findall(r"(?im)^displayondesktop=(.*?)\r?$", settings)
+
+
 def windows_viewer_and_archive_without_a_wallpaper_service(program, server):
     picture = png(64, 48, (40, 160, 90))
     server.picture = picture
@@ -181,7 +189,7 @@ def windows_viewer_and_archive_without_a_wallpaper_service(program, server):
     try:
         app = accessibility.application("Tavelin", timeout=START_LIMIT)
         status = accessibility.control(app, role="label", description="Status", timeout=START_LIMIT)
-        wait_until(lambda: status.name == NO_SERVICE_STATUS, START_LIMIT,
+        wait_until(lambda: status.name == FIRST_STATUS, START_LIMIT,
                    "the status panel to say there is no wallpaper service (it says %r)" % status.name)
         error_log = accessibility.control(app, name="Error Log", role="text")
         lines = accessibility.text_of(error_log).splitlines()
@@ -194,6 +202,28 @@ def windows_viewer_and_archive_without_a_wallpaper_service(program, server):
         assert read_bytes(run.archived()[0]) == picture
         assert read_bytes(os.path.join(run.documents, "wallpaper.PNG")) == picture
 
+        # The box cannot be ticked, and says why.
+        box = accessibility.control(app, name="Display on desktop", role="check box")
+        states = box.getState()
+        assert not states.contains(pyatspi.STATE_CHECKED), "the box is ticked"
+        assert not states.contains(pyatspi.STATE_ENABLED), "the box can be used"
+        assert box.description.startswith(NO_SERVICE), "the box's tooltip says %r" % box.description
+
+        # Apply Settings stores the page and runs the second cycle, which says nothing more about the
+        # desktop; the stored choice stays for a session on a desktop that has a wallpaper service.
+        second = png(64, 48, (200, 30, 30))
+        server.picture = second
+        accessibility.press(accessibility.control(app, name="Apply Settings", role="push button"))
+        wait_until(lambda: status.name == LATER_STATUS, START_LIMIT,
+                   "the second cycle's status (the status panel says %r)" % status.name)
+        wait_until(lambda: second in [read_bytes(path) for path in run.archived()], START_LIMIT,
+                   "the second picture archived")
+        assert read_bytes(os.path.join(run.documents, "wallpaper.PNG")) == second
+        lines = accessibility.text_of(error_log).splitlines()
+        assert len(lines) == 1 and NO_SERVICE_LINE.match(lines[0]), "the error log holds %r" % lines
+        assert stored_display_on_desktop(run) == ["1"], "Tavelin.ini holds displayondesktop=%r" % (
+            stored_display_on_desktop(run))
+
         assert "Intro...." in run.record.titles_ever(), "the splash showed: %r" % run.record.titles_ever()
         wait_until(lambda: "Intro...." not in run.record.titles_shown(), START_LIMIT, "the splash to go")
         assert "Tavelin " in run.record.titles_shown(), "the main window shows"
@@ -201,7 +231,8 @@ def windows_viewer_and_archive_without_a_wallpaper_service(program, server):
     finally:
         output = run.end()
     check_output(output)
-    print("PASS: splash, main window and viewer shown; archive kept; status: %s" % NO_SERVICE_STATUS)
+    print("PASS: splash, main window and viewer shown; archive kept over two cycles; status: %s, then %s"
+          % (FIRST_STATUS, LATER_STATUS))
 
 
 def minimised_window_stays_within_reach(program, server):

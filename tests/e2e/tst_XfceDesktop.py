@@ -99,6 +99,31 @@ def pictures_follow_the_cycles(binary, style):
           % (style, first_path, second_path))
 
 
+def another_display_is_another_session(binary, processes):
+    """A program on an X server of its own, whose session names no desktop, takes xfdesktop on the other
+    display for another session's: it paints its own root window and leaves XFCE's settings alone."""
+    before = of_kind(backdrop(), "last-image")
+    start_xvfb(processes, "%dx%d" % SCREEN)
+    processes.start("openbox-beside", ["openbox"])
+    wait_until(lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], stdout=subprocess.PIPE,
+                                      text=True).stdout.count("window id") > 0, 30, "openbox beside XFCE")
+    server = PictureServer()
+    picture = halves(400, 300, RED, GREEN)
+    program = Program(binary, [server.source("Alpha", "alpha.png", picture)], refresh=3600,
+                      environment={"XDG_CURRENT_DESKTOP": "", "DESKTOP_SESSION": "", "XDG_SESSION_TYPE": "x11"})
+    try:
+        def root_shows_it():
+            program.check_running()
+            return shows_halves(x_screenshot(), RED, GREEN, (0, 0) + SCREEN)
+        wait_until(root_shows_it, START_LIMIT + PAINT_LIMIT, "the program's own root window to show the picture")
+        assert of_kind(backdrop(), "last-image") == before, "XFCE's backdrops changed: %r" % backdrop()
+    finally:
+        output = program.end()
+        server.close()
+    assert "Error" not in output, "the program said:\n" + output
+    print("PASS: beside XFCE on another display, the program sets its own display's root window")
+
+
 def main():
     require_programs("xfdesktop", "xfconf-query", "openbox", "Xvfb", "xwd", "convert")
     binary = sys.argv[1]
@@ -108,6 +133,7 @@ def main():
         for style in ("stretch", "centre"):
             pictures_follow_the_cycles(binary, style)
         processes.check_running("xfdesktop")
+        another_display_is_another_session(binary, processes)
     finally:
         processes.stop()
 

@@ -29,7 +29,8 @@ struct StartedWindow : MainWindowFixture
 {
     RecordingPacing pacing;
 
-    explicit StartedWindow(const QByteArray& ini = QByteArray(), Autostart* realLoginStart = nullptr)
+    explicit StartedWindow(const QByteArray& ini = QByteArray(), Autostart* realLoginStart = nullptr,
+                           const QString& noWallpaperService = QString())
     {
         if (!ini.isEmpty()) {
             write(QStringLiteral("Tavelin.ini"), ini);
@@ -37,6 +38,7 @@ struct StartedWindow : MainWindowFixture
         if (realLoginStart) {
             loginStart = realLoginStart;
         }
+        desktop.noService = noWallpaperService;
         create();
         downloader->onStart = [this](const DownloadRequest&) {
             downloader->finish(DownloadOutcome::Failed, DownloadResult());
@@ -154,6 +156,44 @@ private Q_SLOTS:
         QCOMPARE(window.core().state().nextIndex, 1);
         QCOMPARE(window.core().settings().displayOnDesktop, OutputSwitch::On);
         QCOMPARE(window.core().settings().fullScreenOnDesktop, false);
+    }
+
+    // A desktop without a wallpaper service cannot take the picture: the box says why and cannot be
+    // ticked, and Apply Settings keeps the stored choice for a later session on another desktop.
+    void displayOnDesktopBoxWithoutWallpaperService_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("noService");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("with a service") << QByteArray("1") << QString() << true;
+        const QString noService =
+            QStringLiteral("No wallpaper service for this desktop: weston sets its own");
+        QTest::newRow("without, stored on") << QByteArray("1") << noService << false;
+        QTest::newRow("without, stored off") << QByteArray("0") << noService << false;
+    }
+
+    void displayOnDesktopBoxWithoutWallpaperService()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, noService);
+        QFETCH(bool, ticked);
+        StartedWindow window("[Tavelin]\r\ndisplayondesktop=" + stored + "\r\nImageexpand=1\r\n", nullptr,
+                             noService);
+        auto* box = window.find<QCheckBox>(QStringLiteral("displayOnDesktopBox"));
+        auto* fullScreen = window.find<QCheckBox>(QStringLiteral("fullScreenOnDesktopBox"));
+
+        QCOMPARE(box->isChecked(), ticked);
+        QCOMPARE(box->isEnabled(), noService.isEmpty());
+        QCOMPARE(box->toolTip(), noService);
+        QCOMPARE(fullScreen->isEnabled(), ticked);
+        window.find<SortedCheckList>(QStringLiteral("sourceList"))->tickAll(true);
+        window.click(QStringLiteral("applySettingsButton"));
+
+        QVERIFY2(window.iniText().contains("displayondesktop=" + stored + "\r\n"),
+                 qPrintable(window.iniText()));
+        QCOMPARE(window.core().settings().displayOnDesktop,
+                 stored == "1" ? OutputSwitch::On : OutputSwitch::Off);
+        QVERIFY2(window.iniText().contains("Imageexpand=1\r\n"), qPrintable(window.iniText()));
     }
 
     void applySettingsWithNothingTickedChangesNothing()

@@ -50,8 +50,8 @@ private:
 std::unique_ptr<DesktopService> FakeDesktopFactory::create()
 {
     calls.append(QStringLiteral("create"));
-    if (!unavailable.isEmpty()) {
-        throw DesktopUnavailable(unavailable.toStdString());
+    if (!unavailable.isEmpty() || !noService.isEmpty()) {
+        throw DesktopUnavailable((unavailable.isEmpty() ? noService : unavailable).toStdString());
     }
     return std::make_unique<RecordingDesktopService>(*this);
 }

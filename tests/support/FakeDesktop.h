@@ -15,10 +15,14 @@ class FakeDesktopFactory final : public DesktopServiceFactory
 {
 public:
     std::unique_ptr<DesktopService> create() override;
+    QString whyNoWallpaperService() override { return noService; }
 
     QStringList calls;
     // When not empty, create() throws DesktopUnavailable with this message.
     QString unavailable;
+    // When not empty, the desktop has no wallpaper service, for this reason; create() throws
+    // DesktopUnavailable with it, as a real factory does.
+    QString noService;
     // When not empty, the call whose name (before ":") matches throws std::runtime_error with an empty
     // message.
     QString failingCall;

@@ -15,6 +15,7 @@
 
 Q_DECLARE_METATYPE(WallpaperBackend)
 Q_DECLARE_METATYPE(DesktopSessionFacts)
+Q_DECLARE_METATYPE(ProcessSession)
 
 namespace {
 
@@ -234,6 +235,75 @@ private Q_SLOTS:
         QVERIFY2(error.startsWith(QStringLiteral("No wallpaper service for this desktop: ")),
                  qPrintable(error));
         QVERIFY2(error.contains(reason), qPrintable(error));
+        QCOMPARE(factory.whyNoWallpaperService(), error);
+    }
+
+    // Only a desktop that has no service at all is told so before any creation; one whose tool is
+    // missing has a service, which fails when it is used.
+    void desktopWithAServiceSaysNothingAgainstIt_data()
+    {
+        QTest::addColumn<DesktopSessionFacts>("facts");
+        QTest::newRow("unknown X11 desktop: the root window")
+            << DesktopSessionFacts{.currentDesktop = "LXDE", .windowPlatform = "xcb", .hasDisplay = true};
+        QTest::newRow("XFCE, its tool missing")
+            << DesktopSessionFacts{.currentDesktop = "XFCE", .windowPlatform = "xcb", .hasSessionBus = true};
+        QTest::newRow("sway") << DesktopSessionFacts{.windowPlatform = "wayland", .hasSwaySocket = true};
+    }
+
+    void desktopWithAServiceSaysNothingAgainstIt()
+    {
+        QFETCH(DesktopSessionFacts, facts);
+        LinuxDesktopFactory factory([facts] { return facts; });
+        QCOMPARE(factory.whyNoWallpaperService(), QString());
+    }
+
+    // Which running programs tell the session's desktop: those of this session only, read from a
+    // folder laid out as /proc.
+    void sessionProgramsAreThoseOfThisSession_data()
+    {
+        QTest::addColumn<ProcessSession>("own");
+        QTest::addColumn<QStringList>("programs");
+        QTest::newRow("same X display") << ProcessSession{.display = ":5"} << QStringList{"xfdesktop"};
+        QTest::newRow("a desktop on another display") << ProcessSession{.display = ":9"} << QStringList();
+        QTest::newRow("same Wayland display")
+            << ProcessSession{.waylandDisplay = "wayland-1"} << QStringList{"gnome-shell"};
+        QTest::newRow("the display decides, whatever the login session")
+            << ProcessSession{.sessionId = "4", .display = ":7"}
+            << QStringList{"plasmashell", "sway", "caja"};
+        QTest::newRow("a compositor of another login session")
+            << ProcessSession{.sessionId = "9", .display = ":8"} << QStringList{"kwin_wayland"};
+        QTest::newRow("no session and no display") << ProcessSession{} << QStringList();
+    }
+
+    void sessionProgramsAreThoseOfThisSession()
+    {
+        QFETCH(ProcessSession, own);
+        QFETCH(QStringList, programs);
+        QTemporaryDir processes;
+        const auto addProcess = [&processes](const QString& entry, const QByteArray& name,
+                                             const std::optional<QByteArray>& environment) {
+            QVERIFY(QDir(processes.path()).mkpath(entry));
+            QFile comm(processes.filePath(entry + QStringLiteral("/comm")));
+            QVERIFY(comm.open(QIODevice::WriteOnly));
+            comm.write(name + '\n');
+            if (environment) {
+                QFile environ(processes.filePath(entry + QStringLiteral("/environ")));
+                QVERIFY(environ.open(QIODevice::WriteOnly));
+                environ.write(*environment);
+            }
+        };
+        const QByteArray home("HOME=/home/user\0", 16);
+        addProcess("101", "xfdesktop", home + QByteArray("DISPLAY=:5\0", 11));
+        addProcess("102", "plasmashell", QByteArray("DISPLAY=:7\0", 11) + home);
+        addProcess("103", "sway", QByteArray("XDG_SESSION_ID=4\0", 17));
+        addProcess("104", "caja", QByteArray("XDG_SESSION_ID=5\0DISPLAY=:7\0", 28));
+        addProcess("105", "gnome-shell", QByteArray("WAYLAND_DISPLAY=wayland-1\0", 26));
+        // Ended while the folder is read: its environment is gone.
+        addProcess("106", "cinnamon", std::nullopt);
+        addProcess("107", "kwin_wayland", QByteArray("XDG_SESSION_ID=9\0", 17));
+        addProcess("self", "mate-session", QByteArray("DISPLAY=:5\0", 11));
+
+        QCOMPARE(sessionPrograms(processes.path(), own), programs);
     }
 
     // Finding the desktop may read every process's name: a program that sets the wallpaper every few

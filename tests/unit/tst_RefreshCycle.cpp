@@ -719,47 +719,88 @@ private Q_SLOTS:
     }
 
     // On a desktop without a wallpaper service the viewer and the archive go on working: with the
-    // desktop switched off the cycle never asks for one; switched on, it says plainly that there is none.
+    // desktop switched off the cycle never asks for one; switched on, the first cycle says that there
+    // is none, and each cycle names what it did with its picture, never as an error. A service that
+    // exists but cannot be reached is an error in each cycle.
     void viewerAndArchiveWithoutWallpaperService_data()
     {
         QTest::addColumn<QString>("displayOnDesktop");
-        QTest::addColumn<QStringList>("errorTails");
-        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("displayInWindow");
+        QTest::addColumn<bool>("archivePictures");
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("firstStatus");
+        QTest::addColumn<QString>("secondStatus");
         QTest::addColumn<StatusColour>("colour");
-        QTest::newRow("desktop off") << "0" << QStringList()
+        QTest::addColumn<QStringList>("errorTails");
+        const QStringList noService{QStringLiteral("No wallpaper service for this desktop: none here")};
+        QTest::newRow("desktop off") << "0" << true << true << false
                                      << QStringLiteral("Successful processing of image: Radar US")
-                                     << StatusColour::Lime;
-        QTest::newRow("desktop on") << "1"
-                                    << QStringList{QStringLiteral(
-                                           "Radar US: No wallpaper service for this desktop: none "
-                                           "here[HTTP/1.1 200 OK] Error setting desktop image.")}
-                                    << QStringLiteral("No wallpaper service for this desktop: Radar US")
-                                    << StatusColour::Red;
+                                     << QStringLiteral("Successful processing of image: Radar EU")
+                                     << StatusColour::Lime << QStringList();
+        QTest::newRow("viewer and archive")
+            << "1" << true << true << false
+            << QStringLiteral(
+                   "No wallpaper service for this desktop. Shown in the window and archived: Radar US")
+            << QStringLiteral("Shown in the window and archived: Radar EU") << StatusColour::Lime
+            << noService;
+        QTest::newRow("viewer") << "1" << true << false << false
+                                << QStringLiteral(
+                                       "No wallpaper service for this desktop. Shown in the window: Radar US")
+                                << QStringLiteral("Shown in the window: Radar EU") << StatusColour::Lime
+                                << noService;
+        QTest::newRow("archive") << "1" << false << true << false
+                                 << QStringLiteral(
+                                        "No wallpaper service for this desktop. Archived: Radar US")
+                                 << QStringLiteral("Archived: Radar EU") << StatusColour::Lime << noService;
+        QTest::newRow("desktop alone") << "1" << false << false << false
+                                       << QStringLiteral("No wallpaper service for this desktop: Radar US")
+                                       << QStringLiteral("No wallpaper service for this desktop: Radar EU")
+                                       << StatusColour::Lime << noService;
+        QTest::newRow("service out of reach")
+            << "1" << true << true << true
+            << QStringLiteral("No wallpaper service for this desktop: Radar US")
+            << QStringLiteral("No wallpaper service for this desktop: Radar EU") << StatusColour::Red
+            << QStringList{
+                   QStringLiteral("Radar US: No wallpaper service for this desktop: none here[HTTP/1.1 "
+                                  "200 OK] Error setting desktop image."),
+                   QStringLiteral("Radar EU: No wallpaper service for this desktop: none here[HTTP/1.1 "
+                                  "200 OK] Error setting desktop image.")};
     }
 
     void viewerAndArchiveWithoutWallpaperService()
     {
         QFETCH(QString, displayOnDesktop);
-        QFETCH(QStringList, errorTails);
-        QFETCH(QString, status);
+        QFETCH(bool, displayInWindow);
+        QFETCH(bool, archivePictures);
+        QFETCH(bool, reachable);
+        QFETCH(QString, firstStatus);
+        QFETCH(QString, secondStatus);
         QFETCH(StatusColour, colour);
+        QFETCH(QStringList, errorTails);
         Rig rig;
         rig.useArchive();
+        rig.settings.archivePictures = archivePictures ? OutputSwitch::On : OutputSwitch::Off;
         rig.settings.displayOnDesktop =
             displayOnDesktop == QLatin1String("1") ? OutputSwitch::On : OutputSwitch::Off;
-        rig.settings.displayInWindow = OutputSwitch::On;
-        rig.desktop.unavailable = QStringLiteral("No wallpaper service for this desktop: none here");
+        rig.settings.displayInWindow = displayInWindow ? OutputSwitch::On : OutputSwitch::Off;
+        // Two sources, so that the two cycles' archive copies have names of their own.
+        rig.state.selectedSources = {radarUs, QStringLiteral("Radar EU ~ http://127.0.0.1/radar/eu.gif")};
+        (reachable ? rig.desktop.unavailable : rig.desktop.noService) =
+            QStringLiteral("No wallpaper service for this desktop: none here");
 
         QVERIFY(rig.runCycle());
+        QCOMPARE(rig.logs.statusText(), firstStatus);
+        QCOMPARE(rig.logs.statusColour(), colour);
+        QVERIFY(rig.runCycle());
+        QCOMPARE(rig.logs.statusText(), secondStatus);
+        QCOMPARE(rig.logs.statusColour(), colour);
 
         QStringList tails;
         for (const QString& line : rig.logs.errorLines())
             tails.append(line.mid(line.indexOf(QStringLiteral("] ")) + 2));
         QCOMPARE(tails, errorTails);
-        QCOMPARE(rig.viewer.shownFiles.size(), 1);
-        QCOMPARE(rig.archivedFiles().size(), 1);
-        QCOMPARE(rig.logs.statusText(), status);
-        QCOMPARE(rig.logs.statusColour(), colour);
+        QCOMPARE(rig.viewer.shownFiles.size(), displayInWindow ? 2 : 0);
+        QCOMPARE(rig.archivedFiles().size(), archivePictures ? 2 : 0);
         rig.verifyIdleWithTimerOn();
     }
 

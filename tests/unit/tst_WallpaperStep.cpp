@@ -144,7 +144,7 @@ private Q_SLOTS:
                                     << ""
                                     << "No wallpaper service for this desktop: there is no X display"
                                     << QStringList({"create"}) << noService
-                                    << WallpaperStep::Result::NoService;
+                                    << WallpaperStep::Result::Unreachable;
         QTest::newRow("wallpaper refused")
             << ""
             << "setWallpaper"
@@ -190,6 +190,49 @@ private Q_SLOTS:
         QVERIFY2(line == before + tail || line == after + tail, qPrintable(line));
         QCOMPARE(logs.statusText(), status);
         QCOMPARE(logs.statusColour(), StatusColour::Red);
+    }
+
+    // The session's desktop does not change under the program: its missing service is one line in
+    // the error log, not one a cycle, and nothing is asked of it.
+    void missingServiceIsToldOnce_data()
+    {
+        QTest::addColumn<QString>("displayOnDesktop");
+        QTest::addColumn<WallpaperStep::Result>("result");
+        QTest::addColumn<int>("errorLines");
+        QTest::newRow("wanted") << "1" << WallpaperStep::Result::NoService << 1;
+        QTest::newRow("not wanted") << "0" << WallpaperStep::Result::Done << 0;
+    }
+
+    void missingServiceIsToldOnce()
+    {
+        QFETCH(QString, displayOnDesktop);
+        QFETCH(WallpaperStep::Result, result);
+        QFETCH(int, errorLines);
+        FakeDesktopFactory desktop;
+        desktop.noService = QStringLiteral("No wallpaper service for this desktop: weston sets its own");
+        CycleState state;
+        state.localFile = QStringLiteral("/d/wallpaper.GIF");
+        state.resultText = QStringLiteral("HTTP/1.1 200 OK");
+        state.sourceTitle = QStringLiteral("Radar US");
+        Settings settings;
+        settings.displayOnDesktop = outputSwitchOf(displayOnDesktop);
+        Logs logs;
+        logs.setStatus(QStringLiteral("Requesting image: Radar US"), StatusColour::Lime);
+        WallpaperStep step(desktop, state, settings, logs);
+
+        const QString before = timeStamp();
+        QCOMPARE(putOnDesktop(step, state.localFile), result);
+        QCOMPARE(putOnDesktop(step, state.localFile), result);
+        const QString after = timeStamp();
+
+        QCOMPARE(desktop.calls, QStringList());
+        QCOMPARE(logs.errorLines().size(), errorLines);
+        if (errorLines > 0) {
+            const QString line = logs.errorLines().constFirst();
+            QVERIFY2(line == before + desktop.noService || line == after + desktop.noService,
+                     qPrintable(line));
+        }
+        QCOMPARE(logs.statusText(), QStringLiteral("Requesting image: Radar US"));
     }
 
     void paintingServiceTakesThePictureReadOnce_data()
