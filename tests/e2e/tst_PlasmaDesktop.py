@@ -21,6 +21,8 @@ FIRST = ((220, 30, 30), (30, 200, 30), (30, 30, 220), (230, 220, 40))
 SECOND = tuple(reversed(FIRST))
 # What Plasma's image wallpaper calls "Stretch" and "Centered".
 FILL_MODE = {"stretch": 0, "centre": 6}
+# The colour of Plasma's plain colour wallpaper until its user chooses another.
+PLASMA_PLAIN_COLOUR = (29, 153, 243)
 SHELL = ["dbus-send", "--session", "--print-reply=literal", "--dest=org.kde.plasmashell", "/PlasmaShell"]
 
 
@@ -48,8 +50,9 @@ def wallpapers():
 
 
 def applets_file():
-    """The image wallpaper group of each desktop in plasmashell's applet configuration file, by containment
-    number. Desktops are the containments that belong to an activity; panels have wallpaper plugins too."""
+    """Each desktop in plasmashell's applet configuration file, by containment number: its wallpaper
+    plugin ("plugin") and the keys of its image wallpaper. Desktops are the containments that belong to
+    an activity; panels have wallpaper plugins too."""
     path = os.path.join(os.environ["XDG_CONFIG_HOME"], "plasma-org.kde.plasma.desktop-appletsrc")
     try:
         with open(path, encoding="utf-8") as file:
@@ -68,7 +71,8 @@ def applets_file():
     for name, keys in groups.items():
         number = re.fullmatch(r"\[Containments\]\[(\d+)\]", name)
         if number and keys.get("activityId"):
-            found[number.group(1)] = groups.get(name + "[Wallpaper][org.kde.image][General]", {})
+            found[number.group(1)] = dict(groups.get(name + "[Wallpaper][org.kde.image][General]", {}),
+                                          plugin=keys.get("wallpaperplugin"))
     return found
 
 
@@ -135,8 +139,9 @@ def pictures_follow_the_cycles(binary, style, client):
                 paths = {local_path(image) for _, image, _ in held}
                 if len(paths) != 1 or read_bytes(next(iter(paths))) != picture:
                     return None
-                stored = applets_file()
-                if not stored or {local_path(group.get("Image", "")) for group in stored.values()} != paths:
+                stored = applets_file().values()
+                if not stored or {(group["plugin"], local_path(group.get("Image", ""))) for group in stored} \
+                        != {("org.kde.image", next(iter(paths)))}:
                     return None
                 return shows(x_screenshot(desktop_window()), colours, picture_area) and paths
             paths = wait_until(plasma_shows_it, START_LIMIT + PAINT_LIMIT,
@@ -168,6 +173,56 @@ def pictures_follow_the_cycles(binary, style, client):
           % (style, client, first_path, second_path))
 
 
+def visible_window(title):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], stdout=subprocess.PIPE,
+                           text=True).stdout.split()
+    return found[0] if found else None
+
+
+def clearing_leaves_the_plain_colour(binary):
+    """Answering Yes to the program's question at closing takes the picture away from every desktop.
+    Plasma's image wallpaper shows a default picture of its own when it is given none; what is left
+    is Plasma's plain colour wallpaper, in its own colour."""
+    server = PictureServer()
+    picture = quarters(FIRST)
+    program = Program(binary, [server.source("Alpha", "alpha.png", picture)], refresh=600, minimized=False,
+                      environment={"XDG_CURRENT_DESKTOP": "KDE", "XDG_SESSION_TYPE": "x11", "QT_QPA_PLATFORM": "xcb"})
+    try:
+        def plasma_holds_it():
+            program.check_running()
+            held = wallpapers()
+            return held and {read_bytes(local_path(image)) for _, image, _ in held} == {picture}
+        wait_until(plasma_holds_it, START_LIMIT, lambda: "plasmashell to hold the picture (it holds %r)" % wallpapers())
+        main_window = wait_until(lambda: visible_window("^Tavelin $"), START_LIMIT, "the program's main window")
+        subprocess.run(["xdotool", "windowactivate", "--sync", main_window, "key", "alt+F4"], check=True)
+        question = wait_until(lambda: visible_window("^Tavelin$"), START_LIMIT,
+                              "the question whether to clear the desktop image")
+        subprocess.run(["xdotool", "windowactivate", "--sync", question, "key", "y"], check=True)
+        wait_until(lambda: program.process.poll() is not None, START_LIMIT, "the program to end")
+
+        def plain_colour_everywhere():
+            held = wallpapers()
+            stored = applets_file().values()
+            if {plugin for plugin, _, _ in held} != {"org.kde.color"} or \
+                    {group["plugin"] for group in stored} != {"org.kde.color"}:
+                return None
+            shot = x_screenshot(desktop_window())
+            return all(close_to(shot.at(x, y), PLASMA_PLAIN_COLOUR) for x in (20, 400, 780) for y in (20, 300, 540))
+        wait_until(plain_colour_everywhere, PAINT_LIMIT,
+                   lambda: "every desktop to show Plasma's plain colour (plasmashell holds %r, its file %r)"
+                           % (wallpapers(), applets_file()))
+        leftovers = os.listdir(program.cache()) if os.path.isdir(program.cache()) else []
+        assert not leftovers, "no desktop names a copy any more: %r" % leftovers
+    except AssertionError:
+        print(program.said())
+        raise
+    finally:
+        output = program.end()
+        server.close()
+    assert "Error" not in output, "the program said:\n" + output
+    print("PASS: clearing at closing leaves Plasma's plain colour on every desktop")
+
+
 def start_plasma(processes):
     start_xvfb(processes, "%dx%d" % SCREEN)
     # Services that the bus starts (kactivitymanagerd, kded5) open the display too.
@@ -188,13 +243,14 @@ def start_plasma(processes):
 
 
 def main():
-    require_programs("plasmashell", "qdbus", "openbox", "Xvfb", "xwd", "convert", "dbus-send", "xwininfo")
+    require_programs("plasmashell", "qdbus", "openbox", "Xvfb", "xwd", "convert", "dbus-send", "xwininfo", "xdotool")
     binary = sys.argv[1]
     processes = Processes(tempfile.mkdtemp(prefix="tavelin-plasma-"))
     try:
         start_plasma(processes)
         pictures_follow_the_cycles(binary, "stretch", "qdbus")
         pictures_follow_the_cycles(binary, "centre", "dbus-send")
+        clearing_leaves_the_plain_colour(binary)
         processes.check_running("plasmashell")
     finally:
         processes.stop()
