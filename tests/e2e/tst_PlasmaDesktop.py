@@ -19,7 +19,7 @@ SCREEN = (800, 600)
 PICTURE = (400, 150)
 FIRST = ((220, 30, 30), (30, 200, 30), (30, 30, 220), (230, 220, 40))
 SECOND = tuple(reversed(FIRST))
-# What Plasma's image wallpaper calls "Stretch" and "Centered".
+# Plasma's image wallpaper's fill modes: Qt Quick's Image.Stretch (shown as "Scaled") and Image.Pad ("Centered").
 FILL_MODE = {"stretch": 0, "centre": 6}
 # The colour of Plasma's plain colour wallpaper until its user chooses another.
 PLASMA_PLAIN_COLOUR = (29, 153, 243)
@@ -203,7 +203,7 @@ def clearing_leaves_the_plain_colour(binary):
         def plain_colour_everywhere():
             held = wallpapers()
             stored = applets_file().values()
-            if {plugin for plugin, _, _ in held} != {"org.kde.color"} or \
+            if not held or {plugin for plugin, _, _ in held} != {"org.kde.color"} or \
                     {group["plugin"] for group in stored} != {"org.kde.color"}:
                 return None
             shot = x_screenshot(desktop_window())
