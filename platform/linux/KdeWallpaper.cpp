@@ -48,6 +48,14 @@ QString plasmaWallpaperScript(const std::optional<QString>& imageUrl, std::optio
     return script + QLatin1Char('}');
 }
 
+QString plasmaPlainColourScript()
+{
+    return QStringLiteral("var allDesktops = desktops();"
+                          "for (var index = 0; index < allDesktops.length; index++) {"
+                          "allDesktops[index].wallpaperPlugin = \"org.kde.color\";"
+                          "}");
+}
+
 KdeWallpaper::KdeWallpaper(WallpaperCopies copies, DesktopCommand client, Client clientKind)
     : m_copies(std::move(copies)), m_client(std::move(client)), m_clientKind(clientKind)
 {
@@ -63,13 +71,15 @@ void KdeWallpaper::setWallpaperOptions(const WallpaperOptions& options)
     m_options = options;
 }
 
-void KdeWallpaper::evaluate(const std::optional<QString>& imageUrl) const
+std::optional<int> KdeWallpaper::fillMode() const
 {
-    std::optional<int> fillMode;
-    if (m_options)
-        fillMode = m_options->style == WallpaperStyle::Stretch ? fillModeStretch : fillModeCentre;
-    const QString script = plasmaWallpaperScript(imageUrl, fillMode);
+    if (!m_options)
+        return std::nullopt;
+    return m_options->style == WallpaperStyle::Stretch ? fillModeStretch : fillModeCentre;
+}
 
+void KdeWallpaper::evaluate(const QString& script) const
+{
     const QString service = QStringLiteral("org.kde.plasmashell");
     const QString object = QStringLiteral("/PlasmaShell");
     const QString method = QStringLiteral("org.kde.PlasmaShell.evaluateScript");
@@ -87,11 +97,15 @@ void KdeWallpaper::applyChanges()
 {
     if (!m_wallpaper) {
         if (m_options)
-            evaluate(std::nullopt);
+            evaluate(plasmaWallpaperScript(std::nullopt, fillMode()));
         return;
     }
     m_copies.showFreshCopy(*m_wallpaper, [this](const QString& shownPath) {
-        evaluate(shownPath.isEmpty() ? QString()
-                                     : QUrl::fromLocalFile(shownPath).toString(QUrl::FullyEncoded));
+        if (shownPath.isEmpty()) {
+            evaluate(plasmaPlainColourScript());
+            return;
+        }
+        evaluate(
+            plasmaWallpaperScript(QUrl::fromLocalFile(shownPath).toString(QUrl::FullyEncoded), fillMode()));
     });
 }

@@ -15,6 +15,11 @@ QString javaScriptStringLiteral(const QString& text);
 // mode; either part is left out when not given.
 QString plasmaWallpaperScript(const std::optional<QString>& imageUrl, std::optional<int> fillMode);
 
+// The Plasma desktop script that takes the picture away from every desktop. Plasma's image wallpaper
+// shows a default picture of its own when it is given none, so each desktop gets Plasma's plain colour
+// wallpaper instead, in the colour its user chose for it.
+QString plasmaPlainColourScript();
+
 // Sets the wallpaper of KDE Plasma through plasmashell's script interface on the session bus.
 class KdeWallpaper final : public DesktopService
 {
@@ -35,7 +40,8 @@ public:
     void applyChanges() override;
 
 private:
-    void evaluate(const std::optional<QString>& imageUrl) const;
+    std::optional<int> fillMode() const;
+    void evaluate(const QString& script) const;
 
     WallpaperCopies m_copies;
     DesktopCommand m_client;

@@ -18,6 +18,7 @@ function(tavelin_add_desktop_test name wrapper script)
 endfunction()
 
 tavelin_add_desktop_test(tst_XfceDesktop with-session-bus tst_XfceDesktop.py)
+tavelin_add_desktop_test(tst_PlasmaDesktop with-session-bus tst_PlasmaDesktop.py)
 tavelin_add_desktop_test(tst_GnomeDesktop with-session-bus tst_GSettingsDesktop.py GNOME)
 tavelin_add_desktop_test(tst_MateDesktop with-session-bus tst_GSettingsDesktop.py MATE)
 tavelin_add_desktop_test(tst_CinnamonDesktop with-session-bus tst_GSettingsDesktop.py X-Cinnamon)

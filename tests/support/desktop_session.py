@@ -95,9 +95,10 @@ def wait_until(condition, timeout, what):
 
 class Program:
     """The real program in the caller's session, with documents and archive of its own, rotating
-    through the given sources every `refresh` seconds with the picture on the desktop."""
+    through the given sources every `refresh` seconds with the picture on the desktop; its main window
+    shows only when `minimized` is false."""
 
-    def __init__(self, binary, sources, refresh=3, stretch=True, environment=None, user=None):
+    def __init__(self, binary, sources, refresh=3, stretch=True, environment=None, user=None, minimized=True):
         self.home = tempfile.mkdtemp(prefix="tavelin-desktop-")
         self.documents = os.path.join(self.home, "Documents")
         os.makedirs(self.documents)
@@ -111,7 +112,7 @@ class Program:
         # its clients read there.
         env = dict(os.environ, **(environment or {}))
         env.update(HOME=self.home, XDG_CACHE_HOME=os.path.join(self.home, ".cache"))
-        command = [binary, "--no-splash", "--minimized"]
+        command = [binary, "--no-splash"] + (["--minimized"] if minimized else [])
         if user:
             # The folders belong to the user the program runs as.
             subprocess.run(["chown", "-R", user, self.home], check=True)

@@ -447,7 +447,9 @@ private Q_SLOTS:
         QCOMPARE(toolCalls(tool), QStringList{expected});
     }
 
-    void plasmaClearingLeavesTheFillMode()
+    // Plasma's image wallpaper given no picture shows a default one of its own (tst_PlasmaDesktop shows
+    // what plasmashell makes of the script).
+    void plasmaClearingLeavesThePlainColour()
     {
         const QString tool = makeTool(QStringLiteral("plasma-client"), "");
         KdeWallpaper service{WallpaperCopies(m_folder.filePath(QStringLiteral("plasma-clear/"))),
@@ -456,8 +458,8 @@ private Q_SLOTS:
         service.applyChanges();
         const QStringList calls = toolCalls(tool);
         QCOMPARE(calls.size(), 1);
-        QVERIFY(calls.first().contains(QStringLiteral("d.writeConfig(\"Image\", \"\")")));
-        QVERIFY(!calls.first().contains(QStringLiteral("FillMode")));
+        QVERIFY(calls.first().contains(QStringLiteral("wallpaperPlugin = \"org.kde.color\"")));
+        QVERIFY(!calls.first().contains(QStringLiteral("org.kde.image")));
     }
 
     void plasmaRefusalFailsAndDropsTheCopy()
