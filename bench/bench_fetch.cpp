@@ -1,5 +1,6 @@
-// Times N downloads by the worker (two GET requests each, the second into the local file), each waited
-// for as the refresh cycle waits: 50 ms pauses that the worker's finish ends early.
+// Times N downloads by the program's downloader (one GET each, into the local file), one after the
+// other on the same downloader, as the program's cycles run them: each is waited for in the event loop
+// until its finished() arrives, as the refresh cycle waits.
 // Usage: bench_fetch <address> <runs> <data folder ending in />
 // Prints "worker_ms <total>" and "picture_bytes <size of the local file>".
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    std::printf("worker_ms %lld\n", static_cast<long long>(clock.elapsed()));
+    std::printf("worker_ms %.3f\n", static_cast<double>(clock.nsecsElapsed()) / 1e6);
     std::printf("picture_bytes %lld\n", static_cast<long long>(QFileInfo(request.localFile).size()));
     return 0;
 }

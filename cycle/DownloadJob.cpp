@@ -5,6 +5,7 @@
 #include "cycle/Logs.h"
 #include "cycle/StatusTexts.h"
 
+#include <optional>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSaveFile>
@@ -60,6 +61,22 @@ bool holdsPicture(const QString& path, const QByteArray& contentHash)
     return hash.addData(&file) && hash.result().toHex() == contentHash;
 }
 
+// The client outlives the download, its abort flag does not.
+class AbortFlagLoan
+{
+public:
+    AbortFlagLoan(HttpClient& client, const std::atomic<bool>& flag) : m_client(client)
+    {
+        m_client.setAbortFlag(&flag);
+    }
+    ~AbortFlagLoan() { m_client.setAbortFlag(nullptr); }
+    AbortFlagLoan(const AbortFlagLoan&) = delete;
+    AbortFlagLoan& operator=(const AbortFlagLoan&) = delete;
+
+private:
+    HttpClient& m_client;
+};
+
 } // namespace
 
 void deliverMessage(Logs& logs, const WorkerMessage& message)
@@ -77,8 +94,8 @@ void deliverMessage(Logs& logs, const WorkerMessage& message)
     }
 }
 
-DownloadJob::DownloadJob(DownloadRequest request, MessageChannel& channel, ClientFactory createClient)
-    : m_request(std::move(request)), m_channel(channel), m_createClient(std::move(createClient))
+DownloadJob::DownloadJob(DownloadRequest request, MessageChannel& channel, ClientSource client)
+    : m_request(std::move(request)), m_channel(channel), m_client(std::move(client))
 {
     m_result.resultText.clear();
     m_result.sourceUrl = m_request.sourceUrl;
@@ -106,10 +123,9 @@ void DownloadJob::run()
 {
     const QString& title = m_request.sourceTitle;
 
-    std::unique_ptr<HttpClient> client;
+    HttpClient* client = nullptr;
     try {
-        client = m_createClient();
-        client->setAbortFlag(&m_aborted);
+        client = &m_client();
     } catch (const std::exception& failure) {
         send(MessageKind::ErrorLine,
              sourceErrorStart(title) + messageOf(failure) + QStringLiteral(" Error creating http object."));
@@ -117,107 +133,120 @@ void DownloadJob::run()
         finish(DownloadOutcome::Failed);
         return;
     }
+    const AbortFlagLoan abortFlag(*client, m_aborted);
+    fetch(*client);
+}
+
+void DownloadJob::fetch(HttpClient& client)
+{
+    const QString& title = m_request.sourceTitle;
     m_result.resultText.clear();
 
-    if (!m_request.proxyServer.isEmpty() && m_request.useProxy && m_request.proxyPort) {
-        try {
+    try {
+        if (!m_request.proxyServer.isEmpty() && m_request.useProxy && m_request.proxyPort) {
             send(MessageKind::ActivityLine,
                  QStringLiteral("Requesting-Proxy-Server: ") + m_request.proxyServer);
             send(MessageKind::ActivityLine,
                  QStringLiteral("Requesting-Proxy-User-Name: ") + m_request.proxyUser);
-            client->setProxy(m_request.proxyServer, *m_request.proxyPort, m_request.proxyUser,
-                             m_request.proxyPassword);
+            client.setProxy(m_request.proxyServer, *m_request.proxyPort, m_request.proxyUser,
+                            m_request.proxyPassword);
+        } else {
+            client.clearProxy();
+        }
+    } catch (const std::exception& failure) {
+        // No request of this download has been answered: the client's last status line, if any, is an
+        // earlier download's.
+        send(MessageKind::ErrorLine, sourceErrorStart(title) +
+                                         messageAndAnswer(messageOf(failure), m_result.resultText) +
+                                         QStringLiteral("  Error connecting!"));
+        send(MessageKind::Status, QStringLiteral("Error connecting!"), StatusColour::Red);
+        finish(DownloadOutcome::Failed);
+        return;
+    }
+
+    // The first answer is the picture itself unless it redirects, so its body goes straight into a
+    // temporary file beside the local file. That file replaces the local one only once it is complete,
+    // so the picture the desktop and the viewer show is never swapped for a torn one; left uncommitted,
+    // it goes with the QSaveFile. Unbuffered, so that a write cut short by a full disk fails at once
+    // with the system's reason. A file that cannot be made is reported only where the answer would have
+    // gone into it.
+    std::optional<QSaveFile> file(std::in_place, m_result.localFile);
+    bool fileOpen = file->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    bool redirected = false;
+    try {
+        client.setConditions(m_request.lastPicture.etag, m_request.lastPicture.lastModified);
+        if (fileOpen) {
+            client.get(m_result.sourceUrl, *file);
+        } else {
+            client.get(m_result.sourceUrl);
+        }
+        const QString status = client.responseText();
+        if (status.contains(QLatin1String("HTTP/1.1 302")) ||
+            status.contains(QLatin1String("HTTP/1.0 302"))) {
+            followRedirect(client);
+            redirected = true;
+        }
+    } catch (const std::exception& failure) {
+        failRequest(messageOf(failure), client);
+        finish(DownloadOutcome::Failed);
+        return;
+    }
+    if (client.responseCode() == notModified) {
+        reportUnchanged(QStringLiteral("the server answered ") + client.responseText(), client);
+        finish(DownloadOutcome::Unchanged);
+        return;
+    }
+
+    if (redirected) {
+        // The redirect's own body is dropped with its file; the target's goes under the name it chose.
+        file.emplace(m_result.localFile);
+        fileOpen = file->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    if (!fileOpen) {
+        m_result.resultText = client.responseText();
+        send(MessageKind::ErrorLine, sourceErrorStart(title) +
+                                         messageAndAnswer(file->errorString(), m_result.resultText) +
+                                         QStringLiteral(" Error creating  file stream."));
+        send(MessageKind::Status, QStringLiteral("Error creating file stream: ") + title, StatusColour::Red);
+        finish(DownloadOutcome::Failed);
+        return;
+    }
+
+    if (redirected) {
+        try {
+            client.get(m_result.sourceUrl, *file);
         } catch (const std::exception& failure) {
-            m_result.resultText = client->responseText();
-            send(MessageKind::ErrorLine, sourceErrorStart(title) +
-                                             messageAndAnswer(messageOf(failure), m_result.resultText) +
-                                             QStringLiteral("  Error connecting!"));
-            send(MessageKind::Status, QStringLiteral("Error connecting!"), StatusColour::Red);
-            client.reset();
+            failRequest(messageOf(failure), client);
             finish(DownloadOutcome::Failed);
+            return;
+        }
+        if (client.responseCode() == notModified) {
+            reportUnchanged(QStringLiteral("the server answered ") + client.responseText(), client);
+            finish(DownloadOutcome::Unchanged);
             return;
         }
     }
 
-    try {
-        client->setConditions(m_request.lastPicture.etag, m_request.lastPicture.lastModified);
-        client->get(m_result.sourceUrl);
-        const QString status = client->responseText();
-        if (status.contains(QLatin1String("HTTP/1.1 302")) ||
-            status.contains(QLatin1String("HTTP/1.0 302"))) {
-            followRedirect(*client);
-        }
-    } catch (const std::exception& failure) {
-        failRequest(messageOf(failure), *client);
-        client.reset();
+    if (const QString problem = whyNoPicture(client, title); !problem.isEmpty()) {
+        failRequest(problem, client);
         finish(DownloadOutcome::Failed);
         return;
     }
-    if (client->responseCode() == notModified) {
-        reportUnchanged(QStringLiteral("the server answered ") + client->responseText(), *client);
-        client.reset();
-        finish(DownloadOutcome::Unchanged);
-        return;
-    }
-
-    // The picture comes into a temporary file beside the local file and replaces it only once it
-    // is complete, so the picture the desktop and the viewer show is never swapped for a torn one.
-    // Unbuffered, so that a write cut short by a full disk fails at once with the system's reason.
-    QSaveFile file(m_result.localFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        m_result.resultText = client->responseText();
-        send(MessageKind::ErrorLine, sourceErrorStart(title) +
-                                         messageAndAnswer(file.errorString(), m_result.resultText) +
-                                         QStringLiteral(" Error creating  file stream."));
-        send(MessageKind::Status, QStringLiteral("Error creating file stream: ") + title, StatusColour::Red);
-        client.reset();
-        finish(DownloadOutcome::Failed);
-        return;
-    }
-
-    try {
-        client->get(m_result.sourceUrl, file);
-    } catch (const std::exception& failure) {
-        file.cancelWriting();
-        failRequest(messageOf(failure), *client);
-        client.reset();
-        finish(DownloadOutcome::Failed);
-        return;
-    }
-
-    if (client->responseCode() == notModified) {
-        file.cancelWriting();
-        reportUnchanged(QStringLiteral("the server answered ") + client->responseText(), *client);
-        client.reset();
-        finish(DownloadOutcome::Unchanged);
-        return;
-    }
-    if (const QString problem = whyNoPicture(*client, title); !problem.isEmpty()) {
-        file.cancelWriting();
-        failRequest(problem, *client);
-        client.reset();
-        finish(DownloadOutcome::Failed);
-        return;
-    }
-    m_result.picture = PictureValidators{client->etag(), client->lastModified(), client->writtenBodyHash()};
+    m_result.picture = PictureValidators{client.etag(), client.lastModified(), client.writtenBodyHash()};
     // A server without validators serves the same bytes again; they must not count as a new picture.
     if (!m_request.lastPicture.contentHash.isEmpty() &&
         m_result.picture.contentHash == m_request.lastPicture.contentHash) {
-        file.cancelWriting();
-        reportUnchanged(QStringLiteral("the picture is the same as the last one of this source"), *client);
-        client.reset();
+        reportUnchanged(QStringLiteral("the picture is the same as the last one of this source"), client);
         finish(DownloadOutcome::Unchanged);
         return;
     }
-    if (!file.commit()) {
-        failRequest(file.errorString(), *client);
-        client.reset();
+    if (!file->commit()) {
+        failRequest(file->errorString(), client);
         finish(DownloadOutcome::Failed);
         return;
     }
-    m_result.resultText = client->responseText();
+    m_result.resultText = client.responseText();
     send(MessageKind::ActivityLine, QStringLiteral("Response-Text: ") + m_result.resultText);
-    client.reset();
     finish(DownloadOutcome::Finished);
 }
 

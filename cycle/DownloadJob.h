@@ -13,18 +13,22 @@ class Logs;
 // Performs one worker message on the UI thread: the status panel, an error line or an activity line.
 void deliverMessage(Logs& logs, const WorkerMessage& message);
 
-// One download: fetches the request's picture into its local file (a first GET only to see whether
-// the source redirects, one 302 followed, a second GET into a file beside it that replaces it only
-// when it is a complete "200 OK" answer whose body is a picture that differs from the source's last one; a
-// "304 Not Modified" or the same bytes leave it unchanged; any other answer fails the download) and reports
-// each step through the message channel. Works on its own copy of the request and writes its own result
-// record; the outcome is set last, so the result is complete once it is no longer Pending.
+// One download: fetches the request's picture into its local file (one GET, whose body goes into a
+// file beside it; a 302 is followed with a second GET, into a file beside the local file the redirect
+// chose) that replaces it only when it is a complete "200 OK" answer whose body is a picture that differs
+// from the source's last one; a "304 Not Modified" or the same bytes leave it unchanged; any other answer
+// fails the download) and reports each step through the message channel. Works on its own copy of the
+// request and writes its own result record; the outcome is set last, so the result is complete once it
+// is no longer Pending.
 class DownloadJob
 {
 public:
     using ClientFactory = std::function<std::unique_ptr<HttpClient>()>;
+    // Gives the client the download uses, which may have served downloads before; throws when there is
+    // none to be had.
+    using ClientSource = std::function<HttpClient&()>;
 
-    DownloadJob(DownloadRequest request, MessageChannel& channel, ClientFactory createClient);
+    DownloadJob(DownloadRequest request, MessageChannel& channel, ClientSource client);
 
     // The body of the worker thread.
     void run();
@@ -37,6 +41,7 @@ public:
     const DownloadResult& result() const { return m_result; }
 
 private:
+    void fetch(HttpClient& client);
     void send(MessageKind kind, const QString& text, StatusColour colour = StatusColour::Lime);
     void failRequest(const QString& problem, const HttpClient& client);
     void followRedirect(const HttpClient& client);
@@ -46,7 +51,7 @@ private:
     DownloadRequest m_request;
     DownloadResult m_result;
     MessageChannel& m_channel;
-    ClientFactory m_createClient;
+    ClientSource m_client;
     std::atomic<bool> m_aborted{false};
     std::atomic<DownloadOutcome> m_outcome{DownloadOutcome::Pending};
 };

@@ -78,7 +78,7 @@ class Downloader : public QObject
 public:
     using QObject::QObject;
 
-    // Starts a worker on a thread of its own and returns at once. Its messages reach the logs on the
+    // Starts a worker off the UI thread and returns at once. Its messages reach the logs on the
     // UI thread as queued calls, in the order the worker sent them; finished() follows the last one.
     virtual void start(const DownloadRequest& request) = 0;
 

@@ -98,8 +98,10 @@ HttpClient::HttpClient(Limits limits) : m_limits(limits)
         check(curl_easy_setopt(easy, CURLOPT_HEADERDATA, this));
         check(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClient::receiveBody));
         check(curl_easy_setopt(easy, CURLOPT_WRITEDATA, this));
+        setConditions(QByteArray(), QByteArray());
         clearProxy();
     } catch (...) {
+        curl_slist_free_all(static_cast<curl_slist*>(m_requestHeaders));
         curl_multi_cleanup(m_multi);
         curl_easy_cleanup(m_easy);
         throw;
@@ -108,7 +110,7 @@ HttpClient::HttpClient(Limits limits) : m_limits(limits)
 
 HttpClient::~HttpClient()
 {
-    curl_slist_free_all(static_cast<curl_slist*>(m_conditionHeaders));
+    curl_slist_free_all(static_cast<curl_slist*>(m_requestHeaders));
     curl_multi_cleanup(m_multi);
     curl_easy_cleanup(m_easy);
 }
@@ -130,15 +132,17 @@ void HttpClient::setAbortFlag(const std::atomic<bool>* flag)
 
 void HttpClient::setProxy(const QString& server, long port, const QString& user, const QString& password)
 {
+    const bool credentials = !user.isEmpty() || !password.isEmpty();
+    useProxy(server + QLatin1Char(':') + QString::number(port), credentials);
     CURL* easy = m_easy;
     check(curl_easy_setopt(easy, CURLOPT_PROXY, server.toUtf8().constData()));
     check(curl_easy_setopt(easy, CURLOPT_PROXYPORT, port));
     check(curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)));
-    m_proxyAddress = server + QLatin1Char(':') + QString::number(port);
-    m_proxyCredentials = !user.isEmpty() || !password.isEmpty();
     // Without a user name and password there is nothing to authenticate with: the proxy then
-    // answers as to any anonymous client.
-    if (user.isEmpty() && password.isEmpty()) {
+    // answers as to any anonymous client, and no credentials of an earlier setting go along.
+    if (!credentials) {
+        check(curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, nullptr));
+        check(curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, nullptr));
         return;
     }
     check(curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)));
@@ -147,6 +151,29 @@ void HttpClient::setProxy(const QString& server, long port, const QString& user,
     const WipedBytes passwordBytes(password.toUtf8());
     check(curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, userBytes.bytes.constData()));
     check(curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, passwordBytes.bytes.constData()));
+}
+
+void HttpClient::useProxy(const QString& address, bool credentials)
+{
+    // A connection is reused only with the very proxy and credentials it was opened with: an https
+    // source's tunnel was authenticated once, when it was opened.
+    if (address != m_proxyAddress || credentials || m_proxyCredentials) {
+        dropConnections();
+    }
+    m_proxyAddress = address;
+    m_proxyCredentials = credentials;
+}
+
+void HttpClient::dropConnections()
+{
+    // The connections kept for reuse belong to the multi handle; the transfer handle is attached to
+    // it only while a request runs.
+    CURLM* fresh = curl_multi_init();
+    if (fresh == nullptr) {
+        throw HttpError("libcurl could not create a transfer handle");
+    }
+    curl_multi_cleanup(m_multi);
+    m_multi = fresh;
 }
 
 void HttpClient::setConditions(const QByteArray& etag, const QByteArray& lastModified)
@@ -166,13 +193,16 @@ void HttpClient::setConditions(const QByteArray& etag, const QByteArray& lastMod
     if (!lastModified.isEmpty()) {
         add("If-Modified-Since: " + lastModified);
     }
+    // HTTP/1.0 closes the connection after each answer unless the request asks otherwise; a server
+    // that keeps it open saves the next request its connection set-up.
+    add("Connection: keep-alive");
     const CURLcode set = curl_easy_setopt(static_cast<CURL*>(m_easy), CURLOPT_HTTPHEADER, headers);
     if (set != CURLE_OK) {
         curl_slist_free_all(headers);
         throw HttpError(curl_easy_strerror(set));
     }
-    curl_slist_free_all(static_cast<curl_slist*>(m_conditionHeaders));
-    m_conditionHeaders = headers;
+    curl_slist_free_all(static_cast<curl_slist*>(m_requestHeaders));
+    m_requestHeaders = headers;
 }
 
 QByteArray HttpClient::writtenBodyHash() const
@@ -182,10 +212,12 @@ QByteArray HttpClient::writtenBodyHash() const
 
 void HttpClient::clearProxy()
 {
+    useProxy(QString(), false);
+    CURL* easy = m_easy;
     // The empty text also keeps libcurl from taking a proxy from http_proxy and its kin.
-    check(curl_easy_setopt(static_cast<CURL*>(m_easy), CURLOPT_PROXY, ""));
-    m_proxyAddress.clear();
-    m_proxyCredentials = false;
+    check(curl_easy_setopt(easy, CURLOPT_PROXY, ""));
+    check(curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, nullptr));
+    check(curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, nullptr));
 }
 
 qint64 HttpClient::get(const QString& address)

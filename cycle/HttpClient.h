@@ -41,11 +41,14 @@ struct HttpLimits
     long totalSeconds = 600;
     // An endless answer (a camera stream) would otherwise never end and fill the disk.
     qint64 maximumBodyBytes = 100LL * 1024 * 1024;
+
+    bool operator==(const HttpLimits&) const = default;
 };
 
-// One HTTP/1.0 client over libcurl for one download: GET requests for http and https addresses
-// only, redirects never followed by itself, optionally through a proxy with basic authentication.
-// Not thread-safe: one thread uses it; only the abort flag may be set from another thread.
+// One HTTP/1.0 client over libcurl: GET requests for http and https addresses only, redirects never
+// followed by itself, optionally through a proxy with basic authentication. Its requests ask to keep
+// the connection alive, and a later request reuses a connection that the server kept open.
+// Not thread-safe: one thread at a time uses it; only the abort flag may be set from another thread.
 class HttpClient
 {
 public:
@@ -66,10 +69,12 @@ public:
 
     // Every later request goes through the proxy, sending the credentials (when there are any) as
     // basic authentication for the proxy only. Throws HttpError when libcurl refuses a value (a port out of
-    // range).
+    // range). A request after a change of proxy, or after credentials were given, opens a new connection.
     void setProxy(const QString& server, long port, const QString& user, const QString& password);
     // Every later request connects directly, whatever the environment's proxy variables say.
     void clearProxy();
+    // Credentials for the proxy were given and are held by libcurl until the client goes.
+    bool holdsProxyCredentials() const { return m_proxyCredentials; }
 
     // Every later request asks for its answer only when the picture differs from the one with these
     // validators (If-None-Match, If-Modified-Since); empty values ask for nothing. The server then
@@ -111,6 +116,9 @@ private:
     bool answerIsUsable() const;
     // Why the proxy turned the request away with 407.
     QString proxyRefusal() const;
+    // Closes the connections kept for reuse.
+    void dropConnections();
+    void useProxy(const QString& address, bool credentials);
 
     static size_t receiveHeader(char* data, size_t size, size_t count, void* client);
     static size_t receiveBody(char* data, size_t size, size_t count, void* client);
@@ -132,7 +140,7 @@ private:
     bool m_proxyCredentials = false;
     // Hashed as it is written, so that the picture is not read again to tell whether it is new.
     QCryptographicHash m_bodyHash{QCryptographicHash::Sha256};
-    void* m_conditionHeaders = nullptr;
+    void* m_requestHeaders = nullptr;
     qint64 m_bodyBytes = 0;
     // Header and body bytes of the running request, for its average rate.
     qint64 m_receivedBytes = 0;

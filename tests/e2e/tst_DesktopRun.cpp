@@ -242,9 +242,9 @@ private Q_SLOTS:
         QVERIFY2(secondInViewer, "the viewer's caption is the second source line");
 
         // A third cycle asks the first source again, which serves the same picture.
-        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() >= 6, StepLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() >= 3, StepLimit);
         // From here on every request stalls: the archive then holds the copies of the cycles whose
-        // two requests were answered, and the next request proves that the last of them has ended.
+        // requests were answered, and the next request proves that the last of them has ended.
         server.setAnswer("/a.jpg", TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Stall));
         server.setAnswer("/b.jpg", TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Stall));
         const QList<TestHttpServer::Request> answered = server.requests();
@@ -256,10 +256,10 @@ private Q_SLOTS:
             const TestHttpServer::Request& request = answered.at(index);
             QCOMPARE(request.method, QByteArray("GET"));
             QVERIFY2(request.requestLine.endsWith(" HTTP/1.0"), request.requestLine.constData());
-            // Two requests per cycle, the sources in turn.
-            QCOMPARE(request.path, rotation.at((index / 2) % 2));
+            // One request per cycle, the sources in turn.
+            QCOMPARE(request.path, rotation.at(index % 2));
         }
-        const qsizetype cycles = answered.size() / 2;
+        const qsizetype cycles = answered.size();
         QVERIFY(cycles >= 3);
 
         // Each source serves its one picture every cycle: only its first is new, so the archive holds
@@ -472,7 +472,7 @@ private Q_SLOTS:
         const Picture picture = twoHalves(QSize(640, 480), QColor(240, 140, 20), QColor(20, 120, 60));
         QList<TestHttpServer::Answer> answers;
         for (int cycle = 0; cycle < answeredCycles; ++cycle) {
-            answers << TestHttpServer::ok(picture.jpeg) << TestHttpServer::ok(picture.jpeg);
+            answers << TestHttpServer::ok(picture.jpeg);
         }
         answers << TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Stall);
         server.setAnswers("/d.jpg", answers);
@@ -490,7 +490,7 @@ private Q_SLOTS:
         if (answeredCycles > 0) {
             QTRY_VERIFY_WITH_TIMEOUT(screenShowsStretched(*m_probe, picture), StartLimit);
         }
-        QTRY_VERIFY2_WITH_TIMEOUT(server.requests().size() > 2 * answeredCycles, "a request is in flight",
+        QTRY_VERIFY2_WITH_TIMEOUT(server.requests().size() > answeredCycles, "a request is in flight",
                                   StartLimit);
         const QList<QColor> screenInFlight = screenColours(*m_probe);
         if (answeredCycles == 0) {

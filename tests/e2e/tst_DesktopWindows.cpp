@@ -47,13 +47,13 @@ void writeViewerSettings(const ProgramUnderTest& program, const QList<Source>& s
                               "\r\ndisplayondesktop=0\r\ndisplayinfloatingwindow=1\r\n");
 }
 
-// Each cycle asks twice for its picture. These answers serve a picture for the given number of cycles
+// Each cycle asks once for its picture. These answers serve a picture for the given number of cycles
 // and then stall, so that the next request proves the cycles before it have ended.
 QList<TestHttpServer::Answer> servedForCycles(const QByteArray& picture, int cycles)
 {
     QList<TestHttpServer::Answer> answers;
     for (int cycle = 0; cycle < cycles; ++cycle) {
-        answers << TestHttpServer::ok(picture) << TestHttpServer::ok(picture);
+        answers << TestHttpServer::ok(picture);
     }
     answers << TestHttpServer::withBehaviour(TestHttpServer::Behaviour::Stall);
     return answers;
@@ -204,7 +204,7 @@ private Q_SLOTS:
             m_probe->waitForNamedWindow(pid, victor.line(), StartLimit);
         QVERIFY2(viewer, "the viewer shows the source");
         // The stalled request of the second cycle: the first one, with its display step, has ended.
-        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() > 2, StartLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() > 1, StartLimit);
 
         const QRect frame = m_probe->frameGeometry(*viewer);
         const QRect client = m_probe->geometry(*viewer);
@@ -250,7 +250,7 @@ private Q_SLOTS:
             m_probe->waitForNamedWindow(pid, whiskey.line(), StartLimit);
         QVERIFY2(viewer, "the viewer shows the first source");
         // The third cycle's stalled request: the second source's display step has ended.
-        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() > 4, StartLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() > 2, StartLimit);
         QCOMPARE(m_probe->name(*viewer), xray.line());
         QVERIFY2(m_probe->geometry(*viewer).size() == firstSize, qPrintable(describe(*m_probe, *viewer)));
         QVERIFY2(m_probe->frameGeometry(*viewer).topLeft() == QPoint(0, 0),
@@ -272,7 +272,7 @@ private Q_SLOTS:
         const std::optional<DesktopProbe::WindowId> viewer =
             m_probe->waitForNamedWindow(pid, yankee.line(), StartLimit);
         QVERIFY2(viewer, "the viewer shows the source");
-        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() > 2, StartLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() > 1, StartLimit);
         QVERIFY(!m_probe->isKeptAbove(*viewer));
         const QString display = qEnvironmentVariable("DISPLAY");
         const QStringList stayOnTop{QStringLiteral("Down"), QStringLiteral("Return")};
@@ -333,7 +333,7 @@ private Q_SLOTS:
                  "the window manager frames the viewer once it goes on");
 
         // The third cycle's stalled request: the second source's refit has ended.
-        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() > 4, StartLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() > 2, StartLimit);
         QCOMPARE(probe.name(*viewer), zulu.line());
         const QString seen = describe(probe, *viewer);
         QVERIFY2(probe.frameGeometry(*viewer) != probe.geometry(*viewer), qPrintable(seen));

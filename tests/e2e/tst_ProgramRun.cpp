@@ -380,8 +380,8 @@ private Q_SLOTS:
 
         QProcess& tavelin = program.start();
 
-        // Five cycles of two proxied requests each.
-        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() >= 10 || tavelin.state() != QProcess::Running,
+        // Five cycles of one proxied request each.
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() >= 5 || tavelin.state() != QProcess::Running,
                                  StartLimit * 2);
         QVERIFY(tavelin.state() == QProcess::Running);
         QCOMPARE(coreLimitOf(tavelin.processId()), QByteArray("Max core file size 0 0 bytes"));
@@ -430,8 +430,8 @@ private Q_SLOTS:
             signal(SIGXFSZ, SIG_DFL);
         });
 
-        // Two cycles each ask twice: the program lived through the first refused write.
-        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() >= 4 || tavelin.state() != QProcess::Running,
+        // Two cycles each ask once: the program lived through the first refused write.
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() >= 2 || tavelin.state() != QProcess::Running,
                                  StartLimit);
         QVERIFY2(tavelin.state() == QProcess::Running,
                  qPrintable(QStringLiteral("the program ended: exit status %1, code or signal %2")

@@ -26,6 +26,22 @@ QByteArray pathOf(const QByteArray& target)
     return target;
 }
 
+bool asksToKeepAlive(const TestHttpServer::Request& request)
+{
+    const QByteArray connection = request.header("Connection").toLower();
+    if (request.requestLine.endsWith("HTTP/1.1")) {
+        return connection != "close";
+    }
+    return connection == "keep-alive";
+}
+
+bool hasHeader(const TestHttpServer::Answer& answer, const QByteArray& name)
+{
+    return std::any_of(answer.headers.cbegin(), answer.headers.cend(), [&name](const auto& header) {
+        return header.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
 } // namespace
 
 QByteArray TestHttpServer::Request::header(const QByteArray& name) const
@@ -46,7 +62,7 @@ TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent), m_server(new 
 
 TestHttpServer::~TestHttpServer()
 {
-    for (QTcpSocket* socket : m_received.keys()) {
+    for (QTcpSocket* socket : m_connections.keys()) {
         socket->disconnect(this);
         socket->abort();
     }
@@ -75,6 +91,20 @@ void TestHttpServer::setAnswers(const QByteArray& path, const QList<Answer>& ans
 void TestHttpServer::setAnswer(const QByteArray& path, const Answer& answer)
 {
     setAnswers(path, {answer});
+}
+
+void TestHttpServer::setKeepAlive(bool keepAlive)
+{
+    m_keepAlive = keepAlive;
+}
+
+void TestHttpServer::closeIdleConnections()
+{
+    for (auto connection = m_connections.cbegin(); connection != m_connections.cend(); ++connection) {
+        if (connection->idle) {
+            connection.key()->disconnectFromHost();
+        }
+    }
 }
 
 TestHttpServer::Answer TestHttpServer::ok(const QByteArray& body, const QByteArray& statusLine)
@@ -127,10 +157,11 @@ QList<QByteArray> TestHttpServer::requestedPaths() const
 void TestHttpServer::acceptConnections()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        m_received.insert(socket, QByteArray());
+        ++m_connectionCount;
+        m_connections.insert(socket, Connection());
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_received.remove(socket);
+            m_connections.remove(socket);
             socket->deleteLater();
         });
     }
@@ -147,63 +178,85 @@ TestHttpServer::Answer TestHttpServer::nextAnswer(const QByteArray& path)
 
 void TestHttpServer::readRequest(QTcpSocket* socket)
 {
-    QByteArray& received = m_received[socket];
-    if (received.contains("\r\n\r\n")) {
-        socket->readAll();
+    auto connection = m_connections.find(socket);
+    if (connection == m_connections.end()) {
         return;
     }
-    received += socket->readAll();
-    const qsizetype end = received.indexOf("\r\n\r\n");
-    if (end < 0) {
-        return;
-    }
-    const QList<QByteArray> lines = received.left(end).split('\n');
-    Request request;
-    request.requestLine = lines.first().trimmed();
-    const QList<QByteArray> parts = request.requestLine.split(' ');
-    request.method = parts.value(0);
-    request.path = pathOf(parts.value(1));
-    for (qsizetype index = 1; index < lines.size(); ++index) {
-        const QByteArray line = lines.at(index).trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0) {
-            request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    connection->received += socket->readAll();
+    while (!connection->answering) {
+        const qsizetype end = connection->received.indexOf("\r\n\r\n");
+        if (end < 0) {
+            return;
         }
+        const QList<QByteArray> lines = connection->received.left(end).split('\n');
+        connection->received.remove(0, end + 4);
+        Request request;
+        request.requestLine = lines.first().trimmed();
+        const QList<QByteArray> parts = request.requestLine.split(' ');
+        request.method = parts.value(0);
+        request.path = pathOf(parts.value(1));
+        for (qsizetype index = 1; index < lines.size(); ++index) {
+            const QByteArray line = lines.at(index).trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0) {
+                request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+            }
+        }
+        m_requests.append(request);
+        connection->idle = false;
+        connection->answering = true;
+        const bool keptAlive =
+            answer(socket, nextAnswer(request.path), m_keepAlive && asksToKeepAlive(request));
+        // A dropped connection is gone from the table already.
+        connection = m_connections.find(socket);
+        if (connection == m_connections.end() || !keptAlive) {
+            return;
+        }
+        connection->answering = false;
+        connection->idle = true;
     }
-    m_requests.append(request);
-    answer(socket, nextAnswer(request.path));
 }
 
-void TestHttpServer::answer(QTcpSocket* socket, const Answer& answer)
+bool TestHttpServer::answer(QTcpSocket* socket, const Answer& answer, bool keepAlive)
 {
     switch (answer.behaviour) {
     case Behaviour::Stall:
-        return;
+        return false;
     case Behaviour::Drop:
         socket->abort();
-        return;
+        return false;
     case Behaviour::Answer:
     case Behaviour::Endless:
     case Behaviour::Trickle:
         break;
     }
+    keepAlive = keepAlive && answer.behaviour == Behaviour::Answer;
     QByteArray head = answer.statusLine + "\r\n";
     for (const Header& header : answer.headers) {
         head += header.first + ": " + header.second + "\r\n";
+    }
+    if (keepAlive) {
+        if (!hasHeader(answer, "Content-Length")) {
+            head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+        }
+        head += "Connection: keep-alive\r\n";
     }
     head += "\r\n";
     socket->write(head);
     if (answer.behaviour == Behaviour::Endless) {
         connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { keepSending(socket); });
         keepSending(socket);
-        return;
+        return false;
     }
     if (answer.behaviour == Behaviour::Trickle) {
         keepTrickling(socket, answer.bytesPerSecond);
-        return;
+        return false;
     }
     socket->write(answer.body);
-    socket->disconnectFromHost();
+    if (!keepAlive) {
+        socket->disconnectFromHost();
+    }
+    return keepAlive;
 }
 
 void TestHttpServer::keepSending(QTcpSocket* socket)

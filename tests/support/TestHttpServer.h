@@ -13,13 +13,14 @@ class QTcpSocket;
 // A scriptable HTTP server on 127.0.0.1 (a free port) for tests. It lives on the thread that
 // creates it and answers only while that thread processes events (QTRY_* does). Each path gets its
 // answers in turn, the last one repeating; a path without answers gets "HTTP/1.0 404 Not Found".
+// It closes each connection after its answer unless told to keep connections alive.
 class TestHttpServer : public QObject
 {
     Q_OBJECT
 public:
     enum class Behaviour
     {
-        Answer,  // the status line, headers and body, then the connection is closed
+        Answer,  // the status line, headers and body, then the connection is closed (or kept alive)
         Stall,   // reads the request and never answers
         Drop,    // reads the request and drops the connection without a byte
         Endless, // the status line and headers, then a body that never ends
@@ -58,6 +59,13 @@ public:
     QString url(const QString& path) const;
 
     void setAnswers(const QByteArray& path, const QList<Answer>& answers);
+    // Where a request asks for it (HTTP/1.0 with "Connection: keep-alive", or HTTP/1.1 without
+    // "Connection: close"), an answer then carries its Content-Length and "Connection: keep-alive" and
+    // the connection waits for the next request.
+    void setKeepAlive(bool keepAlive);
+    // Closes every connection kept alive that waits for its next request, as a server does whose
+    // keep-alive time is over.
+    void closeIdleConnections();
     void setAnswer(const QByteArray& path, const Answer& answer);
 
     static Answer ok(const QByteArray& body, const QByteArray& statusLine = "HTTP/1.0 200 OK");
@@ -70,20 +78,35 @@ public:
 
     QList<Request> requests() const { return m_requests; }
     QList<QByteArray> requestedPaths() const;
+    // Connections accepted so far.
+    int connectionCount() const { return m_connectionCount; }
+    // Connections not yet closed.
+    int openConnectionCount() const { return static_cast<int>(m_connections.size()); }
     // Body bytes that endless answers have handed to their sockets so far.
     qint64 endlessBytesSent() const { return m_endlessBytesSent; }
 
 private:
+    struct Connection
+    {
+        QByteArray received;
+        // Its last answer kept it alive: it waits for the next request.
+        bool idle = false;
+        bool answering = false;
+    };
+
     void acceptConnections();
     void readRequest(QTcpSocket* socket);
-    void answer(QTcpSocket* socket, const Answer& answer);
+    // True where the connection stays open for another request.
+    bool answer(QTcpSocket* socket, const Answer& answer, bool keepAlive);
     void keepSending(QTcpSocket* socket);
     void keepTrickling(QTcpSocket* socket, int bytesPerSecond);
     Answer nextAnswer(const QByteArray& path);
 
     QTcpServer* m_server;
-    QHash<QTcpSocket*, QByteArray> m_received;
+    QHash<QTcpSocket*, Connection> m_connections;
     QHash<QByteArray, QList<Answer>> m_answers;
     QList<Request> m_requests;
     qint64 m_endlessBytesSent = 0;
+    int m_connectionCount = 0;
+    bool m_keepAlive = false;
 };

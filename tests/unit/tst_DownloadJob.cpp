@@ -151,6 +151,12 @@ private Q_SLOTS:
     void abortEndsRunningDownload();
     void destroyingDownloaderDuringTransfer();
     void secondStartWhileRunningIsRefused();
+    void downloadsShareTheConnection_data();
+    void downloadsShareTheConnection();
+    void connectionThatFailedIsNotReused_data();
+    void connectionThatFailedIsNotReused();
+    void proxyChangeAppliesToTheNextDownload_data();
+    void proxyChangeAppliesToTheNextDownload();
 };
 
 DownloadRequest tst_DownloadJob::requestFor(const QString& address) const
@@ -246,12 +252,12 @@ void tst_DownloadJob::successfulDownload()
              QStringList{QStringLiteral("Response-Text: ") + QString::fromUtf8(statusLine)});
     QVERIFY(m_logs->errorLines().isEmpty());
     QCOMPARE(m_logs->statusColour(), StatusColour::Yellow);
-    QCOMPARE(m_server->requests().size(), 2);
-    for (const TestHttpServer::Request& sent : m_server->requests()) {
-        QCOMPARE(sent.requestLine, QByteArray("GET /radar.jpg HTTP/1.0"));
-        QVERIFY(sent.header("Authorization").isNull());
-        QVERIFY(sent.header("Proxy-Authorization").isNull());
-    }
+    // The first answer is the picture: it is not asked for again.
+    QCOMPARE(m_server->requests().size(), 1);
+    const TestHttpServer::Request sent = m_server->requests().first();
+    QCOMPARE(sent.requestLine, QByteArray("GET /radar.jpg HTTP/1.0"));
+    QVERIFY(sent.header("Authorization").isNull());
+    QVERIFY(sent.header("Proxy-Authorization").isNull());
 }
 
 void tst_DownloadJob::firstRequestFails_data()
@@ -389,11 +395,11 @@ void tst_DownloadJob::answerWithoutPictureKeepsThePreviousOne_data()
     const QString notFollowed = QStringLiteral("redirect that is not followed");
     QTest::newRow("301 not followed")
         << QByteArray("/radar.jpg") << Server::redirect("HTTP/1.0 301 Moved Permanently", "ORIGIN/new.gif")
-        << none << QList<QByteArray>{"/radar.jpg", "/radar.jpg"} << "JPG"
+        << none << QList<QByteArray>{"/radar.jpg"} << "JPG"
         << "HTTP/1.0 301 Moved Permanently" << notFollowed;
     QTest::newRow("307 not followed")
         << QByteArray("/radar.jpg") << Server::redirect("HTTP/1.0 307 Temporary Redirect", "ORIGIN/new.gif")
-        << none << QList<QByteArray>{"/radar.jpg", "/radar.jpg"} << "JPG"
+        << none << QList<QByteArray>{"/radar.jpg"} << "JPG"
         << "HTTP/1.0 307 Temporary Redirect" << notFollowed;
     QTest::newRow("302 to a 302") << QByteArray("/radar.jpg")
                                   << Server::redirect("HTTP/1.0 302 Found", "ORIGIN/loop.gif")
@@ -405,16 +411,16 @@ void tst_DownloadJob::answerWithoutPictureKeepsThePreviousOne_data()
         << none << QList<QByteArray>{"/cam/current", "/cam/current"} << "ERR"
         << "HTTP/1.0 302 Found" << notFollowed;
     QTest::newRow("empty 200") << QByteArray("/radar.jpg") << Server::ok("") << none
-                               << QList<QByteArray>{"/radar.jpg", "/radar.jpg"} << "JPG"
+                               << QList<QByteArray>{"/radar.jpg"} << "JPG"
                                << "HTTP/1.0 200 OK"
                                << "The answer is empty";
     QTest::newRow("200 whose reason lacks OK")
         << QByteArray("/radar.jpg") << Server::ok("a picture", "HTTP/1.0 200 Fine") << none
-        << QList<QByteArray>{"/radar.jpg", "/radar.jpg"} << "JPG"
+        << QList<QByteArray>{"/radar.jpg"} << "JPG"
         << "HTTP/1.0 200 Fine"
         << "status line does not say OK";
     QTest::newRow("204") << QByteArray("/radar.jpg") << Server::ok("", "HTTP/1.0 204 No Content") << none
-                         << QList<QByteArray>{"/radar.jpg", "/radar.jpg"} << "JPG"
+                         << QList<QByteArray>{"/radar.jpg"} << "JPG"
                          << "HTTP/1.0 204 No Content"
                          << "status 204";
 }
@@ -503,7 +509,9 @@ void tst_DownloadJob::secondRequestFails()
 {
     QFETCH(TestHttpServer::Answer, secondAnswer);
     QFETCH(QString, responseText);
-    m_server->setAnswers("/radar.jpg", {TestHttpServer::ok("first"), secondAnswer});
+    // Only a redirect is asked a second time.
+    m_server->setAnswer("/radar.jpg", TestHttpServer::redirect("HTTP/1.0 302 Found", "/later/radar.jpg"));
+    m_server->setAnswer("/later/radar.jpg", secondAnswer);
     const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
     prepareLocalFile(request);
     ThreadDownloader downloader(*m_logs);
@@ -512,13 +520,13 @@ void tst_DownloadJob::secondRequestFails()
 
     QCOMPARE(downloader.outcome(), DownloadOutcome::Failed);
     QCOMPARE(downloader.result().resultText, responseText);
-    QCOMPARE(m_server->requests().size(), 2);
+    QCOMPARE(m_server->requestedPaths(), (QList<QByteArray>{"/radar.jpg", "/later/radar.jpg"}));
     QCOMPARE(m_logs->errorLines().size(), 1);
     QVERIFY2(!messageBetween(m_logs->errorLines().first(), requestFailureEnding(responseText)).isNull(),
              qPrintable(m_logs->errorLines().first()));
     QCOMPARE(m_logs->statusText(), QStringLiteral("Error requesting image: ") + title);
     QCOMPARE(m_logs->statusColour(), StatusColour::Red);
-    QCOMPARE(m_logs->activityLines(), QStringList{QStringLiteral("Response-Text: ") + responseText});
+    QCOMPARE(m_logs->activityLines().constLast(), QStringLiteral("Response-Text: ") + responseText);
     // The picture on show is replaced only by a complete one.
     QCOMPARE(contentsOf(request.localFile), previousPicture);
     QCOMPARE(filesIn(m_folder->path()), QStringList{QStringLiteral("wallpaper.JPG")});
@@ -613,7 +621,7 @@ void tst_DownloadJob::proxy_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("right credentials") << "http" << proxyUser << proxyPassword << DownloadOutcome::Finished
-                                       << "HTTP/1.0 200 OK" << 2 << QString();
+                                       << "HTTP/1.0 200 OK" << 1 << QString();
     QTest::newRow("no credentials") << "http" << QString() << QString() << DownloadOutcome::Failed
                                     << "HTTP/1.0 407 Proxy Authentication Required" << 0
                                     << "The proxy 127.0.0.1:%1 asks for a user name and password";
@@ -818,7 +826,7 @@ void tst_DownloadJob::proxyNotUsed()
     download(downloader, request);
 
     QCOMPARE(downloader.outcome(), DownloadOutcome::Finished);
-    QCOMPARE(m_server->requests().size(), 2);
+    QCOMPARE(m_server->requests().size(), 1);
     QCOMPARE(m_logs->activityLines(), QStringList{QStringLiteral("Response-Text: HTTP/1.0 200 OK")});
 }
 
@@ -938,6 +946,156 @@ void tst_DownloadJob::secondStartWhileRunningIsRefused()
     m_server->setAnswer("/radar.jpg", TestHttpServer::ok(TestHttpServer::pictureBody("next")));
     download(downloader, request);
     QCOMPARE(downloader.outcome(), DownloadOutcome::Finished);
+}
+
+void tst_DownloadJob::downloadsShareTheConnection_data()
+{
+    QTest::addColumn<bool>("keepAlive");
+    QTest::addColumn<bool>("closedBetween");
+    QTest::addColumn<int>("connections");
+    QTest::newRow("kept alive") << true << false << 1;
+    QTest::newRow("closed by the server between downloads") << true << true << 2;
+    QTest::newRow("closed after each answer") << false << false << 2;
+}
+
+void tst_DownloadJob::downloadsShareTheConnection()
+{
+    QFETCH(bool, keepAlive);
+    QFETCH(bool, closedBetween);
+    QFETCH(int, connections);
+    const QByteArray first = TestHttpServer::pictureBody("first");
+    const QByteArray second = TestHttpServer::pictureBody("second");
+    m_server->setKeepAlive(keepAlive);
+    m_server->setAnswers("/radar.jpg", {TestHttpServer::ok(first), TestHttpServer::ok(second)});
+    const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    ThreadDownloader downloader(*m_logs);
+
+    download(downloader, request);
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Finished);
+    QCOMPARE(contentsOf(request.localFile), first);
+    if (closedBetween) {
+        m_server->closeIdleConnections();
+        QTRY_COMPARE(m_server->openConnectionCount(), 0);
+    }
+    download(downloader, request);
+
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Finished);
+    QCOMPARE(contentsOf(request.localFile), second);
+    QCOMPARE(m_server->requests().size(), 2);
+    QCOMPARE(m_server->connectionCount(), connections);
+    QVERIFY(m_logs->errorLines().isEmpty());
+    const QStringList expectedLines(2, QStringLiteral("Response-Text: HTTP/1.0 200 OK"));
+    QCOMPARE(m_logs->activityLines(), expectedLines);
+}
+
+void tst_DownloadJob::connectionThatFailedIsNotReused_data()
+{
+    QTest::addColumn<TestHttpServer::Answer>("failing");
+    QTest::addColumn<QString>("messagePart");
+    using Server = TestHttpServer;
+    QTest::newRow("stalled") << Server::withBehaviour(Server::Behaviour::Stall) << "too slow";
+    QTest::newRow("endless") << Server::withBehaviour(Server::Behaviour::Endless)
+                             << "The answer is larger than 1048576 bytes";
+    QTest::newRow("not found") << Server::ok("gone", "HTTP/1.0 404 Not Found") << "";
+}
+
+// A download that ended before its answer did must leave nothing behind for the next one to trip on.
+void tst_DownloadJob::connectionThatFailedIsNotReused()
+{
+    QFETCH(TestHttpServer::Answer, failing);
+    QFETCH(QString, messagePart);
+    const QByteArray picture = TestHttpServer::pictureBody("after the failure");
+    m_server->setKeepAlive(true);
+    m_server->setAnswers("/radar.jpg", {failing, TestHttpServer::ok(picture)});
+    const DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    ThreadDownloader downloader(*m_logs);
+
+    download(downloader, request);
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Failed);
+    QVERIFY2(m_logs->errorLines().value(0).contains(messagePart), qPrintable(m_logs->errorLines().value(0)));
+    download(downloader, request);
+
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Finished);
+    QCOMPARE(downloader.result().resultText, QStringLiteral("HTTP/1.0 200 OK"));
+    QCOMPARE(contentsOf(request.localFile), picture);
+    QCOMPARE(m_server->requests().size(), 2);
+    QCOMPARE(m_logs->errorLines().size(), 1);
+    QCOMPARE(m_logs->activityLines().constLast(), QStringLiteral("Response-Text: HTTP/1.0 200 OK"));
+}
+
+void tst_DownloadJob::proxyChangeAppliesToTheNextDownload_data()
+{
+    QTest::addColumn<bool>("firstThroughProxy");
+    QTest::addColumn<bool>("secondThroughProxy");
+    QTest::addColumn<QString>("secondPassword");
+    QTest::addColumn<bool>("proxyGoneBetween");
+    QTest::addColumn<DownloadOutcome>("secondOutcome");
+    QTest::addColumn<QString>("secondResponseText");
+    // The second download's error line; %1 stands for the proxy's port.
+    QTest::addColumn<QString>("message");
+
+    const QString asks = QStringLiteral("The proxy 127.0.0.1:%1 asks for a user name and password");
+    QTest::newRow("direct, then the proxy without credentials")
+        << false << true << QString() << false << DownloadOutcome::Failed
+        << "HTTP/1.0 407 Proxy Authentication Required" << asks;
+    QTest::newRow("the proxy, then the proxy without credentials")
+        << true << true << QString() << false << DownloadOutcome::Failed
+        << "HTTP/1.0 407 Proxy Authentication Required" << asks;
+    QTest::newRow("the proxy, then a wrong password")
+        << true << true << QStringLiteral("wrong-Passw0rd") << false << DownloadOutcome::Failed
+        << "HTTP/1.0 401 Unauthorized" << QString();
+    QTest::newRow("the proxy, then direct with the proxy gone")
+        << true << false << QString() << true << DownloadOutcome::Finished << "HTTP/1.0 200 OK" << QString();
+}
+
+void tst_DownloadJob::proxyChangeAppliesToTheNextDownload()
+{
+    if (!TinyProxy::isInstalled()) {
+        QSKIP("tinyproxy is not installed");
+    }
+    QFETCH(bool, firstThroughProxy);
+    QFETCH(bool, secondThroughProxy);
+    QFETCH(QString, secondPassword);
+    QFETCH(bool, proxyGoneBetween);
+    QFETCH(DownloadOutcome, secondOutcome);
+    QFETCH(QString, secondResponseText);
+    QFETCH(QString, message);
+
+    auto tinyproxy = std::make_unique<TinyProxy>(proxyUser, proxyPassword);
+    QVERIFY2(tinyproxy->start(), qPrintable(tinyproxy->error()));
+    const quint16 proxyPort = tinyproxy->port();
+    m_server->setKeepAlive(true);
+    m_server->setAnswer("/radar.jpg", TestHttpServer::ok(TestHttpServer::pictureBody("radar")));
+    DownloadRequest request = requestFor(m_server->url(QStringLiteral("/radar.jpg")));
+    request.proxyServer = QStringLiteral("127.0.0.1");
+    request.proxyPort = proxyPort;
+    request.useProxy = firstThroughProxy;
+    request.proxyUser = proxyUser;
+    request.proxyPassword = proxyPassword;
+    ThreadDownloader downloader(*m_logs);
+
+    download(downloader, request);
+    QCOMPARE(downloader.outcome(), DownloadOutcome::Finished);
+    QCOMPARE(m_server->requests().size(), 1);
+    QVERIFY(m_logs->errorLines().isEmpty());
+    if (proxyGoneBetween) {
+        tinyproxy.reset();
+    }
+    request.useProxy = secondThroughProxy;
+    request.proxyUser = secondPassword.isEmpty() ? QString() : proxyUser;
+    request.proxyPassword = secondPassword;
+    download(downloader, request);
+
+    QCOMPARE(downloader.outcome(), secondOutcome);
+    QCOMPARE(downloader.result().resultText, secondResponseText);
+    QCOMPARE(m_server->requests().size(), secondOutcome == DownloadOutcome::Finished ? 2 : 1);
+    if (secondOutcome == DownloadOutcome::Failed) {
+        QCOMPARE(m_logs->errorLines().size(), 1);
+        QCOMPARE(messageBetween(m_logs->errorLines().first(), requestFailureEnding(secondResponseText)),
+                 QString(message).replace(QStringLiteral("%1"), QString::number(proxyPort)));
+    } else {
+        QVERIFY(m_logs->errorLines().isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_DownloadJob)

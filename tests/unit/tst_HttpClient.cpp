@@ -1,5 +1,6 @@
 #include "cycle/HttpClient.h"
 #include "support/TestHttpServer.h"
+#include "support/TinyProxy.h"
 
 #include <chrono>
 #include <future>
@@ -110,6 +111,8 @@ private Q_SLOTS:
     void refusesOtherSchemes();
     void ignoresProxyEnvironment();
     void proxyPortOutOfRangeIsRefused();
+    void requestsShareAConnectionKeptAlive();
+    void proxyCredentialsGoWithTheirSetting();
 };
 
 void tst_HttpClient::sendsPlainHttp10Request()
@@ -420,6 +423,67 @@ void tst_HttpClient::proxyPortOutOfRangeIsRefused()
     HttpClient client;
     QVERIFY_THROWS_EXCEPTION(HttpError,
                              client.setProxy(QStringLiteral("127.0.0.1"), 70000, QString(), QString()));
+}
+
+void tst_HttpClient::requestsShareAConnectionKeptAlive()
+{
+    TestHttpServer server;
+    server.setKeepAlive(true);
+    server.setAnswers("/pic.jpg", {TestHttpServer::ok("first"), TestHttpServer::ok("second answer")});
+    const QString address = server.url(QStringLiteral("/pic.jpg"));
+    auto future = std::async(std::launch::async, [address] {
+        HttpClient client(shortLimits());
+        QList<qint64> bytes;
+        bytes << client.get(address) << client.get(address);
+        return bytes;
+    });
+    QTRY_VERIFY(future.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+
+    QCOMPARE(future.get(), (QList<qint64>{5, 13}));
+    QCOMPARE(server.connectionCount(), 1);
+    QCOMPARE(server.requests().size(), 2);
+    for (const TestHttpServer::Request& request : server.requests()) {
+        QCOMPARE(request.requestLine, QByteArray("GET /pic.jpg HTTP/1.0"));
+        QCOMPARE(request.header("Connection"), QByteArray("keep-alive"));
+    }
+}
+
+// The same client through the proxy, first with the credentials and then without any: the proxy must
+// see none the second time.
+void tst_HttpClient::proxyCredentialsGoWithTheirSetting()
+{
+    if (!TinyProxy::isInstalled()) {
+        QSKIP("tinyproxy is not installed");
+    }
+    const QString user = QStringLiteral("viewer");
+    const QString password = QStringLiteral("s3cret-Passw0rd");
+    TinyProxy tinyproxy(user, password);
+    QVERIFY2(tinyproxy.start(), qPrintable(tinyproxy.error()));
+    TestHttpServer server;
+    server.setAnswer("/pic.jpg", TestHttpServer::ok("through the proxy"));
+    const QString address = server.url(QStringLiteral("/pic.jpg"));
+    const long port = tinyproxy.port();
+    auto future = std::async(std::launch::async, [address, port, user, password] {
+        HttpClient client(shortLimits());
+        QStringList statusLines;
+        for (const QString& given : {password, QString()}) {
+            client.setProxy(QStringLiteral("127.0.0.1"), port, given.isEmpty() ? QString() : user, given);
+            try {
+                client.get(address);
+                statusLines << client.responseText();
+            } catch (const HttpError& failure) {
+                statusLines << QString::fromUtf8(failure.what());
+            }
+        }
+        return statusLines;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(future.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 20000);
+
+    const QStringList expected{
+        QStringLiteral("HTTP/1.0 200 OK"),
+        QStringLiteral("The proxy 127.0.0.1:%1 asks for a user name and password").arg(port)};
+    QCOMPARE(future.get(), expected);
+    QCOMPARE(server.requests().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_HttpClient)

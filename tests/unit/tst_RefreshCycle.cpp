@@ -1111,8 +1111,7 @@ private Q_SLOTS:
         verifyNothingDeliveredAndPictureKept(rig, localFile);
     }
 
-    // The first cycle asks twice (to see whether the source redirects, then for the picture); each
-    // later one asks once when the server says 304, twice when it serves the picture again.
+    // Each cycle asks once: the first gets the picture, each later one a 304 or the same bytes again.
     void unchangedPictureIsDeliveredOnce_data()
     {
         QTest::addColumn<QList<TestHttpServer::Answer>>("answers");
@@ -1122,19 +1121,19 @@ private Q_SLOTS:
         const TestHttpServer::Answer tagged =
             withHeader(TestHttpServer::ok(TestHttpServer::pictureBody("radar picture")), "ETag", "\"r1\"");
         QTest::newRow("ETag answered with 304")
-            << QList<TestHttpServer::Answer>{tagged, tagged, notModified}
-            << QStringList{"", "", "If-None-Match: \"r1\"", "If-None-Match: \"r1\""}
+            << QList<TestHttpServer::Answer>{tagged, notModified}
+            << QStringList{"", "If-None-Match: \"r1\"", "If-None-Match: \"r1\""}
             << "No new picture: the server answered HTTP/1.0 304 Not Modified";
         const QByteArray date("Wed, 16 Dec 2026 02:30:00 GMT");
         const TestHttpServer::Answer dated = withHeader(
             TestHttpServer::ok(TestHttpServer::pictureBody("radar picture")), "Last-Modified", date);
         QTest::newRow("Last-Modified answered with 304")
-            << QList<TestHttpServer::Answer>{dated, dated, notModified}
-            << QStringList{"", "", "If-Modified-Since: " + date, "If-Modified-Since: " + date}
+            << QList<TestHttpServer::Answer>{dated, notModified}
+            << QStringList{"", "If-Modified-Since: " + date, "If-Modified-Since: " + date}
             << "No new picture: the server answered HTTP/1.0 304 Not Modified";
         QTest::newRow("no validators, the same bytes")
             << QList<TestHttpServer::Answer>{TestHttpServer::ok(TestHttpServer::pictureBody("radar picture"))}
-            << QStringList{"", "", "", "", "", ""}
+            << QStringList{"", "", ""}
             << "No new picture: the picture is the same as the last one of this source";
     }
 
@@ -1171,11 +1170,11 @@ private Q_SLOTS:
         const auto tagged = [](const QByteArray& body, const QByteArray& tag) {
             return withHeader(TestHttpServer::ok(TestHttpServer::pictureBody(body)), "ETag", tag);
         };
-        QTest::newRow("ETag") << QList<TestHttpServer::Answer>{
-            tagged("first", "\"1\""), tagged("first", "\"1\""), notModified, tagged("second", "\"2\"")};
+        QTest::newRow("ETag") << QList<TestHttpServer::Answer>{tagged("first", "\"1\""), notModified,
+                                                               tagged("second", "\"2\"")};
         const TestHttpServer::Answer first = TestHttpServer::ok(TestHttpServer::pictureBody("first"));
         QTest::newRow("no validators") << QList<TestHttpServer::Answer>{
-            first, first, first, first, TestHttpServer::ok(TestHttpServer::pictureBody("second"))};
+            first, first, TestHttpServer::ok(TestHttpServer::pictureBody("second"))};
     }
 
     void changedPictureAfterAnUnchangedOne()
@@ -1217,7 +1216,7 @@ private Q_SLOTS:
         QTemporaryDir data;
         const TestHttpServer::Answer tagged =
             withHeader(TestHttpServer::ok(TestHttpServer::pictureBody("radar picture")), "ETag", "\"r1\"");
-        server.setAnswers("/radar.png", {tagged, tagged, notModified});
+        server.setAnswers("/radar.png", {tagged, notModified});
         const QString source = QStringLiteral("Radar ~ ") + server.url(QStringLiteral("/radar.png"));
         const QString dataFolder = data.path() + QLatin1Char('/');
         {
@@ -1239,9 +1238,9 @@ private Q_SLOTS:
         QVERIFY(second.runCycle());
         QVERIFY(second.runCycle());
 
-        QCOMPARE(server.requests().size(), 4);
+        QCOMPARE(server.requests().size(), 3);
+        QCOMPARE(server.requests().at(1).header("If-None-Match"), QByteArray("\"r1\""));
         QCOMPARE(server.requests().at(2).header("If-None-Match"), QByteArray("\"r1\""));
-        QCOMPARE(server.requests().at(3).header("If-None-Match"), QByteArray("\"r1\""));
         QCOMPARE(second.logs.statusText(), QStringLiteral("No new picture: Radar"));
         QCOMPARE(second.wallpaperSets(), shown);
         QCOMPARE(second.viewer.shownFiles.size(), shown);
@@ -1318,7 +1317,7 @@ private Q_SLOTS:
             QVERIFY(rig.runCycle());
         }
 
-        QCOMPARE(rig.requestConditions(), QStringList(6, QString()));
+        QCOMPARE(rig.requestConditions(), QStringList(3, QString()));
         QCOMPARE(rig.wallpaperSets(), 3);
         QCOMPARE(rig.viewer.shownFiles.size(), 3);
         QCOMPARE(rig.logs.statusText(), QStringLiteral("Successful processing of image: Radar"));
