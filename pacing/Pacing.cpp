@@ -52,6 +52,17 @@ PauseFunction& current()
     return function;
 }
 
+int realStepWait(int milliseconds)
+{
+    return milliseconds;
+}
+
+StepWaitFunction& currentStepWait()
+{
+    static StepWaitFunction function = realStepWait;
+    return function;
+}
+
 } // namespace
 
 WakeUp::WakeUp() : m_state(std::make_shared<State>()) {}
@@ -122,6 +133,18 @@ PauseFunction setPauseFunction(PauseFunction function)
 {
     PauseFunction previous = current();
     current() = function ? std::move(function) : PauseFunction(realPause);
+    return previous;
+}
+
+int stepWait(int milliseconds)
+{
+    return currentStepWait()(milliseconds);
+}
+
+StepWaitFunction setStepWaitFunction(StepWaitFunction function)
+{
+    StepWaitFunction previous = currentStepWait();
+    currentStepWait() = function ? std::move(function) : StepWaitFunction(realStepWait);
     return previous;
 }
 

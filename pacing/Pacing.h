@@ -3,8 +3,9 @@
 #include <functional>
 #include <memory>
 
-// Every wait of the program (fades, the cycle's poll, the splash hold) goes through here, so a test
-// can replace the wait and check an exact sequence of steps without sleeping through it.
+// Every wait of the program goes through here: the waits between timed steps (fades, the splash's
+// hold) and the few pauses left that keep the user interface alive in a loop of their own. A test
+// can replace either and check an exact sequence of steps without sleeping through it.
 namespace Pacing {
 
 // Ends a wait early: a worker rings it when it is done, so the user-interface thread that waits for
@@ -40,5 +41,14 @@ void processPendingEvents();
 
 // Replaces the wait; an empty function restores the real one. Returns the previous function.
 PauseFunction setPauseFunction(PauseFunction function);
+
+// The wait after a timed step (TimedSteps): given the time asked, the time its timer really takes.
+using StepWaitFunction = std::function<int(int milliseconds)>;
+
+// The real one takes the time asked.
+int stepWait(int milliseconds);
+
+// Replaces the step wait; an empty function restores the real one. Returns the previous function.
+StepWaitFunction setStepWaitFunction(StepWaitFunction function);
 
 } // namespace Pacing
