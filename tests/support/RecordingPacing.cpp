@@ -12,9 +12,17 @@ RecordingPacing::RecordingPacing()
         QCoreApplication::processEvents();
         endedByBell.append(wakeUp != nullptr && wakeUp->hasRung());
     });
+    m_previousStepWait = Pacing::setStepWaitFunction([this](int milliseconds) {
+        pauses.append(milliseconds);
+        if (onPause) {
+            onPause();
+        }
+        return 0;
+    });
 }
 
 RecordingPacing::~RecordingPacing()
 {
+    Pacing::setStepWaitFunction(m_previousStepWait);
     Pacing::setPauseFunction(m_previous);
 }
