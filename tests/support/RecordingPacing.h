@@ -17,9 +17,6 @@ public:
 
     // The pauses and the steps' waits, in milliseconds, in the order they began.
     QList<int> pauses;
-    // For each pause, whether it was given a bell that had rung by the time it returned: a real
-    // pause would have ended then rather than at its time.
-    QList<bool> endedByBell;
     // Called as each pause or wait begins, before events are processed; may be empty.
     std::function<void()> onPause;
 
