@@ -13,7 +13,7 @@
 #include "app/WindowFade.h"
 #include "config/SourceCatalog.h"
 #include "cycle/AppCore.h"
-#include "pacing/Pacing.h"
+#include "pacing/TimedSteps.h"
 #include "platform/Prompts.h"
 #include "platform/WindowStartState.h"
 #include "viewer/WindowFraming.h"
@@ -31,6 +31,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 MainWindow::MainWindow(AppCore& core, QWidget& viewer, Prompts& prompts, ShellOpen& shell,
                        Autostart& autostart, WindowStartState& windowStart, QWidget* parent)
@@ -41,6 +42,7 @@ MainWindow::MainWindow(AppCore& core, QWidget& viewer, Prompts& prompts, ShellOp
 {
     setObjectName(QStringLiteral("mainWindow"));
     m_pageContext = std::make_unique<PageContext>(core, prompts, shell, autostart);
+    m_closeSequence = new TimedSteps(this);
     buildFrame(viewer);
     buildMenus();
 }
@@ -154,7 +156,6 @@ void MainWindow::registerWindows(const QList<QWidget*>& windows)
 void MainWindow::showFromTray()
 {
     bringBack();
-    Pacing::processPendingEvents();
 }
 
 void MainWindow::bringBack()
@@ -263,6 +264,8 @@ void MainWindow::focusFirstControl()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
+    // The window manager's close button and the tray's Exit stay at hand while the question is
+    // asked and while the window fades out: the program ends once, by the sequence that runs.
     if (m_closing) {
         return;
     }
@@ -272,8 +275,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::runCloseSequence()
 {
+    Q_EMIT closeSequenceStarted();
     m_core.stopForClose();
     setEnabled(false);
+    // The one wait of the close that is modal: whether the wallpaper goes decides what the close
+    // does next, so nothing of it runs before the user has answered.
     if (m_prompts.confirm(
             QStringLiteral("Do you wish to clear your desktop image before closing Tavelin?"))) {
         // A desktop that cannot be reached must not keep the program alive and disabled: the failure
@@ -283,26 +289,24 @@ void MainWindow::runCloseSequence()
         } catch (const std::exception& exception) {
             m_core.reportError(QString::fromUtf8(exception.what()));
         }
-        Pacing::processPendingEvents();
     }
-    setWindowTitle(QStringLiteral("Closing.. Please Wait...."));
-    Pacing::processPendingEvents();
-    const QList<QPointer<QWidget>> windows = m_windows;
-    for (const QPointer<QWidget>& window : windows) {
-        Pacing::processPendingEvents();
-        if (window && window != this) {
-            window->close();
-        }
+    // Each step below runs once the events pending before it have run.
+    m_closeSequence->add([this] { setWindowTitle(QStringLiteral("Closing.. Please Wait....")); });
+    for (const QPointer<QWidget>& window : std::as_const(m_windows)) {
+        m_closeSequence->add([this, window] {
+            if (window && window != this) {
+                window->close();
+            }
+        });
     }
-    fadeWindowOut(*this);
-    Q_EMIT closeSequenceFinished();
-    m_closed = true;
-    QCoreApplication::quit();
-}
-
-void MainWindow::fadeIn()
-{
-    fadeWindowIn(*this);
+    addFadeOut(*m_closeSequence, *this);
+    m_closeSequence->add([this] {
+        Q_EMIT closeSequenceFinished();
+        // Not quit(): that asks every window to close first, and this one refuses every close but
+        // the sequence that has just run.
+        QCoreApplication::exit(0);
+    });
+    m_closeSequence->start();
 }
 
 void MainWindow::showStatus(const QString& text, StatusColour colour)

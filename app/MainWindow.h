@@ -21,6 +21,7 @@ class QLabel;
 class QTabWidget;
 class ShellOpen;
 class SourceSelectorPage;
+class TimedSteps;
 class WindowStartState;
 struct PageContext;
 
@@ -40,15 +41,12 @@ public:
     // ticks included.
     void showVersion(const QString& versionText);
     void loadStartState();
-    void fadeIn();
 
     // The viewer window was closed by the user.
     void untickDisplayInWindow();
 
     // The program's windows, in creation order; the close sequence closes every one but this.
     void registerWindows(const QList<QWidget*>& windows);
-    // The close sequence has run: the program is to end, also where no event loop runs yet.
-    bool hasClosed() const { return m_closed; }
 
     // Minimising hides the window only while this answers that the tray icon is shown, as the icon
     // is then the way back; otherwise the minimised window keeps its task-bar entry.
@@ -63,6 +61,9 @@ public:
 Q_SIGNALS:
     void creditsRequested();
     void timeLapseRequested();
+    // A close request starts the close sequence, which always ends the program: whatever start-up
+    // has not done yet is not to be done.
+    void closeSequenceStarted();
     // The close sequence has faded the window out; the program ends next.
     void closeSequenceFinished();
 
@@ -81,6 +82,7 @@ private:
     // Shown, normal, raised and active, from the tray or the task bar alike.
     void bringBack();
     void placeOnScreen();
+    // The steps up to the answer to the question run at once, the rest on timers.
     void runCloseSequence();
 
     AppCore& m_core;
@@ -90,8 +92,8 @@ private:
     std::unique_ptr<PageContext> m_pageContext;
     std::function<bool()> m_trayIconShown;
     QList<QPointer<QWidget>> m_windows;
+    TimedSteps* m_closeSequence = nullptr;
     bool m_closing = false;
-    bool m_closed = false;
     bool m_placed = false;
 
     QTabWidget* m_pages = nullptr;

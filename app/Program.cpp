@@ -8,7 +8,6 @@
 #include "app/TrayIcon.h"
 #include "app/WindowFade.h"
 #include "cycle/AppCore.h"
-#include "pacing/Pacing.h"
 #include "platform/Prompts.h"
 #include "platform/Version.h"
 #include "viewer/TimeLapseWindow.h"
@@ -16,6 +15,7 @@
 
 #include <exception>
 #include <QIcon>
+#include <utility>
 
 Program::Program(ProgramServices services) : m_services(std::move(services))
 {
@@ -39,6 +39,7 @@ Program::Program(ProgramServices services) : m_services(std::move(services))
                      [shell = m_services.shell] { HelpLinks::openMakerWebSite(*shell); });
     // The menu closes when the user clicks elsewhere only when the program's window is the active one.
     QObject::connect(m_tray.get(), &TrayIcon::menuOpening, window, [window] { window->activateWindow(); });
+    QObject::connect(window, &MainWindow::closeSequenceStarted, &m_creation, &TimedSteps::stop);
     QObject::connect(window, &MainWindow::closeSequenceFinished, m_tray.get(), &TrayIcon::hide);
     QObject::connect(m_tray.get(), &TrayIcon::timeLapseRequested, window, [this] { openTimeLapse(); });
     QObject::connect(window, &MainWindow::timeLapseRequested, window, [this] { openTimeLapse(); });
@@ -60,26 +61,56 @@ Program::Program(ProgramServices services) : m_services(std::move(services))
 
 Program::~Program() = default;
 
-void Program::runCreationSequence(WindowStart windowStart)
+void Program::runCreationSequence(WindowStart windowStart, std::function<void()> then)
 {
-    m_windowStart = windowStart;
-    CreationPhase phase = CreationPhase::ShowVersion;
-    try {
-        for (const CreationPhase next :
-             {CreationPhase::ShowVersion, CreationPhase::InstallExceptionHook, CreationPhase::ShowTrayIcon,
-              CreationPhase::FadeIn, CreationPhase::LocateDataFolder, CreationPhase::ReadSettings,
-              CreationPhase::LoadStartState, CreationPhase::DecideTimer}) {
-            phase = next;
+    m_afterCreation = std::move(then);
+    if (!runPhases(
+            {CreationPhase::ShowVersion, CreationPhase::InstallExceptionHook, CreationPhase::ShowTrayIcon})) {
+        return;
+    }
+    if (windowStart == WindowStart::Minimized) {
+        setWindowOpacityWhereSupported(*m_mainWindow, 1.0);
+    } else {
+        addFadeIn(m_creation, *m_mainWindow);
+    }
+    // The next step runs once the events pending after loading have run.
+    m_creation.add([this] {
+        runPhases(
+            {CreationPhase::LocateDataFolder, CreationPhase::ReadSettings, CreationPhase::LoadStartState});
+    });
+    m_creation.add([this] {
+        if (runPhases({CreationPhase::DecideTimer})) {
+            finishCreation();
+        }
+    });
+    m_creation.start();
+}
+
+bool Program::runPhases(std::initializer_list<CreationPhase> phases)
+{
+    for (const CreationPhase phase : phases) {
+        try {
             runPhase(phase);
+        } catch (const std::exception& exception) {
+            const QString message = QString::fromUtf8(exception.what());
+            // Before the exception hook is installed nothing would see the error log.
+            if (phase == CreationPhase::ShowVersion) {
+                m_services.core.prompts->message(message);
+            } else {
+                m_core->reportError(message);
+            }
+            finishCreation();
+            return false;
         }
-    } catch (const std::exception& exception) {
-        const QString message = QString::fromUtf8(exception.what());
-        // Before the exception hook is installed nothing would see the error log.
-        if (phase == CreationPhase::ShowVersion) {
-            m_services.core.prompts->message(message);
-        } else {
-            m_core->reportError(message);
-        }
+    }
+    return true;
+}
+
+void Program::finishCreation()
+{
+    m_creation.stop();
+    if (const std::function<void()> then = std::exchange(m_afterCreation, {})) {
+        then();
     }
 }
 
@@ -98,13 +129,6 @@ void Program::runPhase(CreationPhase phase)
     case CreationPhase::ShowTrayIcon:
         m_tray->showWhenTrayAvailable();
         break;
-    case CreationPhase::FadeIn:
-        if (m_windowStart == WindowStart::Minimized) {
-            setWindowOpacityWhereSupported(*m_mainWindow, 1.0);
-        } else {
-            m_mainWindow->fadeIn();
-        }
-        break;
     case CreationPhase::LocateDataFolder:
         m_core->locateDataFolder();
         break;
@@ -115,7 +139,6 @@ void Program::runPhase(CreationPhase phase)
         break;
     case CreationPhase::LoadStartState:
         m_mainWindow->loadStartState();
-        Pacing::processPendingEvents();
         break;
     case CreationPhase::DecideTimer:
         m_core->decideTimer();

@@ -2,7 +2,10 @@
 
 #include "cycle/AppCore.h"
 #include "cycle/Logs.h"
+#include "pacing/TimedSteps.h"
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 class Autostart;
@@ -30,14 +33,14 @@ struct ProgramServices
 class Program
 {
 public:
-    // The phases of the creation sequence, in the order they run. A failure ends the sequence in
-    // the phase where it happened.
+    // The phases of the creation sequence, in the order they run; the main window's fade-in comes
+    // between ShowTrayIcon and LocateDataFolder. A failure ends the sequence in the phase where it
+    // happened.
     enum class CreationPhase
     {
         ShowVersion,
         InstallExceptionHook,
         ShowTrayIcon,
-        FadeIn,
         LocateDataFolder,
         ReadSettings,
         LoadStartState,
@@ -66,15 +69,20 @@ public:
     // Made on first use; null until then.
     TimeLapseWindow* timeLapseWindow() { return m_timeLapse.get(); }
 
-    void runCreationSequence(WindowStart windowStart = WindowStart::Shown);
+    // Starts the creation sequence: the phases up to the tray icon run at once, the fade-in and the
+    // rest on timers. then runs once the sequence has ended, at its end or at a failure; not at all
+    // when the close sequence starts first, as the program is ending.
+    void runCreationSequence(WindowStart windowStart, std::function<void()> then);
 
 private:
+    // Runs the phases in order; false when one failed, which ended the sequence.
+    bool runPhases(std::initializer_list<CreationPhase> phases);
     void runPhase(CreationPhase phase);
+    void finishCreation();
     // The time-lapse window on the archive folder of the settings.
     void openTimeLapse();
 
     ProgramServices m_services;
-    WindowStart m_windowStart = WindowStart::Shown;
     Logs m_logs;
     std::unique_ptr<ViewerWindow> m_viewer;
     std::unique_ptr<AppCore> m_core;
@@ -82,4 +90,7 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<CreditsWindow> m_credits;
     std::unique_ptr<TimeLapseWindow> m_timeLapse;
+    // Its steps hold the main window: declared last, it goes first.
+    TimedSteps m_creation;
+    std::function<void()> m_afterCreation;
 };

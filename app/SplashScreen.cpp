@@ -1,7 +1,7 @@
 #include "app/SplashScreen.h"
 
 #include "app/WindowFade.h"
-#include "pacing/Pacing.h"
+#include "pacing/TimedSteps.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -67,6 +67,8 @@ SplashScreen::SplashScreen(std::function<void()> playEagle, QWidget* parent)
     m_handOverTimer->setObjectName(QStringLiteral("handOverTimer"));
     m_handOverTimer->setInterval(1000);
     connect(m_handOverTimer, &QTimer::timeout, this, &SplashScreen::handOver);
+    m_sequence = new TimedSteps(this);
+    connect(m_sequence, &TimedSteps::finished, this, &SplashScreen::sequenceFinished);
 
     if (const QScreen* screen = this->screen()) {
         move(screen->geometry().center() - rect().center());
@@ -85,13 +87,18 @@ void SplashScreen::runSequence()
     }
     m_sequenceStarted = true;
     placeLoadingLabel();
-    fadeWindowIn(*this);
-    if (m_playEagle) {
-        m_playEagle();
-    }
-    Pacing::pause(HoldMilliseconds);
-    fadeWindowOut(*this);
-    m_handOverTimer->start();
+    addFadeIn(*m_sequence, *this);
+    // The hold is the wait after the sound: the sound plays on meanwhile.
+    m_sequence->add(
+        [this] {
+            if (m_playEagle) {
+                m_playEagle();
+            }
+        },
+        HoldMilliseconds);
+    addFadeOut(*m_sequence, *this);
+    m_sequence->add([this] { m_handOverTimer->start(); });
+    m_sequence->start();
 }
 
 void SplashScreen::handOver()

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QTimer;
+class TimedSteps;
 
 // The splash window: a borderless picture on top of everything that fades in, plays the eagle's cry,
 // holds for five seconds, fades out and then hands over to the main window. It is disabled, so the
@@ -21,13 +22,18 @@ public:
     // window has finished its own creation, because the hand-over may fire in the middle of it.
     void setMainWindow(QWidget* mainWindow);
 
-    // The splash sequence: label, fade-in, sound, hold, fade-out, then the hand-over timer. Start-up
-    // runs it right after showing the window: activation of a disabled splash window is the window
-    // manager's choice, and the program must not wait for it. It runs once.
+    // Starts the splash sequence: the label is placed at once, then on timers the fade-in, sound,
+    // hold and fade-out, and the hand-over timer. Start-up starts it right after showing the window:
+    // activation of a disabled splash window is the window manager's choice, and the program must
+    // not wait for it. It runs once.
     void runSequence();
 
     // The hand-over: runs once, shows the main window and hides the splash.
     void handOver();
+
+Q_SIGNALS:
+    // The splash has faded out and the hand-over timer runs.
+    void sequenceFinished();
 
 private:
     void placeLoadingLabel();
@@ -35,6 +41,7 @@ private:
     QLabel* m_picture = nullptr;
     QLabel* m_loadingLabel = nullptr;
     QTimer* m_handOverTimer = nullptr;
+    TimedSteps* m_sequence = nullptr;
     std::function<void()> m_playEagle;
     QPointer<QWidget> m_mainWindow;
     bool m_sequenceStarted = false;

@@ -14,6 +14,7 @@
 #include "platform/SystemServices.h"
 #include "viewer/ViewerWindow.h"
 
+#include <memory>
 #include <QDebug>
 
 void initTavelinResources()
@@ -37,55 +38,57 @@ int runTavelin(TavelinApplication& application, const StartOptions& options)
 
     EffectSoundPlayer sound;
     SplashScreen splash([&sound] { sound.playEagle(); });
+    std::unique_ptr<Program> program;
+    // Everything after the splash, on the event loop: the splash sequence and the main window's
+    // creation run on timers, and start-up goes on where each ends.
+    const auto createProgram = [&] {
+        application.setApplicationName(QStringLiteral("Tavelin"));
+        application.setWindowIcon(QIcon(QStringLiteral(":/icons/tavelin-32.png")));
+        // The program lives in the tray: hiding the main window there must not end it.
+        application.setQuitOnLastWindowClosed(false);
+
+        program = std::make_unique<Program>(ProgramServices{
+            .core = {.prompts = &prompts,
+                     .credentials = &system->credentials(),
+                     .desktop = &system->desktop(),
+                     .sound = &sound,
+                     .makeDownloader = [](Logs& logs) { return std::make_unique<ThreadDownloader>(logs); },
+                     .dataFolder = system->documentsFolder()},
+            .shell = &system->shell(),
+            .autostart = &system->autostart(),
+            .windowStart = &system->windowStart()});
+        MainWindow& mainWindow = program->mainWindow();
+        if (options.showSplash) {
+            splash.setMainWindow(&mainWindow);
+        } else if (!options.startMinimized) {
+            // Without the splash's hand-over the window shows at once and fades in while it comes up.
+            mainWindow.show();
+        }
+        const bool startMinimized = options.startMinimized;
+        program->runCreationSequence(
+            startMinimized ? Program::WindowStart::Minimized : Program::WindowStart::Shown,
+            [&splash, &program, startMinimized] {
+                MainWindow& window = program->mainWindow();
+                window.registerWindows({&splash, &window, &program->viewer(), &program->credits()});
+                window.setEnabled(true);
+                if (startMinimized) {
+                    window.startMinimized();
+                }
+                program->core().runCycle();
+                // The splash's hand-over normally showed it already, during the fade-in.
+                if (!startMinimized && !window.isVisible()) {
+                    window.show();
+                }
+            });
+    };
     if (options.showSplash) {
+        QObject::connect(&splash, &SplashScreen::sequenceFinished, &splash, createProgram);
         splash.show();
         splash.repaint();
         splash.activateWindow();
         splash.runSequence();
-    }
-
-    application.setApplicationName(QStringLiteral("Tavelin"));
-    application.setWindowIcon(QIcon(QStringLiteral(":/icons/tavelin-32.png")));
-    // The program lives in the tray: hiding the main window there must not end it.
-    application.setQuitOnLastWindowClosed(false);
-
-    Program program(ProgramServices{
-        .core = {.prompts = &prompts,
-                 .credentials = &system->credentials(),
-                 .desktop = &system->desktop(),
-                 .sound = &sound,
-                 .makeDownloader = [](Logs& logs) { return std::make_unique<ThreadDownloader>(logs); },
-                 .dataFolder = system->documentsFolder()},
-        .shell = &system->shell(),
-        .autostart = &system->autostart(),
-        .windowStart = &system->windowStart()});
-    MainWindow& mainWindow = program.mainWindow();
-    if (options.showSplash) {
-        splash.setMainWindow(&mainWindow);
-    } else if (!options.startMinimized) {
-        // Without the splash's hand-over the window shows at once and fades in while it comes up.
-        mainWindow.show();
-    }
-    program.runCreationSequence(options.startMinimized ? Program::WindowStart::Minimized
-                                                       : Program::WindowStart::Shown);
-
-    mainWindow.registerWindows({&splash, &mainWindow, &program.viewer(), &program.credits()});
-
-    mainWindow.setEnabled(true);
-    if (options.startMinimized) {
-        mainWindow.startMinimized();
-    }
-    // The first cycle fetches once the event loop runs.
-    program.core().runCycle();
-    // The window can be closed while start-up's fades run, before the event loop runs: a quit then
-    // has no loop to end, so the program ends here.
-    if (mainWindow.hasClosed()) {
-        return 0;
-    }
-
-    // The splash's hand-over normally showed it already, during the fade-in of the main window.
-    if (!options.startMinimized && !mainWindow.isVisible()) {
-        mainWindow.show();
+    } else {
+        createProgram();
     }
     return application.exec();
 }

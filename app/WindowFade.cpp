@@ -1,6 +1,6 @@
 #include "app/WindowFade.h"
 
-#include "pacing/Pacing.h"
+#include "pacing/TimedSteps.h"
 #include "platform/WindowOpacity.h"
 
 #include <QWidget>
@@ -11,11 +11,10 @@ constexpr int Opaque = 255;
 constexpr int FadeStep = 10;
 constexpr int FadeStepPause = 50;
 
-void fadeStep(QWidget& window, int alpha)
+void addFadeStep(TimedSteps& steps, QWidget& window, int alpha)
 {
-    window.setWindowOpacity(static_cast<double>(alpha) / Opaque);
-    Pacing::processPendingEvents();
-    Pacing::pause(FadeStepPause);
+    steps.add([&window, alpha] { window.setWindowOpacity(static_cast<double>(alpha) / Opaque); },
+              FadeStepPause);
 }
 
 } // namespace
@@ -27,24 +26,24 @@ void setWindowOpacityWhereSupported(QWidget& window, double opacity)
     }
 }
 
-void fadeWindowIn(QWidget& window)
+void addFadeIn(TimedSteps& steps, QWidget& window)
 {
     if (!windowOpacitySupported()) {
         return;
     }
     for (int alpha = 0; alpha < Opaque; alpha += FadeStep) {
-        fadeStep(window, alpha);
+        addFadeStep(steps, window, alpha);
     }
     // The steps stop at 250, as the next one would overshoot: full opacity is set on its own.
-    window.setWindowOpacity(1.0);
+    steps.add([&window] { window.setWindowOpacity(1.0); });
 }
 
-void fadeWindowOut(QWidget& window)
+void addFadeOut(TimedSteps& steps, QWidget& window)
 {
     if (!windowOpacitySupported()) {
         return;
     }
     for (int alpha = Opaque; alpha > 1; alpha -= FadeStep) {
-        fadeStep(window, alpha);
+        addFadeStep(steps, window, alpha);
     }
 }

@@ -7,7 +7,8 @@
 
 void DialogPrompts::message(const QString& text)
 {
-    // A plain box: the text alone and an OK button, under the program's name.
+    // A plain box: the text alone and an OK button, under the program's name. It is modal, a loop of
+    // its own: what the caller does next comes after the user has read it.
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tavelin"), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
@@ -15,6 +16,7 @@ void DialogPrompts::message(const QString& text)
 
 bool DialogPrompts::confirm(const QString& question)
 {
+    // Modal, a loop of its own: the caller goes on by the answer.
     return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Tavelin"), question,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }

@@ -62,6 +62,19 @@ QList<int> alphaSteps(const QList<qreal>& opacities)
     return steps;
 }
 
+// Runs the event loop as the program does, until something ends it: the close sequence with 0, or a
+// generous limit with 1.
+int runUntilTheProgramEnds()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    const auto restore = qScopeGuard([] { QApplication::setQuitOnLastWindowClosed(true); });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    limit.start(60000);
+    return QApplication::exec();
+}
+
 } // namespace
 
 class tst_MainWindow : public QObject
@@ -117,7 +130,7 @@ private Q_SLOTS:
         RecordingPacing pacing;
         QList<qreal> opacities;
         pacing.onPause = [&] { opacities.append(mainWindow.windowOpacity()); };
-        fixture.program->runCreationSequence();
+        fixture.runCreationSequence();
 
         QList<int> expected;
         for (int alpha = 0; alpha <= 250; alpha += 10) {
@@ -183,7 +196,7 @@ private Q_SLOTS:
         fixture.create();
         MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
-        fixture.program->runCreationSequence();
+        fixture.runCreationSequence();
 
         QCOMPARE(fixture.core().refreshTimer().isEnabled(), timerOn);
         QCOMPARE(fixture.core().refreshTimer().interval(), interval);
@@ -237,7 +250,7 @@ private Q_SLOTS:
         fixture.create();
         MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
-        fixture.program->runCreationSequence();
+        fixture.runCreationSequence();
 
         QCOMPARE(fixture.find<QCheckBox>(QStringLiteral("useProxyBox"))->isChecked(), ticked);
         for (const char* name : {"proxyServerEdit", "proxyUserEdit", "proxyPasswordEdit", "proxyPortEdit"}) {
@@ -275,7 +288,7 @@ private Q_SLOTS:
         fixture.credentials.available = false;
         fixture.create();
         RecordingPacing pacing;
-        fixture.program->runCreationSequence();
+        fixture.runCreationSequence();
         QVERIFY(fixture.core().refreshTimer().isEnabled());
         QCOMPARE(fixture.core().logs().errorLines().size(), errorLines);
         for (const QString& line : fixture.core().logs().errorLines()) {
@@ -289,7 +302,7 @@ private Q_SLOTS:
         fixture.write(QStringLiteral("Tavelin.ini"), "[Tavelin]\r\nRefresh=abc\r\ndisplayondesktop=1\r\n");
         fixture.create();
         RecordingPacing pacing;
-        fixture.program->runCreationSequence();
+        fixture.runCreationSequence();
         QVERIFY(!fixture.core().refreshTimer().isEnabled());
         QCOMPARE(fixture.core().logs().errorLines().size(), 1);
         QVERIFY(fixture.core().logs().errorLines().first().startsWith(QLatin1Char('[')));
@@ -304,7 +317,7 @@ private Q_SLOTS:
         fixture.create();
         MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
-        fixture.program->runCreationSequence();
+        fixture.runCreationSequence();
         QTimer::singleShot(0, &mainWindow, [] { throw std::runtime_error("stray failure"); });
         QTRY_COMPARE(fixture.core().logs().errorLines().size(), 1);
         const QString line = fixture.core().logs().errorLines().first();
@@ -324,7 +337,7 @@ private Q_SLOTS:
         fixture.create();
         MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
-        fixture.program->runCreationSequence();
+        fixture.runCreationSequence();
         mainWindow.show();
         mainWindow.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
@@ -472,7 +485,7 @@ private Q_SLOTS:
         fixture.create();
         MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
-        fixture.program->runCreationSequence();
+        fixture.runCreationSequence();
         mainWindow.setEnabled(true);
         CountingWindow splash(QStringLiteral("splashScreen"));
         CountingWindow viewer(QStringLiteral("viewerWindow"));
@@ -487,7 +500,8 @@ private Q_SLOTS:
             captionsSeen.append(mainWindow.windowTitle());
             opacities.append(mainWindow.windowOpacity());
         };
-        mainWindow.close();
+        QTimer::singleShot(0, &mainWindow, [&mainWindow] { mainWindow.close(); });
+        QCOMPARE(runUntilTheProgramEnds(), 0);
 
         QCOMPARE(
             fixture.prompts.questions,
@@ -509,6 +523,81 @@ private Q_SLOTS:
         QCOMPARE(expected.size(), 26);
         QCOMPARE(alphaSteps(opacities), expected);
         QCOMPARE(pacing.pauses, QList<int>(26, 50));
+    }
+
+    // Every way to close stays at hand while the question is up and while the window fades out:
+    // the window manager's button and the tray's Exit, again and again. The program ends once.
+    void closeRequestsWhileClosingEndTheProgramOnce()
+    {
+        MainWindowFixture fixture;
+        fixture.create();
+        MainWindow& mainWindow = fixture.window();
+        RecordingPacing pacing;
+        fixture.runCreationSequence();
+        mainWindow.setEnabled(true);
+        CountingWindow viewer(QStringLiteral("viewerWindow"));
+        mainWindow.registerWindows({&mainWindow, &viewer});
+        QAction* exit = trayAction(fixture, QStringLiteral("exitAction"));
+        fixture.prompts.whileAsking = [&] {
+            mainWindow.close();
+            exit->trigger();
+        };
+        QList<qreal> opacities;
+        pacing.pauses.clear();
+        pacing.onPause = [&] {
+            opacities.append(mainWindow.windowOpacity());
+            if (opacities.size() == 3) {
+                QMetaObject::invokeMethod(&mainWindow, &QWidget::close, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(exit, &QAction::trigger, Qt::QueuedConnection);
+            }
+        };
+        QSignalSpy finished(&mainWindow, &MainWindow::closeSequenceFinished);
+        QTimer::singleShot(0, &mainWindow, [&mainWindow] { mainWindow.close(); });
+        QCOMPARE(runUntilTheProgramEnds(), 0);
+
+        QCOMPARE(fixture.prompts.questions.size(), 1);
+        QCOMPARE(viewer.closes, 1);
+        QList<int> expected;
+        for (int alpha = 255; alpha > 1; alpha -= 10) {
+            expected.append(alpha);
+        }
+        QCOMPARE(alphaSteps(opacities), expected);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    // The tray icon answers from the start, so Exit may come while the window still fades in. The
+    // close sequence then has the window to itself, and start-up goes no further: no timer runs, the
+    // window stays disabled and faded out, and the program ends.
+    void exitWhileTheWindowFadesInEndsStartUp()
+    {
+        MainWindowFixture fixture;
+        fixture.write(QStringLiteral("Tavelin.ini"), "[Tavelin]\r\ndisplayondesktop=1\r\n");
+        fixture.create();
+        MainWindow& mainWindow = fixture.window();
+        RecordingPacing pacing;
+        QAction* exit = trayAction(fixture, QStringLiteral("exitAction"));
+        QList<qreal> opacities;
+        pacing.onPause = [&] {
+            opacities.append(mainWindow.windowOpacity());
+            if (opacities.size() == 5) {
+                QMetaObject::invokeMethod(exit, &QAction::trigger, Qt::QueuedConnection);
+            }
+        };
+        bool startUpWentOn = false;
+        fixture.program->runCreationSequence(Program::WindowStart::Shown,
+                                             [&startUpWentOn] { startUpWentOn = true; });
+        QCOMPARE(runUntilTheProgramEnds(), 0);
+
+        QList<int> expected = {0, 10, 20, 30, 40};
+        for (int alpha = 255; alpha > 1; alpha -= 10) {
+            expected.append(alpha);
+        }
+        QCOMPARE(alphaSteps(opacities), expected);
+        QCOMPARE(qRound(mainWindow.windowOpacity() * 255), 5);
+        QCOMPARE(fixture.prompts.questions.size(), 1);
+        QVERIFY(!fixture.core().refreshTimer().isEnabled());
+        QVERIFY(!mainWindow.isEnabled());
+        QVERIFY(!startUpWentOn);
     }
 
     void trayMenuInOrder()
@@ -546,7 +635,7 @@ private Q_SLOTS:
         fixture.write(QStringLiteral("Tavelin.ini"),
                       "[Tavelin]\r\nArchivePath=" + QFile::encodeName(archive.path()) + "/\r\n");
         fixture.create();
-        fixture.program->runCreationSequence();
+        fixture.runCreationSequence();
         QFile picture(archive.filePath(QStringLiteral("Radar US 2024-03-10-12-00-00.JPG")));
         QVERIFY(picture.open(QIODevice::WriteOnly));
         picture.close();
@@ -577,7 +666,7 @@ private Q_SLOTS:
         fixture.create();
         MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
-        fixture.program->runCreationSequence();
+        fixture.runCreationSequence();
         // A first cycle puts the picture on show.
         fixture.downloader->onStart = [&fixture](const DownloadRequest& request) {
             fixture.downloader->finish(DownloadOutcome::Finished,
@@ -608,7 +697,7 @@ private Q_SLOTS:
         RecordingPacing pacing;
         // Offscreen has no tray: the test answers for the tray host.
         fixture.program->tray().setTrayAvailableSource([] { return true; });
-        fixture.program->runCreationSequence();
+        fixture.runCreationSequence();
         QVERIFY(fixture.program->tray().isShown());
         mainWindow.setEnabled(true);
         mainWindow.show();
@@ -629,7 +718,7 @@ private Q_SLOTS:
         // Qt's windows platform always reports the notification area, so the desktop without a tray
         // host is the test's own answer, as with the tray host in the test above.
         fixture.program->tray().setTrayAvailableSource([] { return false; });
-        fixture.program->runCreationSequence();
+        fixture.runCreationSequence();
         QVERIFY(!fixture.program->tray().isShown());
         mainWindow.setEnabled(true);
         mainWindow.show();
@@ -649,7 +738,7 @@ private Q_SLOTS:
         RecordingPacing pacing;
         bool trayHostRunning = false;
         fixture.program->tray().setTrayAvailableSource([&trayHostRunning] { return trayHostRunning; });
-        fixture.program->runCreationSequence();
+        fixture.runCreationSequence();
         mainWindow.setEnabled(true);
         mainWindow.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
@@ -686,7 +775,7 @@ private Q_SLOTS:
         MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
         fixture.program->tray().setTrayAvailableSource([trayIconShown] { return trayIconShown; });
-        fixture.program->runCreationSequence(Program::WindowStart::Minimized);
+        fixture.runCreationSequence(Program::WindowStart::Minimized);
         QCOMPARE(fixture.program->tray().isShown(), trayIconShown);
         QVERIFY2(pacing.pauses.isEmpty(), "no fade to wait for");
         QCOMPARE(mainWindow.windowOpacity(), 1.0);

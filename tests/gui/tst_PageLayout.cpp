@@ -90,7 +90,7 @@ private Q_SLOTS:
         MainWindowFixture fixture;
         fixture.create();
         RecordingPacing pacing;
-        fixture.program->runCreationSequence();
+        fixture.runCreationSequence();
         MainWindow& window = fixture.window();
         auto* pages = fixture.find<QTabWidget>(QStringLiteral("pages"));
         pages->setCurrentIndex(page);
@@ -136,7 +136,7 @@ private Q_SLOTS:
         MainWindowFixture fixture;
         fixture.create();
         RecordingPacing pacing;
-        fixture.program->runCreationSequence();
+        fixture.runCreationSequence();
         MainWindow& window = fixture.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

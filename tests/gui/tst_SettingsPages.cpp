@@ -43,7 +43,7 @@ struct StartedWindow : MainWindowFixture
         downloader->onStart = [this](const DownloadRequest&) {
             downloader->finish(DownloadOutcome::Failed, DownloadResult());
         };
-        program->runCreationSequence();
+        runCreationSequence();
         window().setEnabled(true);
     }
 
@@ -317,7 +317,7 @@ private Q_SLOTS:
         fixture.downloader->onStart = [&fixture](const DownloadRequest&) {
             fixture.downloader->finish(DownloadOutcome::Failed, DownloadResult());
         };
-        fixture.program->runCreationSequence();
+        fixture.runCreationSequence();
         fixture.window().setEnabled(true);
         fixture.window().show();
         QCOMPARE(fixture.credentials.reads, readsAtStart);

@@ -131,8 +131,10 @@ private Q_SLOTS:
             alphas.append(alphaOf(splash));
             events.append(QStringLiteral("pause %1").arg(pacing.pauses.last()));
         };
+        QSignalSpy finished(&splash, &SplashScreen::sequenceFinished);
         splash.show();
         splash.runSequence();
+        QVERIFY(finished.wait(60000));
 
         QList<int> expectedPauses = QList<int>(26, 50);
         expectedPauses << 5000 << QList<int>(26, 50);
@@ -150,10 +152,11 @@ private Q_SLOTS:
     {
         SplashScreen splash;
         RecordingPacing pacing;
+        QSignalSpy finished(&splash, &SplashScreen::sequenceFinished);
         splash.runSequence();
-        const qsizetype pauses = pacing.pauses.size();
         splash.runSequence();
-        QCOMPARE(pacing.pauses.size(), pauses);
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(pacing.pauses.size(), 53);
     }
 
     void withoutAnAudioDeviceTheTimingStaysAndNothingBlocks()
@@ -161,9 +164,11 @@ private Q_SLOTS:
         EffectSoundPlayer sound;
         SplashScreen splash([&sound] { sound.playEagle(); });
         RecordingPacing pacing;
+        QSignalSpy finished(&splash, &SplashScreen::sequenceFinished);
         QElapsedTimer clock;
         clock.start();
         splash.runSequence();
+        QVERIFY(finished.wait(60000));
         QVERIFY(clock.elapsed() < 2000);
         QCOMPARE(pacing.pauses.size(), 53);
         QCOMPARE(pacing.pauses.at(26), 5000);
@@ -202,7 +207,9 @@ private Q_SLOTS:
         splash.show();
         {
             RecordingPacing pacing;
+            QSignalSpy finished(&splash, &SplashScreen::sequenceFinished);
             splash.runSequence();
+            QVERIFY(finished.wait(60000));
         }
         QElapsedTimer clock;
         clock.start();
@@ -228,13 +235,15 @@ private Q_SLOTS:
         MainWindow& mainWindow = fixture.window();
         ShowWatcher watcher(mainWindow, splash);
         RecordingPacing pacing;
+        QSignalSpy finished(&splash, &SplashScreen::sequenceFinished);
         splash.show();
         splash.runSequence();
+        QVERIFY(finished.wait(60000));
 
         splash.setMainWindow(&mainWindow);
         // From here each pause of the main window's fade-in takes its real time.
         pacing.onPause = [] { QThread::msleep(50); };
-        fixture.program->runCreationSequence();
+        fixture.runCreationSequence();
 
         QCOMPARE(watcher.shows, 1);
         QVERIFY(watcher.splashVisibleAtShow);

@@ -2,6 +2,7 @@
 
 #include "platform/Prompts.h"
 
+#include <functional>
 #include <optional>
 #include <QStringList>
 
@@ -13,6 +14,10 @@ public:
     bool confirm(const QString& question) override
     {
         questions.append(question);
+        // The real box runs the events that come while it waits for the answer.
+        if (whileAsking) {
+            whileAsking();
+        }
         return confirmAnswer;
     }
     std::optional<QString> chooseFolder(const QString& title, const QString& startFolder) override
@@ -33,6 +38,8 @@ public:
     QStringList folderStarts;
     QStringList saveTitles;
     bool confirmAnswer = false;
+    // Runs inside confirm, as a click elsewhere would while the box is up; may be empty.
+    std::function<void()> whileAsking;
     std::optional<QString> folderAnswer;
     std::optional<QString> saveAnswer;
 };

@@ -70,6 +70,14 @@ struct MainWindowFixture
         return *program;
     }
 
+    // Runs the program's creation sequence to its end, as start-up waits for it before going on.
+    void runCreationSequence(Program::WindowStart windowStart = Program::WindowStart::Shown) const
+    {
+        const auto ended = std::make_shared<bool>(false);
+        program->runCreationSequence(windowStart, [ended] { *ended = true; });
+        QVERIFY2(QTest::qWaitFor([&ended] { return *ended; }, 60000), "the creation sequence ends");
+    }
+
     MainWindow& window() const { return program->mainWindow(); }
     AppCore& core() const { return program->core(); }
 

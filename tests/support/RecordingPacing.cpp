@@ -4,17 +4,24 @@
 
 RecordingPacing::RecordingPacing()
 {
-    m_previous = Pacing::setPauseFunction([this](int milliseconds, const Pacing::WakeUp* wakeUp) {
+    m_previous = Pacing::setPauseFunction([this](int milliseconds) {
         pauses.append(milliseconds);
         if (onPause) {
             onPause();
         }
         QCoreApplication::processEvents();
-        endedByBell.append(wakeUp != nullptr && wakeUp->hasRung());
+    });
+    m_previousStepWait = Pacing::setStepWaitFunction([this](int milliseconds) {
+        pauses.append(milliseconds);
+        if (onPause) {
+            onPause();
+        }
+        return 0;
     });
 }
 
 RecordingPacing::~RecordingPacing()
 {
+    Pacing::setStepWaitFunction(m_previousStepWait);
     Pacing::setPauseFunction(m_previous);
 }

@@ -4,8 +4,9 @@
 
 #include <QList>
 
-// Replaces the program's wait for as long as it lives: records each pause and returns at once,
-// after running the events that are pending (as the real wait would).
+// Replaces the program's waits for as long as it lives: records each pause and each wait after a
+// timed step. A pause returns at once, after running the events that are pending (as the real wait
+// would); a step's wait takes no time, so the next step follows once the pending events have run.
 class RecordingPacing
 {
 public:
@@ -14,13 +15,12 @@ public:
     RecordingPacing(const RecordingPacing&) = delete;
     RecordingPacing& operator=(const RecordingPacing&) = delete;
 
+    // The pauses and the steps' waits, in milliseconds, in the order they began.
     QList<int> pauses;
-    // For each pause, whether it was given a bell that had rung by the time it returned: a real
-    // pause would have ended then rather than at its time.
-    QList<bool> endedByBell;
-    // Called at each pause, before events are processed; may be empty.
+    // Called as each pause or wait begins, before events are processed; may be empty.
     std::function<void()> onPause;
 
 private:
     Pacing::PauseFunction m_previous;
+    Pacing::StepWaitFunction m_previousStepWait;
 };

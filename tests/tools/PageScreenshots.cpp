@@ -28,7 +28,7 @@ int main(int argc, char* argv[])
     MainWindowFixture fixture;
     fixture.create();
     RecordingPacing pacing;
-    fixture.program->runCreationSequence();
+    fixture.runCreationSequence();
     MainWindow& window = fixture.window();
     window.setEnabled(true);
     window.show();

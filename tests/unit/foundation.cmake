@@ -1,7 +1,7 @@
 tavelin_add_test(tst_Logs SOURCES unit/tst_Logs.cpp LIBRARIES tavelin_cycle LABELS unit)
 tavelin_add_test(tst_Version SOURCES unit/tst_Version.cpp LIBRARIES tavelin_platform LABELS unit)
 target_compile_definitions(tst_Version PRIVATE TAVELIN_PROJECT_VERSION="${PROJECT_VERSION}")
-tavelin_add_test(tst_Pacing SOURCES unit/tst_Pacing.cpp LIBRARIES tavelin_pacing LABELS unit)
+tavelin_add_test(tst_TimedSteps SOURCES unit/tst_TimedSteps.cpp LIBRARIES tavelin_pacing LABELS unit)
 tavelin_add_test(tst_WipingAllocator SOURCES unit/tst_WipingAllocator.cpp LIBRARIES tavelin_platform LABELS unit)
 # The lock file and the core dump limits of Linux.
 if(NOT WIN32)
