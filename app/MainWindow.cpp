@@ -279,8 +279,10 @@ void MainWindow::runCloseSequence()
     m_core.stopForClose();
     setEnabled(false);
     // The one wait of the close that is modal: whether the wallpaper goes decides what the close
-    // does next, so nothing of it runs before the user has answered.
-    if (m_prompts.confirm(
+    // does next, so nothing of it runs before the user has answered. A desktop without a wallpaper
+    // service holds no picture of the program's, so there is nothing to ask.
+    if (m_core.whyNoWallpaperService().isEmpty() &&
+        m_prompts.confirm(
             QStringLiteral("Do you wish to clear your desktop image before closing Tavelin?"))) {
         // A desktop that cannot be reached must not keep the program alive and disabled: the failure
         // is logged and the close goes on.

@@ -461,27 +461,38 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("answerYes");
         QTest::addColumn<QString>("unavailable");
+        QTest::addColumn<QString>("noService");
         QTest::addColumn<QStringList>("desktopCalls");
         QTest::addColumn<int>("errorLines");
+        QTest::addColumn<bool>("asked");
 
         const QStringList clear = {QStringLiteral("create"), QStringLiteral("setWallpaper:"),
                                    QStringLiteral("applyChanges"), QStringLiteral("release")};
-        QTest::newRow("No leaves the wallpaper") << false << QString() << QStringList() << 0;
-        QTest::newRow("Yes clears it") << true << QString() << clear << 0;
+        QTest::newRow("No leaves the wallpaper")
+            << false << QString() << QString() << QStringList() << 0 << true;
+        QTest::newRow("Yes clears it") << true << QString() << QString() << clear << 0 << true;
         QTest::newRow("clearing fails, the close goes on")
-            << true << QStringLiteral("no desktop") << QStringList{QStringLiteral("create")} << 1;
+            << true << QStringLiteral("no desktop") << QString() << QStringList{QStringLiteral("create")} << 1
+            << true;
+        // There is no wallpaper of the program's to clear, so there is nothing to ask.
+        QTest::newRow("no wallpaper service, no question")
+            << true << QString() << QStringLiteral("Weston lets no program set its wallpaper")
+            << QStringList() << 0 << false;
     }
 
     void closeSequence()
     {
         QFETCH(bool, answerYes);
         QFETCH(QString, unavailable);
+        QFETCH(QString, noService);
         QFETCH(QStringList, desktopCalls);
         QFETCH(int, errorLines);
+        QFETCH(bool, asked);
 
         MainWindowFixture fixture;
         fixture.prompts.confirmAnswer = answerYes;
         fixture.desktop.unavailable = unavailable;
+        fixture.desktop.noService = noService;
         fixture.create();
         MainWindow& mainWindow = fixture.window();
         RecordingPacing pacing;
@@ -503,9 +514,10 @@ private Q_SLOTS:
         QTimer::singleShot(0, &mainWindow, [&mainWindow] { mainWindow.close(); });
         QCOMPARE(runUntilTheProgramEnds(), 0);
 
-        QCOMPARE(
-            fixture.prompts.questions,
-            QStringList{QStringLiteral("Do you wish to clear your desktop image before closing Tavelin?")});
+        QCOMPARE(fixture.prompts.questions,
+                 asked ? QStringList{QStringLiteral(
+                             "Do you wish to clear your desktop image before closing Tavelin?")}
+                       : QStringList());
         QCOMPARE(fixture.desktop.calls, desktopCalls);
         QCOMPARE(fixture.core().logs().errorLines().size(), errorLines);
         QVERIFY(!fixture.core().refreshTimer().isEnabled());
