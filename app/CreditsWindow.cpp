@@ -1,7 +1,5 @@
 #include "app/CreditsWindow.h"
 
-#include "pacing/Pacing.h"
-
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -117,17 +115,12 @@ void CreditsWindow::scrollStep()
     m_scrollTimer->stop();
     --m_scrollPosition;
     m_creditsText->move(m_creditsText->x(), m_scrollPosition);
-    Pacing::processPendingEvents();
     if (m_scrollPosition <= -m_creditsText->height()) {
         m_creditsText->hide();
         resetToBottom();
         m_creditsText->show();
     }
-    // A click handled while events were processed above may have dismissed the window; scrolling a
-    // hidden window would only burn time until the next opening resets it.
-    if (isVisible()) {
-        m_scrollTimer->start();
-    }
+    m_scrollTimer->start();
 }
 
 void CreditsWindow::dismiss()

@@ -219,14 +219,15 @@ private Q_SLOTS:
         QVERIFY(scrollTimerOf(credits)->isActive());
     }
 
-    // A click handled in the middle of a scroll step must not leave the hidden window scrolling.
+    // A click that waits while a scroll step runs is handled after it, and the step's new start of
+    // the timer must not leave the hidden window scrolling.
     void dismissalDuringAStepStopsTheScrolling()
     {
         CreditsWindow credits;
         QVERIFY(open(credits));
         QTimer::singleShot(0, &credits, [&credits] { credits.dismiss(); });
         credits.scrollStep();
-        QVERIFY(!credits.isVisible());
+        QTRY_VERIFY(!credits.isVisible());
         QVERIFY(!scrollTimerOf(credits)->isActive());
         QCOMPARE(credits.scrollPosition(), credits.height());
     }
