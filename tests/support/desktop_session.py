@@ -8,6 +8,7 @@ import os
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -257,7 +258,19 @@ def x_screenshot(window="root"):
     xwd = subprocess.run(["xwd", "-silent"] + (["-root"] if window == "root" else ["-id", str(window)]),
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True).stdout
     ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd, stdout=subprocess.PIPE, check=True).stdout
+    keep_screenshot(ppm)
     return Screenshot(ppm)
+
+
+def keep_screenshot(ppm):
+    """Saves the screenshot as a PNG in the folder TAVELIN_KEEP_SCREENSHOTS names, if any, so that a
+    developer can look at what the test saw."""
+    folder = os.environ.get("TAVELIN_KEEP_SCREENSHOTS")
+    if not folder:
+        return
+    os.makedirs(folder, exist_ok=True)
+    name = "%s-%03d.png" % (os.path.splitext(os.path.basename(sys.argv[0]))[0], len(os.listdir(folder)))
+    subprocess.run(["convert", "ppm:-", os.path.join(folder, name)], input=ppm, check=True)
 
 
 def close_to(colour, expected, tolerance=12):
