@@ -196,7 +196,9 @@ private Q_SLOTS:
         ProgramUnderTest program;
         const QString archive = program.home() + QStringLiteral("/Archive/");
         QVERIFY(QDir().mkpath(archive));
-        writeUserFiles(program, {alpha, bravo}, 2, archive);
+        // A few seconds per picture: on a busy machine one screenshot of the root window can take
+        // most of a second, and each picture must be caught on the screen while it is there.
+        writeUserFiles(program, {alpha, bravo}, 5, archive);
         const QString wallpaperFile = program.documents() + QStringLiteral("wallpaper.JPG");
         QProcess& tavelin = program.start();
         const qint64 pid = tavelin.processId();
