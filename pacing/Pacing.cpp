@@ -1,6 +1,5 @@
 #include "pacing/Pacing.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -39,11 +38,6 @@ StepWaitFunction& currentStepWait()
 void pause(int milliseconds)
 {
     current()(milliseconds);
-}
-
-void processPendingEvents()
-{
-    QCoreApplication::processEvents();
 }
 
 PauseFunction setPauseFunction(PauseFunction function)

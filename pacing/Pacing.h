@@ -13,9 +13,6 @@ using PauseFunction = std::function<void(int milliseconds)>;
 // Keeps the user interface alive for the given time: pending events are processed while waiting.
 void pause(int milliseconds);
 
-// Processes the events that are pending now, once.
-void processPendingEvents();
-
 // Replaces the pause; an empty function restores the real one. Returns the previous function.
 PauseFunction setPauseFunction(PauseFunction function);
 

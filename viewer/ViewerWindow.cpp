@@ -1,7 +1,6 @@
 #include "viewer/ViewerWindow.h"
 
 #include "cycle/CyclePicture.h"
-#include "pacing/Pacing.h"
 #include "picture/PictureAge.h"
 #include "platform/WindowOpacity.h"
 #include "platform/WindowStartState.h"
@@ -18,6 +17,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
@@ -279,8 +279,6 @@ bool ViewerWindow::showPicture(const CyclePicture& picture, const PictureShowing
     QLabel* shownPicture = animated ? m_animation : m_stillPicture;
     if (showing.firstShow) {
         resetOptions();
-        WindowFraming::waitUntilFramed(*this);
-        placeAtTopLeft();
     }
     if (animated) {
         m_stillPicture->hide();
@@ -302,13 +300,29 @@ bool ViewerWindow::showPicture(const CyclePicture& picture, const PictureShowing
     showAge();
     shownPicture->repaint();
     repaint();
-    Pacing::processPendingEvents();
 
-    if (showing.firstShow) {
+    if (showing.firstShow && !isMinimized()) {
+        // The fit counts the frame, which is known once the window manager has framed the window:
+        // the allowance read before that would be nothing, and every later fit would squash the
+        // picture. A minimised window is never exposed and fits at once.
+        WindowFraming::whenFramed(*this, [this, shownPicture = QPointer<QLabel>(shownPicture),
+                                          sourceChanged = showing.sourceChanged] {
+            if (shownPicture) {
+                placeAtTopLeft();
+                fitToPicture(shownPicture, true, sourceChanged);
+            }
+        });
+    } else {
+        fitToPicture(shownPicture, showing.firstShow, showing.sourceChanged);
+    }
+    return true;
+}
+
+void ViewerWindow::fitToPicture(QLabel* shownPicture, bool firstShow, bool sourceChanged)
+{
+    if (firstShow) {
         Q_EMIT firstShowDone();
         shownPicture->resize(naturalSize(shownPicture));
-        // The frame is known once the window manager has framed the window: the allowance read
-        // before that would be nothing, and every later fit would squash the picture.
         const QSize allowance = frameAllowance();
         // A picture larger than the screen would give a window whose frame cannot be reached; it is
         // shown smaller, in its own proportions, and that size counts as its 100%.
@@ -318,14 +332,14 @@ bool ViewerWindow::showPicture(const CyclePicture& picture, const PictureShowing
         m_fitWidth = allowance.width() + client.width();
         m_normalHeight = m_fitHeight;
         m_normalWidth = m_fitWidth;
-        (animated ? m_animationAutoSize : m_stillAutoSize) = false;
+        (shownPicture == m_animation ? m_animationAutoSize : m_stillAutoSize) = false;
         if (client != shownPicture->size()) {
             stretchPicture(shownPicture, client + allowance);
         }
         setClientHeight(m_fitHeight - allowance.height());
         setClientWidth(m_fitWidth - allowance.width());
     }
-    if (showing.sourceChanged) {
+    if (sourceChanged) {
         Q_EMIT sourceChangeShown();
         const QSize outer = outerSize();
         if (const auto fit = aspectFit(fitSize(), outer, frameAllowance())) {
@@ -334,7 +348,6 @@ bool ViewerWindow::showPicture(const CyclePicture& picture, const PictureShowing
             stretchPicture(shownPicture, *fit);
         }
     }
-    return true;
 }
 
 void ViewerWindow::showAge()

@@ -107,6 +107,7 @@ private:
     void applyStayOnTop();
     void applyKeepEachPicturesProportions();
     void showAge();
+    void fitToPicture(QLabel* shownPicture, bool firstShow, bool sourceChanged);
     void handleWindowCommand(WindowCommand command, QSize outerBefore, bool maximizedBefore);
     void reportLoadFailure(const QString& message, bool animated, const PictureShowing& showing);
     bool loadStillPicture(const CyclePicture& picture, const PictureShowing& showing);

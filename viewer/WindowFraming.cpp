@@ -1,10 +1,7 @@
 #include "viewer/WindowFraming.h"
 
-#include "pacing/Pacing.h"
-
 #include <algorithm>
 #include <cmath>
-#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -14,9 +11,6 @@
 
 namespace WindowFraming {
 namespace {
-
-constexpr int FramingLimit = 3000;
-constexpr int FramingPoll = 10;
 
 // The frame allowance rounded up: at a fractional scale the frame's device pixels come to a
 // fraction of a unit, which Qt's units round down, and a window fitted to that would overhang the
@@ -78,15 +72,6 @@ bool windowSystemPlacesWindows()
 QSize frameAllowance(const QWidget& window)
 {
     return window.frameGeometry().size() - window.size();
-}
-
-void waitUntilFramed(const QWidget& window)
-{
-    QDeadlineTimer limit(FramingLimit);
-    while (window.isVisible() && !window.isMinimized() && window.windowHandle() != nullptr &&
-           !isFramed(window) && !limit.hasExpired()) {
-        Pacing::pause(FramingPoll);
-    }
 }
 
 void whenFramed(QWidget& window, std::function<void()> place)

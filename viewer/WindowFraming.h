@@ -19,11 +19,6 @@ bool windowSystemPlacesWindows();
 // The room the frame takes around the client area; nothing before the window is framed.
 QSize frameAllowance(const QWidget& window);
 
-// Waits, keeping the user interface alive, until the shown window has been framed: at most a few
-// seconds for a window manager that does not answer, and not at all for a minimised window, which
-// is never exposed.
-void waitUntilFramed(const QWidget& window);
-
 // Runs place once the window has been framed: at once where it has been already, else when it is
 // first exposed. Nothing waits meanwhile.
 void whenFramed(QWidget& window, std::function<void()> place);

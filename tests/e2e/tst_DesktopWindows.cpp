@@ -320,7 +320,7 @@ private Q_SLOTS:
         desktop.resumeWindowManager();
         QVERIFY2(viewer, "the viewer shows the first source");
         QVERIFY2(!framedEarly, "the window manager was held while the viewer came up");
-        // The program waits a few seconds for the frame; the window manager, woken, frames it sooner.
+        // The program places and fits the viewer when the frame comes; the window manager, woken, frames it.
         QVERIFY2(DesktopProbe::waitForWindow(
                      [&] {
                          probe.wakeWindowManager();

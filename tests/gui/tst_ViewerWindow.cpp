@@ -22,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void firstPictureLargerThanTheScreen_data();
     void firstPictureLargerThanTheScreen();
     void firstShowResetsOptions();
+    void showingAnswersNoOtherEvent_data();
+    void showingAnswersNoOtherEvent();
     void refitOnSourceChange();
     void laterPictureOfAnotherShape_data();
     void laterPictureOfAnotherShape();
@@ -74,6 +77,7 @@ private:
     QString writePicture(const QString& type, QSize size, QColor colour = Qt::darkCyan);
     // Shows the local picture as the refresh cycle does, read for the screens first.
     bool showCyclePicture();
+    bool startShowingCyclePicture();
     void showStill(QSize size);
     bool writeAnimation(QSize size = QSize(40, 30));
     QSize outerSize() const { return m_viewer->size() + Allowance; }
@@ -130,6 +134,16 @@ QString tst_ViewerWindow::writePicture(const QString& type, QSize size, QColor c
 }
 
 bool tst_ViewerWindow::showCyclePicture()
+{
+    const bool firstShow = m_state.firstShow;
+    if (!startShowingCyclePicture()) {
+        return false;
+    }
+    // A first picture is fitted once the window system has framed the window.
+    return !firstShow || QTest::qWaitFor([this] { return !m_state.firstShow; });
+}
+
+bool tst_ViewerWindow::startShowingCyclePicture()
 {
     return m_viewer->showPicture(*readCyclePicture(m_state.localFile).result(),
                                  {.sourceLine = m_state.sourceLine,
@@ -303,6 +317,31 @@ void tst_ViewerWindow::firstShowResetsOptions()
     m_viewer->findChild<QAction*>(QStringLiteral("transparency30"))->trigger();
     showStill(QSize(400, 300));
     QVERIFY(qAbs(m_viewer->windowOpacity() - 179 / 255.0) <= 1 / 255.0);
+}
+
+void tst_ViewerWindow::showingAnswersNoOtherEvent_data()
+{
+    QTest::addColumn<bool>("firstShow");
+    QTest::newRow("first picture") << true;
+    QTest::newRow("later picture") << false;
+}
+
+void tst_ViewerWindow::showingAnswersNoOtherEvent()
+{
+    QFETCH(bool, firstShow);
+    if (!firstShow) {
+        showStill(QSize(400, 300));
+    }
+    // An event that came in before the picture is answered after it, not from inside the showing,
+    // where its handler would meet the viewer half way through.
+    bool answered = false;
+    QTimer::singleShot(0, this, [&answered] { answered = true; });
+    m_state.imageType = QStringLiteral("BMP");
+    m_state.localFile = writePicture(m_state.imageType, QSize(200, 100));
+    QVERIFY(startShowingCyclePicture());
+    QVERIFY(!answered);
+    QTRY_VERIFY(answered);
+    QTRY_COMPARE(m_viewer->size(), firstShow ? QSize(200, 100) : QSize(400, 300));
 }
 
 void tst_ViewerWindow::refitOnSourceChange()
