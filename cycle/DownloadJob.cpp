@@ -1,13 +1,12 @@
 #include "cycle/DownloadJob.h"
 
+#include "cycle/ContentHash.h"
 #include "cycle/CycleState.h"
 #include "cycle/FileType.h"
 #include "cycle/Logs.h"
 #include "cycle/StatusTexts.h"
 
 #include <optional>
-#include <QCryptographicHash>
-#include <QFile>
 #include <QSaveFile>
 #include <QUrl>
 #include <stdexcept>
@@ -49,16 +48,6 @@ QString whyNoPicture(const HttpClient& client, const QString& title)
         return notAPicture(title, client.contentType(), client.bodyBytes());
     }
     return QString();
-}
-
-bool holdsPicture(const QString& path, const QByteArray& contentHash)
-{
-    QFile file(path);
-    if (contentHash.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    return hash.addData(&file) && hash.result().toHex() == contentHash;
 }
 
 // The client outlives the download, its abort flag does not.
@@ -280,7 +269,8 @@ void DownloadJob::reportUnchanged(const QString& why, const HttpClient& client)
 {
     m_result.resultText = client.responseText();
     if (m_request.lookForLastPicture) {
-        m_result.lastPictureAtHand = holdsPicture(m_result.localFile, m_request.lastPicture.contentHash);
+        m_result.lastPictureAtHand =
+            ContentHash::fileMatches(m_result.localFile, m_request.lastPicture.contentHash);
     }
     send(MessageKind::ActivityLine, QStringLiteral("Response-Text: ") + m_result.resultText);
     send(MessageKind::ActivityLine, StatusTexts::noNewPicture + why);

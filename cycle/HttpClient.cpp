@@ -207,7 +207,7 @@ void HttpClient::setConditions(const QByteArray& etag, const QByteArray& lastMod
 
 QByteArray HttpClient::writtenBodyHash() const
 {
-    return m_bodyHash.result().toHex();
+    return m_bodyHash.result();
 }
 
 void HttpClient::clearProxy()

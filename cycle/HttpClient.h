@@ -1,8 +1,9 @@
 #pragma once
 
+#include "cycle/ContentHash.h"
+
 #include <atomic>
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QString>
 #include <stdexcept>
 
@@ -104,7 +105,7 @@ public:
     // The ETag and Last-Modified headers of the last answer exactly as sent, or empty.
     QByteArray etag() const { return m_etag; }
     QByteArray lastModified() const { return m_lastModified; }
-    // The SHA-256 (hexadecimal) of the body that the last GET wrote to its file.
+    // The content hash (as ContentHash keeps it) of the body that the last GET wrote to its file.
     QByteArray writtenBodyHash() const;
 
 private:
@@ -139,7 +140,7 @@ private:
     QString m_proxyAddress;
     bool m_proxyCredentials = false;
     // Hashed as it is written, so that the picture is not read again to tell whether it is new.
-    QCryptographicHash m_bodyHash{QCryptographicHash::Sha256};
+    ContentHash m_bodyHash;
     void* m_requestHeaders = nullptr;
     qint64 m_bodyBytes = 0;
     // Header and body bytes of the running request, for its average rate.

@@ -8,6 +8,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/TestHttpServer.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -1278,6 +1279,50 @@ private Q_SLOTS:
         QVERIFY(rig.runCycle());
 
         QCOMPARE(rig.downloader.requests.constFirst().lastPicture.etag, etag);
+    }
+
+    // A state file from a version that hashed pictures another way: the stored hash cannot match the
+    // picture's, so the picture counts as new once and then as unchanged; on a 304 the last run's
+    // picture is still known by that hash and shown, not fetched again.
+    void earlierHashKindAfterRestart_data()
+    {
+        QTest::addColumn<TestHttpServer::Answer>("answer");
+        QTest::addColumn<QByteArray>("storedEtag");
+        QTest::addColumn<int>("archived");
+
+        const QByteArray body = TestHttpServer::pictureBody("radar picture");
+        QTest::newRow("same bytes, no validators") << TestHttpServer::ok(body) << QByteArray() << 1;
+        QTest::newRow("ETag, answered 304") << notModified << QByteArray("\"r1\"") << 0;
+    }
+
+    void earlierHashKindAfterRestart()
+    {
+        QFETCH(TestHttpServer::Answer, answer);
+        QFETCH(QByteArray, storedEtag);
+        QFETCH(int, archived);
+        ServedRig rig;
+        rig.server.setAnswer("/radar.png", answer);
+        rig.state.selectedSources = {rig.source(QStringLiteral("Radar"), QStringLiteral("/radar.png"))};
+        const QByteArray body = TestHttpServer::pictureBody("radar picture");
+        QFile local(rig.state.dataFolder + QStringLiteral("wallpaper.PNG"));
+        QVERIFY(local.open(QIODevice::WriteOnly));
+        local.write(body);
+        local.close();
+        QFile state(rig.state.dataFolder + LastPictures::fileName);
+        QVERIFY(state.open(QIODevice::WriteOnly));
+        state.write(rig.server.url(QStringLiteral("/radar.png")).toUtf8() + '\t' + storedEtag + "\t\t" +
+                    QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n');
+        state.close();
+
+        QVERIFY(rig.runCycle());
+        QVERIFY(rig.runCycle());
+
+        QCOMPARE(rig.logs.statusText(), QStringLiteral("No new picture: Radar"));
+        QCOMPARE(rig.wallpaperSets(), 1);
+        QCOMPARE(rig.viewer.shownFiles.size(), 1);
+        QCOMPARE(rig.archivedFiles().size(), archived);
+        QCOMPARE(rig.server.requests().size(), 2);
+        QVERIFY(rig.logs.errorLines().isEmpty());
     }
 
     // A state file that cannot be written costs a fetch after a restart, nothing more: the picture is
