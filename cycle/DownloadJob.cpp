@@ -126,6 +126,23 @@ void DownloadJob::run()
     fetch(*client);
 }
 
+bool DownloadJob::requestGoesOn(const HttpClient& client, const std::function<void()>& request)
+{
+    try {
+        request();
+    } catch (const std::exception& failure) {
+        failRequest(messageOf(failure), client);
+        finish(DownloadOutcome::Failed);
+        return false;
+    }
+    if (client.responseCode() == notModified) {
+        reportUnchanged(QStringLiteral("the server answered ") + client.responseText(), client);
+        finish(DownloadOutcome::Unchanged);
+        return false;
+    }
+    return true;
+}
+
 void DownloadJob::fetch(HttpClient& client)
 {
     const QString& title = m_request.sourceTitle;
@@ -162,7 +179,7 @@ void DownloadJob::fetch(HttpClient& client)
     std::optional<QSaveFile> file(std::in_place, m_result.localFile);
     bool fileOpen = file->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     bool redirected = false;
-    try {
+    const bool answered = requestGoesOn(client, [&] {
         client.setConditions(m_request.lastPicture.etag, m_request.lastPicture.lastModified);
         if (fileOpen) {
             client.get(m_result.sourceUrl, *file);
@@ -175,14 +192,8 @@ void DownloadJob::fetch(HttpClient& client)
             followRedirect(client);
             redirected = true;
         }
-    } catch (const std::exception& failure) {
-        failRequest(messageOf(failure), client);
-        finish(DownloadOutcome::Failed);
-        return;
-    }
-    if (client.responseCode() == notModified) {
-        reportUnchanged(QStringLiteral("the server answered ") + client.responseText(), client);
-        finish(DownloadOutcome::Unchanged);
+    });
+    if (!answered) {
         return;
     }
 
@@ -201,19 +212,8 @@ void DownloadJob::fetch(HttpClient& client)
         return;
     }
 
-    if (redirected) {
-        try {
-            client.get(m_result.sourceUrl, *file);
-        } catch (const std::exception& failure) {
-            failRequest(messageOf(failure), client);
-            finish(DownloadOutcome::Failed);
-            return;
-        }
-        if (client.responseCode() == notModified) {
-            reportUnchanged(QStringLiteral("the server answered ") + client.responseText(), client);
-            finish(DownloadOutcome::Unchanged);
-            return;
-        }
+    if (redirected && !requestGoesOn(client, [&] { client.get(m_result.sourceUrl, *file); })) {
+        return;
     }
 
     if (const QString problem = whyNoPicture(client, title); !problem.isEmpty()) {

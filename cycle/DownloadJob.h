@@ -43,6 +43,9 @@ public:
 private:
     void fetch(HttpClient& client);
     void send(MessageKind kind, const QString& text, StatusColour colour = StatusColour::Lime);
+    // Makes a request; false when the download ended with it: reported as failed when it threw, or
+    // as unchanged when the server answered 304.
+    bool requestGoesOn(const HttpClient& client, const std::function<void()>& request);
     void failRequest(const QString& problem, const HttpClient& client);
     void followRedirect(const HttpClient& client);
     void reportUnchanged(const QString& why, const HttpClient& client);
