@@ -5,9 +5,9 @@ The test reads back what the desktop reads: the keys, through gsettings and stra
 import os
 import subprocess
 import sys
-import urllib.parse
 
-from desktop_session import (START_LIMIT, PictureServer, Program, halves, require_programs, skip, wait_until)
+from desktop_session import (START_LIMIT, PictureServer, Program, file_uri_path, halves, read_bytes, require_programs,
+                             skip, wait_until)
 
 DESKTOPS = {
     # XDG_CURRENT_DESKTOP: (schema, its folder in dconf, picture keys, whether they hold a URI or a path)
@@ -34,18 +34,7 @@ def unquoted(printed):
 
 
 def local_path(value, is_uri):
-    if not is_uri:
-        return value
-    address = urllib.parse.urlparse(value)
-    return urllib.parse.unquote(address.path) if address.scheme == "file" else None
-
-
-def read_bytes(path):
-    try:
-        with open(path, "rb") as file:
-            return file.read()
-    except (OSError, TypeError):
-        return None
+    return file_uri_path(value) if is_uri else value
 
 
 def pictures_follow_the_cycles(binary, desktop, style):

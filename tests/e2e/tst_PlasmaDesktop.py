@@ -10,10 +10,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import urllib.parse
 
-from desktop_session import (PAINT_LIMIT, START_LIMIT, PictureServer, Processes, Program, close_to, png,
-                             require_programs, start_xvfb, wait_until, x_screenshot)
+from desktop_session import (PAINT_LIMIT, START_LIMIT, PictureServer, Processes, Program, close_to, file_uri_path, png,
+                             read_bytes, require_programs, start_openbox, start_xvfb, wait_until, x_screenshot)
 
 SCREEN = (800, 600)
 PICTURE = (400, 150)
@@ -76,19 +75,6 @@ def applets_file():
     return found
 
 
-def local_path(address):
-    parsed = urllib.parse.urlparse(address)
-    return urllib.parse.unquote(parsed.path) if parsed.scheme == "file" else None
-
-
-def read_bytes(path):
-    try:
-        with open(path, "rb") as file:
-            return file.read()
-    except (OSError, TypeError):
-        return None
-
-
 def desktop_window():
     """Plasma's desktop window: the one plasmashell gives the desktop window type."""
     tree = subprocess.run(["xwininfo", "-root", "-tree"], stdout=subprocess.PIPE, text=True).stdout
@@ -136,11 +122,11 @@ def pictures_follow_the_cycles(binary, style, client):
                 held = wallpapers()
                 if not held or {plugin for plugin, _, _ in held} != {"org.kde.image"}:
                     return None
-                paths = {local_path(image) for _, image, _ in held}
+                paths = {file_uri_path(image) for _, image, _ in held}
                 if len(paths) != 1 or read_bytes(next(iter(paths))) != picture:
                     return None
                 stored = applets_file().values()
-                if not stored or {(group["plugin"], local_path(group.get("Image", ""))) for group in stored} \
+                if not stored or {(group["plugin"], file_uri_path(group.get("Image", ""))) for group in stored} \
                         != {("org.kde.image", next(iter(paths)))}:
                     return None
                 return shows(x_screenshot(desktop_window()), colours, picture_area) and paths
@@ -191,7 +177,7 @@ def clearing_leaves_the_plain_colour(binary):
         def plasma_holds_it():
             program.check_running()
             held = wallpapers()
-            return held and {read_bytes(local_path(image)) for _, image, _ in held} == {picture}
+            return held and {read_bytes(file_uri_path(image)) for _, image, _ in held} == {picture}
         wait_until(plasma_holds_it, START_LIMIT, lambda: "plasmashell to hold the picture (it holds %r)" % wallpapers())
         main_window = wait_until(lambda: visible_window("^Tavelin $"), START_LIMIT, "the program's main window")
         subprocess.run(["xdotool", "windowactivate", "--sync", main_window, "key", "alt+F4"], check=True)
@@ -227,13 +213,7 @@ def start_plasma(processes):
     start_xvfb(processes, "%dx%d" % SCREEN)
     # Services that the bus starts (kactivitymanagerd, kded5) open the display too.
     subprocess.run(["dbus-update-activation-environment", "DISPLAY=" + os.environ["DISPLAY"]], check=True)
-    processes.start("openbox", ["openbox"])
-
-    def openbox_manages_the_root():
-        processes.check_running("openbox")
-        return "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], stdout=subprocess.PIPE,
-                                             text=True).stdout
-    wait_until(openbox_manages_the_root, 30, lambda: "openbox:\n" + processes.log("openbox"))
+    start_openbox(processes)
     processes.start("plasmashell", ["plasmashell", "--no-respawn"], env=dict(os.environ, QT_QPA_PLATFORM="xcb"))
 
     def plasma_answers():

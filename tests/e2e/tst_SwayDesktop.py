@@ -11,7 +11,7 @@ import subprocess
 import sys
 import tempfile
 
-from desktop_session import (START_LIMIT, PictureServer, Processes, Program, Screenshot, close_to, halves,
+from desktop_session import (START_LIMIT, PictureServer, Processes, Program, Screenshot, close_to, halves, read_bytes,
                              require_programs, shows_halves, wait_until)
 
 USER = "tavelin-desktop"
@@ -90,14 +90,6 @@ def outputs_of(arguments):
         elif current is not None:
             current[name] = value
     return {output: (options.get("-i"), options.get("-m")) for output, options in outputs.items()}
-
-
-def read_bytes(path):
-    try:
-        with open(path, "rb") as file:
-            return file.read()
-    except (OSError, TypeError):
-        return None
 
 
 def pictures_follow_the_cycles(binary, session, style):

@@ -2,12 +2,11 @@
 no desktop program of its own: the root window's wallpaper shows the whole picture on each monitor,
 stretched over it or centred on it, not one picture spread over both. Read back from the screen.
     tst_TwoMonitorsDesktop.py PATH-TO-TAVELIN"""
-import subprocess
 import sys
 import tempfile
 
 from desktop_session import (START_LIMIT, PictureServer, Processes, Program, close_to, halves, require_programs,
-                             shows_halves, start_monitors, wait_until, x_screenshot)
+                             shows_halves, start_monitors, start_openbox, wait_until, x_screenshot)
 
 MONITORS = ((0, 0, 640, 480), (640, 0, 640, 480))
 RED, GREEN, BLUE, YELLOW = (220, 30, 30), (30, 200, 30), (30, 30, 220), (230, 220, 40)
@@ -52,12 +51,7 @@ def main():
         start_monitors(processes, [(width, height) for _, _, width, height in MONITORS])
         # The window manager keeps a client connected, which keeps the root's picture (see platform notes);
         # the program's windows go where it puts them, away from the points read back.
-        processes.start("openbox", ["openbox"])
-        def openbox_manages_the_root():
-            processes.check_running("openbox")
-            return "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                 stdout=subprocess.PIPE, text=True).stdout
-        wait_until(openbox_manages_the_root, 90, lambda: "openbox:\n" + processes.log("openbox"))
+        start_openbox(processes)
         for style in ("stretch", "centre"):
             pictures_follow_the_cycles(binary, style)
     finally:

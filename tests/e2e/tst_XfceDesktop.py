@@ -8,8 +8,8 @@ import subprocess
 import sys
 import tempfile
 
-from desktop_session import (PAINT_LIMIT, START_LIMIT, PictureServer, Processes, Program, close_to, halves,
-                             require_programs, shows_halves, start_xvfb, wait_until, x_screenshot)
+from desktop_session import (PAINT_LIMIT, START_LIMIT, PictureServer, Processes, Program, close_to, halves, read_bytes,
+                             require_programs, shows_halves, start_openbox, start_xvfb, wait_until, x_screenshot)
 
 SCREEN = (800, 600)
 RED, GREEN, BLUE, YELLOW = (220, 30, 30), (30, 200, 30), (30, 30, 220), (230, 220, 40)
@@ -37,19 +37,9 @@ def desktop_window():
     return found.group(1) if found else None
 
 
-def read_bytes(path):
-    try:
-        with open(path, "rb") as file:
-            return file.read()
-    except OSError:
-        return None
-
-
 def start_xfce(processes):
     start_xvfb(processes, "%dx%d" % SCREEN)
-    processes.start("openbox", ["openbox"])
-    wait_until(lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], stdout=subprocess.PIPE,
-                                      text=True).stdout.count("window id") > 0, 30, "openbox")
+    start_openbox(processes)
     processes.start("xfdesktop", ["xfdesktop", "--sm-client-disable"])
     # xfdesktop writes a backdrop for each monitor and workspace once it has drawn the desktop.
     wait_until(lambda: of_kind(backdrop(), "last-image") and desktop_window(), 60,
@@ -104,9 +94,7 @@ def another_display_is_another_session(binary, processes):
     display for another session's: it paints its own root window and leaves XFCE's settings alone."""
     before = of_kind(backdrop(), "last-image")
     start_xvfb(processes, "%dx%d" % SCREEN)
-    processes.start("openbox-beside", ["openbox"])
-    wait_until(lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], stdout=subprocess.PIPE,
-                                      text=True).stdout.count("window id") > 0, 30, "openbox beside XFCE")
+    start_openbox(processes, "openbox-beside")
     server = PictureServer()
     picture = halves(400, 300, RED, GREEN)
     program = Program(binary, [server.source("Alpha", "alpha.png", picture)], refresh=3600,

@@ -12,6 +12,7 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 import zlib
 
 # The program runs with AddressSanitizer in CI: its start and first cycle take seconds there.
@@ -207,6 +208,18 @@ def start_x_server(processes, name, command):
     return server
 
 
+def start_openbox(processes, name="openbox"):
+    """openbox on the display DISPLAY names, once it manages the root window. Under load it can take many
+    seconds; should it end instead, its own words say why."""
+    processes.start(name, ["openbox"])
+
+    def manages_the_root():
+        processes.check_running(name)
+        return "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], stdout=subprocess.PIPE,
+                                             text=True).stdout
+    wait_until(manages_the_root, 90, lambda: "%s:\n%s" % (name, processes.log(name)))
+
+
 def start_xvfb(processes, size="1280x1024"):
     return start_x_server(processes, "xvfb", ["Xvfb", "-screen", "0", size + "x24"])
 
@@ -285,3 +298,18 @@ def shows_halves(shot, left, right, area):
     return (close_to(shot.at(x + width // 8, middle), left) and close_to(shot.at(x + width * 3 // 8, middle), left)
             and close_to(shot.at(x + width * 5 // 8, middle), right)
             and close_to(shot.at(x + width * 7 // 8, middle), right))
+
+
+def read_bytes(path):
+    """The file's bytes, or None where there is no such file (or no path)."""
+    try:
+        with open(path, "rb") as file:
+            return file.read()
+    except (OSError, TypeError):
+        return None
+
+
+def file_uri_path(address):
+    """The local path of a file: URI, or None for any other address."""
+    parsed = urllib.parse.urlparse(address)
+    return urllib.parse.unquote(parsed.path) if parsed.scheme == "file" else None
