@@ -100,6 +100,15 @@ QList<QColor> screenColours(const DesktopProbe& probe)
     return colours;
 }
 
+QString describeColours(const QList<QColor>& colours)
+{
+    QStringList names;
+    for (const QColor& colour : colours) {
+        names.append(colour.name());
+    }
+    return names.join(QStringLiteral(" "));
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -234,7 +243,10 @@ private Q_SLOTS:
             QTest::qWait(50);
         }
         QVERIFY2(firstFile, "wallpaper.JPG holds the first served picture");
-        QVERIFY2(firstOnScreen, "the root window shows the first picture stretched over the screen");
+        QVERIFY2(firstOnScreen,
+                 qPrintable(QStringLiteral("the root window shows the first picture stretched over the "
+                                           "screen; seen last at the sample points: ") +
+                            describeColours(screenColours(*m_probe))));
         QVERIFY2(
             firstInViewer,
             qPrintable(QStringLiteral("the viewer shows the first source at the picture's size; seen: ") +
