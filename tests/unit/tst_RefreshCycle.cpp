@@ -451,7 +451,8 @@ private Q_SLOTS:
         QVERIFY(!rig.timer.isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(rig.logs.statusText(), QStringLiteral("Error requesting image: Slow"),
                                   30000);
-        QVERIFY(rig.timer.isEnabled());
+        // The worker's status line and the end of its download arrive as separate queued events.
+        QTRY_VERIFY(rig.timer.isEnabled());
     }
 
     void oneReadServesWallpaperAndViewer()
