@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QCryptographicHash>
+#include <QList>
 #include <QString>
 
 // Tells whether a source sent the same bytes as last time. This is change detection, not a guard
@@ -17,7 +18,12 @@ public:
 
     // Whether the file holds the bytes a stored value was made from. An untagged value is an earlier
     // version's SHA-256, still honoured here: the file is read either way.
-    static bool fileMatches(const QString& path, const QByteArray& stored);
+    static bool fileMatches(const QString& path, const QByteArray& stored)
+    {
+        return fileMatchesAny(path, {stored});
+    }
+    // Whether the file holds the bytes any of the stored values was made from; the file is read once.
+    static bool fileMatchesAny(const QString& path, const QList<QByteArray>& stored);
 
 private:
     QCryptographicHash m_hash{QCryptographicHash::Md5};

@@ -4,10 +4,10 @@
 #include "cycle/CycleState.h"
 #include "cycle/FileType.h"
 #include "cycle/Logs.h"
+#include "cycle/PictureReplacement.h"
 #include "cycle/StatusTexts.h"
 
 #include <optional>
-#include <QSaveFile>
 #include <QUrl>
 #include <stdexcept>
 
@@ -172,19 +172,27 @@ void DownloadJob::fetch(HttpClient& client)
 
     // The first answer is the picture itself unless it redirects, so its body goes straight into a
     // temporary file beside the local file. That file replaces the local one only once it is complete,
-    // so the picture the desktop and the viewer show is never swapped for a torn one; left uncommitted,
-    // it goes with the QSaveFile. Unbuffered, so that a write cut short by a full disk fails at once
-    // with the system's reason. A file that cannot be made is reported only where the answer would have
-    // gone into it.
-    std::optional<QSaveFile> file(std::in_place, m_result.localFile);
-    bool fileOpen = file->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // so the picture the desktop and the viewer show is never swapped for a torn one. A file that
+    // cannot be made is reported only where the answer would have gone into it.
+    std::optional<PictureReplacement> file(std::in_place, m_result.localFile);
+    bool fileOpen = file->open();
     bool redirected = false;
-    const bool answered = requestGoesOn(client, [&] {
-        client.setConditions(m_request.lastPicture.etag, m_request.lastPicture.lastModified);
+    const auto getInto = [&] {
         if (fileOpen) {
-            client.get(m_result.sourceUrl, *file);
+            client.get(m_result.sourceUrl, file->device());
         } else {
             client.get(m_result.sourceUrl);
+        }
+    };
+    const bool answered = requestGoesOn(client, [&] {
+        client.setConditions(m_request.lastPicture.etag, m_request.lastPicture.lastModified);
+        getInto();
+        if (client.responseCode() == notModified && pictureAtHandDamaged()) {
+            // The server's copy is the only sound one left.
+            client.setConditions({}, {});
+            file.emplace(m_result.localFile);
+            fileOpen = file->open();
+            getInto();
         }
         const QString status = client.responseText();
         if (status.contains(QLatin1String("HTTP/1.1 302")) ||
@@ -200,7 +208,7 @@ void DownloadJob::fetch(HttpClient& client)
     if (redirected) {
         // The redirect's own body is dropped with its file; the target's goes under the name it chose.
         file.emplace(m_result.localFile);
-        fileOpen = file->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        fileOpen = file->open();
     }
     if (!fileOpen) {
         m_result.resultText = client.responseText();
@@ -212,7 +220,7 @@ void DownloadJob::fetch(HttpClient& client)
         return;
     }
 
-    if (redirected && !requestGoesOn(client, [&] { client.get(m_result.sourceUrl, *file); })) {
+    if (redirected && !requestGoesOn(client, [&] { client.get(m_result.sourceUrl, file->device()); })) {
         return;
     }
 
@@ -225,6 +233,12 @@ void DownloadJob::fetch(HttpClient& client)
     // A server without validators serves the same bytes again; they must not count as a new picture.
     if (!m_request.lastPicture.contentHash.isEmpty() &&
         m_result.picture.contentHash == m_request.lastPicture.contentHash) {
+        // The same bytes mend a damaged local file, which then shows as the last run's picture.
+        if (pictureAtHandDamaged() && !file->commit()) {
+            failRequest(file->errorString(), client);
+            finish(DownloadOutcome::Failed);
+            return;
+        }
         reportUnchanged(QStringLiteral("the picture is the same as the last one of this source"), client);
         finish(DownloadOutcome::Unchanged);
         return;
@@ -237,6 +251,16 @@ void DownloadJob::fetch(HttpClient& client)
     m_result.resultText = client.responseText();
     send(MessageKind::ActivityLine, QStringLiteral("Response-Text: ") + m_result.resultText);
     finish(DownloadOutcome::Finished);
+}
+
+bool DownloadJob::pictureAtHandDamaged()
+{
+    if (!m_pictureAtHandDamaged) {
+        m_pictureAtHandDamaged =
+            m_request.lookForLastPicture && !m_request.rememberedPictures.isEmpty() &&
+            !ContentHash::fileMatchesAny(m_result.localFile, m_request.rememberedPictures);
+    }
+    return *m_pictureAtHandDamaged;
 }
 
 void DownloadJob::followRedirect(const HttpClient& client)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Logs;
 
@@ -50,11 +51,14 @@ private:
     void followRedirect(const HttpClient& client);
     void reportUnchanged(const QString& why, const HttpClient& client);
     void finish(DownloadOutcome outcome);
+    // Whether the local file, looked at for the last run's picture, holds none that was remembered.
+    bool pictureAtHandDamaged();
 
     DownloadRequest m_request;
     DownloadResult m_result;
     MessageChannel& m_channel;
     ClientSource m_client;
+    std::optional<bool> m_pictureAtHandDamaged;
     std::atomic<bool> m_aborted{false};
     std::atomic<DownloadOutcome> m_outcome{DownloadOutcome::Pending};
 };

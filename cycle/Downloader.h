@@ -38,6 +38,10 @@ struct DownloadRequest
     // Nothing is on show yet in this run: an unchanged picture is looked for in the local file, which
     // the last run may have left.
     bool lookForLastPicture = false;
+    // While looking for it: the content hash of every picture the last runs remembered. A local file
+    // that holds none of them was damaged (a crash before its bytes reached the disk) or removed, and
+    // the source's picture is asked for in full rather than accepted as unchanged.
+    QList<QByteArray> rememberedPictures;
 };
 
 // The worker's own result record; the cycle copies it into the cycle state once its outcome is no longer

@@ -70,3 +70,13 @@ bool LastPictures::remember(const QString& sourceUrl, const PictureValidators& v
     m_records.insert(sourceUrl, kept);
     return true;
 }
+
+QList<QByteArray> LastPictures::contentHashes() const
+{
+    QList<QByteArray> hashes;
+    hashes.reserve(m_records.size());
+    for (const PictureValidators& record : m_records) {
+        hashes.append(record.contentHash);
+    }
+    return hashes;
+}

@@ -2,10 +2,11 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 // What tells a source's next picture from its last one: the validators its server sent with it
-// (empty when it sent none) and the SHA-256 of its bytes.
+// (empty when it sent none) and the hash of its bytes (see ContentHash).
 struct PictureValidators
 {
     QByteArray etag;
@@ -32,6 +33,8 @@ public:
     void write(const QString& path) const;
 
     PictureValidators find(const QString& sourceUrl) const { return m_records.value(sourceUrl); }
+    // The content hash of every picture remembered, whatever its source.
+    QList<QByteArray> contentHashes() const;
     // Returns whether the record differs from the one kept before.
     bool remember(const QString& sourceUrl, const PictureValidators& validators);
 

@@ -92,6 +92,7 @@ void RefreshCycle::startDownload()
     // only by fetching it, and once fetched it is the picture on show.
     const PictureValidators lastPicture =
         m_settings.archiveOnlyNew ? lastPictures().find(m_requestedSource) : PictureValidators();
+    const bool lookForLastPicture = m_state.shownPicture.localFile.isEmpty();
     m_downloader.start(DownloadRequest{.sourceUrl = m_state.sourceUrl,
                                        .sourceTitle = m_state.sourceTitle,
                                        .dataFolder = m_state.dataFolder,
@@ -104,7 +105,10 @@ void RefreshCycle::startDownload()
                                        .proxyUser = m_settings.proxyUser,
                                        .proxyPassword = m_settings.proxyPassword,
                                        .lastPicture = lastPicture,
-                                       .lookForLastPicture = m_state.shownPicture.localFile.isEmpty()});
+                                       .lookForLastPicture = lookForLastPicture,
+                                       .rememberedPictures = lookForLastPicture && !lastPicture.isEmpty()
+                                                                 ? lastPictures().contentHashes()
+                                                                 : QList<QByteArray>()});
 }
 
 void RefreshCycle::prepareRequest()

@@ -1,4 +1,5 @@
 #include "config/SourceCatalog.h"
+#include "cycle/ContentHash.h"
 #include "cycle/CyclePicture.h"
 #include "cycle/RefreshCycle.h"
 #include "cycle/ThreadDownloader.h"
@@ -182,7 +183,9 @@ struct ServedRig
 
     // The conditions each request of the server carried, as "If-None-Match: <value>" and
     // "If-Modified-Since: <value>" joined by "; ", or an empty text.
-    QStringList requestConditions() const
+    QStringList requestConditions() const { return conditionsOf(server); }
+
+    static QStringList conditionsOf(const TestHttpServer& server)
     {
         QStringList conditions;
         for (const TestHttpServer::Request& request : server.requests()) {
@@ -1232,6 +1235,12 @@ private Q_SLOTS:
             QFile local(dataFolder + QStringLiteral("wallpaper.PNG"));
             QVERIFY(local.open(QIODevice::WriteOnly));
             local.write(leftBetween);
+            // That source's picture is remembered as this one is.
+            QFile state(dataFolder + LastPictures::fileName);
+            QVERIFY(state.open(QIODevice::Append));
+            ContentHash otherHash;
+            otherHash.addData(leftBetween);
+            state.write("http://127.0.0.1/other.png\t\"o1\"\t\t" + otherHash.result() + '\n');
         }
 
         ServedRig second;
@@ -1247,6 +1256,72 @@ private Q_SLOTS:
         QCOMPARE(second.wallpaperSets(), shown);
         QCOMPARE(second.viewer.shownFiles.size(), shown);
         QVERIFY(second.archivedFiles().isEmpty());
+        QVERIFY(second.logs.errorLines().isEmpty());
+    }
+
+    // The local picture is replaced without waiting for the disk, so a crash can leave it torn while
+    // the state file already holds the picture's validators. At the next start the picture that file
+    // holds is no remembered one: the source is asked for it in full, and shows it without archiving
+    // it again; later cycles ask with the conditions again.
+    void damagedLastPictureIsFetchedAgain_data()
+    {
+        QTest::addColumn<QByteArray>("leftBehind");
+        QTest::addColumn<bool>("withValidators");
+        QTest::addColumn<QStringList>("conditions");
+
+        const QString asked = QStringLiteral("If-None-Match: \"r1\"");
+        const QStringList withEtag = {QString(), asked, QString(), asked};
+        const QStringList withoutEtag = {QString(), QString(), QString()};
+        QTest::newRow("torn, answered 304") << QByteArray("\x89PNG\r\n") << true << withEtag;
+        QTest::newRow("removed, answered 304") << QByteArray() << true << withEtag;
+        QTest::newRow("torn, same bytes without validators")
+            << QByteArray("\x89PNG\r\n") << false << withoutEtag;
+    }
+
+    void damagedLastPictureIsFetchedAgain()
+    {
+        QFETCH(QByteArray, leftBehind);
+        QFETCH(bool, withValidators);
+        QFETCH(QStringList, conditions);
+        TestHttpServer server;
+        QTemporaryDir data;
+        const QByteArray body = TestHttpServer::pictureBody("radar picture");
+        const TestHttpServer::Answer picture = withValidators
+                                                   ? withHeader(TestHttpServer::ok(body), "ETag", "\"r1\"")
+                                                   : TestHttpServer::ok(body);
+        server.setAnswers("/radar.png", withValidators ? QList<TestHttpServer::Answer>{picture, notModified,
+                                                                                       picture, notModified}
+                                                       : QList<TestHttpServer::Answer>{picture});
+        const QString source = QStringLiteral("Radar ~ ") + server.url(QStringLiteral("/radar.png"));
+        const QString dataFolder = data.path() + QLatin1Char('/');
+        const QString localFile = dataFolder + QStringLiteral("wallpaper.PNG");
+        {
+            ServedRig first;
+            first.state.dataFolder = dataFolder;
+            first.state.selectedSources = {source};
+            QVERIFY(first.runCycle());
+            QCOMPARE(first.archivedFiles().size(), 1);
+        }
+        QFile::remove(localFile);
+        if (!leftBehind.isEmpty()) {
+            QFile local(localFile);
+            QVERIFY(local.open(QIODevice::WriteOnly));
+            local.write(leftBehind);
+        }
+
+        ServedRig second;
+        second.state.dataFolder = dataFolder;
+        second.state.selectedSources = {source};
+        QVERIFY(second.runCycle());
+        QCOMPARE(second.wallpaperSets(), 1);
+        QCOMPARE(second.viewer.shownFiles.size(), 1);
+        QCOMPARE(readFile(localFile), body);
+        QVERIFY(second.runCycle());
+
+        QCOMPARE(second.logs.statusText(), QStringLiteral("No new picture: Radar"));
+        QCOMPARE(second.wallpaperSets(), 1);
+        QVERIFY(second.archivedFiles().isEmpty());
+        QCOMPARE(ServedRig::conditionsOf(server), conditions);
         QVERIFY(second.logs.errorLines().isEmpty());
     }
 
