@@ -342,4 +342,5 @@ void MainWindow::loadStartState()
     m_core.forgetUnusedProxySettings();
     m_listEditor->loadCatalog();
     m_listEditor->restoreSelection(selectionLine);
+    m_sourceSelector->showMonitorTicks();
 }

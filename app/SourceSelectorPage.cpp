@@ -5,13 +5,16 @@
 #include "app/PageControls.h"
 #include "app/SortedCheckList.h"
 #include "config/Settings.h"
+#include "config/SourceCatalog.h"
 #include "cycle/AppCore.h"
+#include "cycle/MonitorLayout.h"
 #include "platform/Autostart.h"
 #include "platform/Prompts.h"
 
 #include <algorithm>
 #include <optional>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
@@ -44,6 +47,14 @@ SourceSelectorPage::SourceSelectorPage(const PageContext& context, QWidget* pare
     m_refreshIntervalLabel->setBuddy(m_refreshIntervalBox);
     m_refreshRangeLabel =
         namedWidget<QLabel>(m_sourceSetupGroup, "refreshRangeLabel", QStringLiteral("(Seconds 1-3600)"));
+    m_monitorModeLabel = namedWidget<QLabel>(this, "monitorModeLabel", QStringLiteral("Monitors"));
+    m_monitorModeBox = namedWidget<QComboBox>(this, "monitorModeBox");
+    m_monitorModeBox->addItems({QStringLiteral("The same picture on every monitor"),
+                                QStringLiteral("Each monitor its own pictures")});
+    m_monitorModeLabel->setBuddy(m_monitorModeBox);
+    m_monitorPicker = namedWidget<QComboBox>(this, "monitorPicker");
+    m_monitorPicker->setAccessibleName(QStringLiteral("Monitor"));
+    m_monitorPicker->setVisible(false);
     m_selectedSourcesGroup = namedWidget<QGroupBox>(m_sourceSetupGroup, "selectedSourcesGroup",
                                                     QStringLiteral("Select(ed) Tavelin Source(s)"));
     m_sourceList = namedWidget<SortedCheckList>(m_selectedSourcesGroup, "sourceList");
@@ -79,7 +90,13 @@ SourceSelectorPage::SourceSelectorPage(const PageContext& context, QWidget* pare
     sourceButtons->addWidget(m_unselectAllButton);
     sourceButtons->addWidget(m_selectAllButton);
     sourceButtons->addStretch();
+    auto* monitors = new QHBoxLayout;
+    monitors->addWidget(m_monitorModeLabel);
+    monitors->addWidget(m_monitorModeBox);
+    monitors->addWidget(m_monitorPicker, 1);
+    monitors->addStretch();
     auto* sources = new QVBoxLayout;
+    sources->addLayout(monitors);
     sources->addWidget(m_selectedSourcesGroup, 1);
     sources->addLayout(sourceButtons);
 
@@ -92,13 +109,110 @@ SourceSelectorPage::SourceSelectorPage(const PageContext& context, QWidget* pare
     page->addLayout(buttonRow({}, m_applySettingsButton));
 
     setReadingOrder({m_displayOnDesktopBox, m_fullScreenOnDesktopBox, m_displayInWindowBox,
-                     m_showPictureAgeBox, m_refreshIntervalBox, m_startAtLoginBox, m_sourceList,
-                     m_unselectAllButton, m_selectAllButton, m_applySettingsButton});
+                     m_showPictureAgeBox, m_refreshIntervalBox, m_startAtLoginBox, m_monitorModeBox,
+                     m_monitorPicker, m_sourceList, m_unselectAllButton, m_selectAllButton,
+                     m_applySettingsButton});
 
     connect(m_displayOnDesktopBox, &QCheckBox::toggled, this, &SourceSelectorPage::updateFullScreenBox);
     connect(m_selectAllButton, &QPushButton::clicked, this, [this] { m_sourceList->tickAll(true); });
     connect(m_unselectAllButton, &QPushButton::clicked, this, [this] { m_sourceList->tickAll(false); });
     connect(m_applySettingsButton, &QPushButton::clicked, this, guarded([this] { applySourceSettings(); }));
+    connect(m_monitorModeBox, &QComboBox::currentIndexChanged, this, &SourceSelectorPage::switchMonitorMode);
+    connect(m_monitorPicker, &QComboBox::currentIndexChanged, this, &SourceSelectorPage::pickMonitor);
+    connect(&m_context.core, &AppCore::monitorsChanged, this, &SourceSelectorPage::fillMonitorPicker);
+    fillMonitorPicker();
+}
+
+bool SourceSelectorPage::eachMonitorChosen() const
+{
+    return m_monitorModeBox->currentIndex() == 1;
+}
+
+QStringList SourceSelectorPage::tickedEntries() const
+{
+    const QStringList entries = m_sourceList->entries();
+    QStringList ticked;
+    for (int index = 0; index < entries.size(); ++index) {
+        if (m_sourceList->isTicked(index)) {
+            ticked.append(SourceCatalog::trimEntry(entries.at(index)));
+        }
+    }
+    return ticked;
+}
+
+void SourceSelectorPage::tickEntries(const QStringList& ticked)
+{
+    QList<bool> ticks;
+    for (const QString& entry : m_sourceList->entries()) {
+        ticks.append(ticked.contains(SourceCatalog::trimEntry(entry)));
+    }
+    m_sourceList->setTicks(ticks);
+}
+
+void SourceSelectorPage::keepShownMonitorsTicks()
+{
+    if (m_shownMonitor >= 0 && m_shownMonitor < m_monitorTicks.size()) {
+        m_monitorTicks[m_shownMonitor] = tickedEntries();
+    }
+}
+
+void SourceSelectorPage::fillMonitorPicker()
+{
+    const CycleState& state = m_context.core.state();
+    QList<Monitor> connected;
+    m_monitorTicks.clear();
+    for (qsizetype index = 0; index < state.connectedMonitors; ++index) {
+        connected.append(state.monitors.at(index).monitor);
+        m_monitorTicks.append(state.monitors.at(index).sources);
+    }
+    const QSignalBlocker quiet(m_monitorPicker);
+    m_monitorPicker->clear();
+    for (const Monitor& monitor : std::as_const(connected)) {
+        m_monitorPicker->addItem(MonitorLayout::describe(monitor, connected));
+    }
+    if (eachMonitorChosen() && m_shownMonitor >= 0) {
+        m_shownMonitor = connected.isEmpty() ? -1 : 0;
+        m_monitorPicker->setCurrentIndex(m_shownMonitor);
+        if (m_shownMonitor >= 0) {
+            tickEntries(m_monitorTicks.at(m_shownMonitor));
+        }
+    }
+}
+
+void SourceSelectorPage::showMonitorTicks()
+{
+    m_everyMonitorTicks = m_sourceList->ticks();
+    m_shownMonitor = -1;
+    m_monitorPicker->setVisible(eachMonitorChosen());
+    if (eachMonitorChosen() && !m_monitorTicks.isEmpty()) {
+        m_shownMonitor = 0;
+        m_monitorPicker->setCurrentIndex(0);
+        tickEntries(m_monitorTicks.constFirst());
+    }
+}
+
+void SourceSelectorPage::switchMonitorMode()
+{
+    m_monitorPicker->setVisible(eachMonitorChosen());
+    if (eachMonitorChosen()) {
+        m_everyMonitorTicks = m_sourceList->ticks();
+        pickMonitor();
+    } else {
+        keepShownMonitorsTicks();
+        m_shownMonitor = -1;
+        if (m_everyMonitorTicks.size() == m_sourceList->count()) {
+            m_sourceList->setTicks(m_everyMonitorTicks);
+        }
+    }
+}
+
+void SourceSelectorPage::pickMonitor()
+{
+    keepShownMonitorsTicks();
+    m_shownMonitor = m_monitorPicker->currentIndex();
+    if (m_shownMonitor >= 0 && m_shownMonitor < m_monitorTicks.size()) {
+        tickEntries(m_monitorTicks.at(m_shownMonitor));
+    }
 }
 
 void SourceSelectorPage::applySourceSettings()
@@ -107,7 +221,13 @@ void SourceSelectorPage::applySourceSettings()
     core.holdTimer();
     // The login start does not depend on the sources, so it is applied even when none is ticked.
     applyStartAtLogin();
-    if (m_sourceList->tickedCount() == 0) {
+    const bool eachMonitor = eachMonitorChosen();
+    keepShownMonitorsTicks();
+    const bool anyTicked = eachMonitor
+                               ? std::any_of(m_monitorTicks.cbegin(), m_monitorTicks.cend(),
+                                             [](const QStringList& ticked) { return !ticked.isEmpty(); })
+                               : m_sourceList->tickedCount() > 0;
+    if (!anyTicked) {
         m_context.prompts.message(QStringLiteral("No source was selected!"));
         core.startTimerAndRunCycle();
         return;
@@ -117,14 +237,17 @@ void SourceSelectorPage::applySourceSettings()
     } else {
         m_collaborators.closeViewer();
     }
-    const QStringList ticked = m_collaborators.commitTicks();
+    // The selection file keeps the ticks for every monitor while each monitor has its own.
+    const QStringList ticked = eachMonitor ? core.state().selectedSources : m_collaborators.commitTicks();
     core.applySourceSettings({.refresh = std::chrono::seconds(m_refreshIntervalBox->value()),
                               .fullScreenOnDesktop = m_fullScreenOnDesktopBox->isChecked(),
                               .displayInWindow = m_displayInWindowBox->isChecked(),
                               .displayOnDesktop = core.whyNoWallpaperService().isEmpty()
                                                       ? std::optional(m_displayOnDesktopBox->isChecked())
                                                       : std::nullopt,
-                              .showPictureAge = m_showPictureAgeBox->isChecked()},
+                              .showPictureAge = m_showPictureAgeBox->isChecked(),
+                              .eachMonitor = eachMonitor,
+                              .monitorSources = eachMonitor ? m_monitorTicks : QList<QStringList>()},
                              ticked);
 }
 
@@ -168,6 +291,8 @@ void SourceSelectorPage::loadStartState(const Settings& settings)
     updateFullScreenBox();
     m_displayInWindowBox->setChecked(settings.displayInWindow == OutputSwitch::On);
     m_showPictureAgeBox->setChecked(settings.showPictureAge);
+    const QSignalBlocker quiet(m_monitorModeBox);
+    m_monitorModeBox->setCurrentIndex(settings.eachMonitor ? 1 : 0);
     if (settings.fullScreenOnDesktop) {
         m_fullScreenOnDesktopBox->setChecked(true);
     }

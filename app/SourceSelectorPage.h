@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -37,6 +38,10 @@ public:
     // The viewer window was closed: "Display in a window" no longer holds.
     void untickDisplayInWindow();
 
+    // Start-up, once the list editor has ticked the stored selection: in "each monitor" mode the list
+    // shows the first monitor's ticks instead.
+    void showMonitorTicks();
+
     // The check list of the catalog's entries, which the list editor fills.
     SortedCheckList& sourceList() { return *m_sourceList; }
 
@@ -51,6 +56,16 @@ private:
     void applyStartAtLogin();
     // "Display on desktop" enables "Display full screen on desktop"; unticking keeps its tick.
     void updateFullScreenBox();
+    bool eachMonitorChosen() const;
+    // The list shows and edits the ticks of the monitor picked, or those of every monitor; what it
+    // showed stays as a draft until Apply Settings.
+    void switchMonitorMode();
+    void pickMonitor();
+    void keepShownMonitorsTicks();
+    QStringList tickedEntries() const;
+    void tickEntries(const QStringList& entries);
+    // The connected monitors changed: the picker names them, with their applied ticks.
+    void fillMonitorPicker();
 
     const PageContext& m_context;
     Collaborators m_collaborators;
@@ -63,6 +78,14 @@ private:
     QLabel* m_refreshIntervalLabel = nullptr;
     QSpinBox* m_refreshIntervalBox = nullptr;
     QLabel* m_refreshRangeLabel = nullptr;
+    QLabel* m_monitorModeLabel = nullptr;
+    QComboBox* m_monitorModeBox = nullptr;
+    QComboBox* m_monitorPicker = nullptr;
+    // Drafts: each connected monitor's ticked entries, and the list's ticks for every monitor while a
+    // monitor's are shown.
+    QList<QStringList> m_monitorTicks;
+    QList<bool> m_everyMonitorTicks;
+    int m_shownMonitor = -1;
     QGroupBox* m_selectedSourcesGroup = nullptr;
     SortedCheckList* m_sourceList = nullptr;
     QPushButton* m_unselectAllButton = nullptr;

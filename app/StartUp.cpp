@@ -8,6 +8,7 @@
 #include "app/SplashScreen.h"
 #include "app/TavelinApplication.h"
 #include "cycle/AppCore.h"
+#include "cycle/MonitorLayout.h"
 #include "cycle/ThreadDownloader.h"
 #include "platform/Prompts.h"
 #include "platform/SingleInstance.h"
@@ -53,7 +54,8 @@ int runTavelin(TavelinApplication& application, const StartOptions& options)
                      .desktop = &system->desktop(),
                      .sound = &sound,
                      .makeDownloader = [](Logs& logs) { return std::make_unique<ThreadDownloader>(logs); },
-                     .dataFolder = system->documentsFolder()},
+                     .dataFolder = system->documentsFolder(),
+                     .monitors = &MonitorLayout::connectedMonitors},
             .shell = &system->shell(),
             .autostart = &system->autostart(),
             .windowStart = &system->windowStart()});

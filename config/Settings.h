@@ -25,6 +25,7 @@ enum class SettingKey
     ViewerKeepsEachPicturesProportions,
     ArchiveOnlyNew,
     ShowPictureAge,
+    EachMonitor,
 };
 
 struct SettingKeyInfo
@@ -39,7 +40,7 @@ struct SettingKeyInfo
 };
 
 // In the order of SettingKey.
-inline constexpr std::array<SettingKeyInfo, 13> settingKeys{{
+inline constexpr std::array<SettingKeyInfo, 14> settingKeys{{
     {SettingKey::Refresh, "Refresh", "refresh", "300"},
     {SettingKey::ProxyServer, "Proxyserver", "Proxyserver", ""},
     {SettingKey::ProxyUser, "Proxyuser", "Proxyuser", ""},
@@ -53,6 +54,7 @@ inline constexpr std::array<SettingKeyInfo, 13> settingKeys{{
     {SettingKey::ViewerKeepsEachPicturesProportions, "Viewerkeepaspect", "Viewerkeepaspect", "0"},
     {SettingKey::ArchiveOnlyNew, "Archiveonlynew", "Archiveonlynew", "1"},
     {SettingKey::ShowPictureAge, "Showpictureage", "Showpictureage", "0"},
+    {SettingKey::EachMonitor, "Eachmonitor", "Eachmonitor", "0"},
 }};
 
 constexpr const SettingKeyInfo& settingKeyInfo(SettingKey key)
@@ -107,6 +109,8 @@ struct Settings
     bool archiveOnlyNew = true;
     // The source's description and the picture's time drawn on the wallpaper and in the viewer.
     bool showPictureAge = false;
+    // Each monitor rotates through its own ticked sources, rather than all showing the same picture.
+    bool eachMonitor = false;
 
     bool anyOutputChosen() const
     {

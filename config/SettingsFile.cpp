@@ -1,5 +1,6 @@
 #include "config/SettingsFile.h"
 
+#include <QRegularExpression>
 #include <stdexcept>
 
 namespace SettingsFile {
@@ -41,6 +42,11 @@ void writeSwitchWhereChanged(IniFile& file, SettingKey key, bool on)
     }
 }
 
+QString monitorKey(qsizetype index)
+{
+    return QStringLiteral("Monitor%1").arg(index + 1);
+}
+
 } // namespace
 
 bool toOn(const QString& text)
@@ -77,6 +83,7 @@ Settings readSettings(const IniFile& file)
     settings.viewerKeepsEachPicturesProportions = toOn(read(SettingKey::ViewerKeepsEachPicturesProportions));
     settings.archiveOnlyNew = toOn(read(SettingKey::ArchiveOnlyNew));
     settings.showPictureAge = toOn(read(SettingKey::ShowPictureAge));
+    settings.eachMonitor = toOn(read(SettingKey::EachMonitor));
     return settings;
 }
 
@@ -135,6 +142,57 @@ void writeViewerSettings(IniFile& file, bool keepEachPicturesProportions)
 {
     writeSwitchWhereChanged(file, SettingKey::ViewerKeepsEachPicturesProportions,
                             keepEachPicturesProportions);
+}
+
+void writeMonitorMode(IniFile& file, bool eachMonitor)
+{
+    writeSwitchWhereChanged(file, SettingKey::EachMonitor, eachMonitor);
+}
+
+QString monitorText(const Monitor& monitor)
+{
+    const QRect& area = monitor.geometry;
+    return QStringLiteral("%1 %2x%3+%4+%5")
+        .arg(monitor.name)
+        .arg(area.width())
+        .arg(area.height())
+        .arg(area.x())
+        .arg(area.y());
+}
+
+std::optional<Monitor> toMonitor(const QString& text)
+{
+    // The name comes first and may hold blanks; the geometry is what follows the last one.
+    static const QRegularExpression form(QStringLiteral("^(.*) (\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const auto number = [&match](int group) { return match.captured(group).toInt(); };
+    return Monitor{match.captured(1), QRect(number(4), number(5), number(2), number(3))};
+}
+
+QList<Monitor> readMonitors(const IniFile& file)
+{
+    QList<Monitor> monitors;
+    for (;;) {
+        const std::optional<Monitor> monitor =
+            toMonitor(file.readString(section, monitorKey(monitors.size()), QString()));
+        if (!monitor) {
+            return monitors;
+        }
+        monitors.append(*monitor);
+    }
+}
+
+void writeMonitors(IniFile& file, const QList<Monitor>& monitors)
+{
+    for (qsizetype index = 0; index < monitors.size(); ++index) {
+        const QString text = monitorText(monitors.at(index));
+        if (file.readString(section, monitorKey(index), QString()) != text) {
+            file.writeString(section, monitorKey(index), text);
+        }
+    }
 }
 
 void writeSetting(IniFile& file, SettingKey key, const QString& value)

@@ -2,10 +2,12 @@
 
 #include "config/IniFile.h"
 #include "config/Settings.h"
+#include "platform/DesktopService.h"
 
 #include <chrono>
 #include <optional>
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // The settings file Tavelin.ini: all keys live in the section "Tavelin". The only place where the
@@ -61,6 +63,20 @@ void writeArchiveSettings(IniFile& file, OutputSwitch archivePictures, bool arch
 
 // The viewer's menu choice "Keep Each Picture's Proportions".
 void writeViewerSettings(IniFile& file, bool keepEachPicturesProportions);
+
+// The "Monitors" choice: written only once the file says otherwise, so the file of a user who never
+// switches it stays as it was.
+void writeMonitorMode(IniFile& file, bool eachMonitor);
+
+// The monitors whose lists the program keeps, as Monitor1, Monitor2, ... say them, up to the first
+// number missing or not in the form "<name> <W>x<H>+<X>+<Y>".
+QList<Monitor> readMonitors(const IniFile& file);
+// Writes Monitor1.. for the monitors in order, each only where the file says otherwise; entries
+// beyond the list stay as they are.
+void writeMonitors(IniFile& file, const QList<Monitor>& monitors);
+// A monitor as its entry says it, and back; none for a text not in that form.
+QString monitorText(const Monitor& monitor);
+std::optional<Monitor> toMonitor(const QString& text);
 
 // Writes one key of the section at once, under the key's written name when the file does not hold
 // it yet (see IniFile::writeString for the failure). Each write above goes through it.

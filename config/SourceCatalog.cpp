@@ -284,6 +284,32 @@ void writeSelectionLine(const QString& path, const QString& line)
     writeLines(path, {line});
 }
 
+QString monitorSelectionFileName(qsizetype number)
+{
+    return QStringLiteral("Tavelin.%1.sel").arg(number);
+}
+
+QStringList selectionEntries(const QString& selectionLine)
+{
+    QStringList entries;
+    for (const QString& part : selectionLine.split(SelectionSeparator)) {
+        const QString entry = trimEntry(part);
+        if (!entry.isEmpty()) {
+            entries.append(entry);
+        }
+    }
+    return entries;
+}
+
+QString selectionLineOf(const QStringList& entries)
+{
+    QString line;
+    for (const QString& entry : entries) {
+        line += entry + SelectionSeparator;
+    }
+    return line;
+}
+
 bool selectionDiffers(const QStringList& installed, const QStringList& current)
 {
     return installed != current;

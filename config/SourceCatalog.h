@@ -27,6 +27,10 @@ namespace SourceCatalog {
 inline const QString CatalogFileName = QStringLiteral("Tavelin.src");
 inline const QString SelectionFileName = QStringLiteral("Tavelin.sel");
 
+// The selection of the monitor numbered N from the left (from 1), in the selection file's format,
+// when each monitor shows its own pictures.
+QString monitorSelectionFileName(qsizetype number);
+
 // What separates (and ends) the entries of a selection line.
 inline const QString SelectionSeparator = QStringLiteral(",;}");
 
@@ -56,6 +60,10 @@ QString readSelectionLine(const QString& path);
 
 // Writes the selection line as the file's one line, ended by CR LF.
 void writeSelectionLine(const QString& path, const QString& line);
+
+// The entries a selection line names, trimmed, in its order; and the line that names the entries.
+QStringList selectionEntries(const QString& selectionLine);
+QString selectionLineOf(const QStringList& entries);
 
 // True when the two lists differ in length or in the text at some position.
 bool selectionDiffers(const QStringList& installed, const QStringList& current);

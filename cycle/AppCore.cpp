@@ -8,6 +8,7 @@
 #include "cycle/Downloader.h"
 #include "cycle/FileType.h"
 #include "cycle/LastPictures.h"
+#include "cycle/MonitorLayout.h"
 #include "cycle/PictureArchive.h"
 #include "cycle/RefreshCycle.h"
 #include "cycle/RefreshTimer.h"
@@ -17,8 +18,12 @@
 #include "platform/DocumentsFolder.h"
 
 #include <algorithm>
-#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <stdexcept>
 
 namespace {
 
@@ -44,6 +49,79 @@ void forgetProxy(Settings& settings)
     settings.proxyPort.reset();
 }
 
+bool sameMonitors(const QList<Monitor>& one, const QList<MonitorSources>& other)
+{
+    return std::equal(one.begin(), one.end(), other.begin(), other.end(),
+                      [](const Monitor& monitor, const MonitorSources& kept) {
+                          return monitor.name == kept.monitor.name &&
+                                 monitor.geometry == kept.monitor.geometry;
+                      });
+}
+
+// A monitor's files: its selection and the picture it shows, whatever the picture's type.
+QStringList monitorFiles(const QString& dataFolder, qsizetype number)
+{
+    QStringList files;
+    const QString selection = SourceCatalog::monitorSelectionFileName(number);
+    if (QFileInfo::exists(dataFolder + selection)) {
+        files.append(selection);
+    }
+    files +=
+        QDir(dataFolder)
+            .entryList({QFileInfo(monitorPictureFor(dataFolder, number, QStringLiteral("*"))).fileName()},
+                       QDir::Files);
+    return files;
+}
+
+void renameFile(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::rename(from, to)) {
+        throw std::runtime_error(QStringLiteral("Unable to rename %1 to %2")
+                                     .arg(QDir::toNativeSeparators(from), to)
+                                     .toStdString());
+    }
+}
+
+// Each monitor's files follow it to its new number. They go by way of a name of their own, so that
+// two monitors that swap numbers do not overwrite each other's.
+void renumberMonitorFiles(const QString& dataFolder, const MonitorLayout::Numbering& numbering)
+{
+    // All are found before any is renamed: a name on its way could pass for another monitor's file.
+    QList<std::pair<QString, QString>> moves;
+    for (qsizetype index = 0; index < numbering.storedIndex.size(); ++index) {
+        const qsizetype stored = numbering.storedIndex.at(index);
+        if (stored == index || stored < 0) {
+            continue;
+        }
+        const QString selection = QStringLiteral("Tavelin.%1.").arg(stored + 1);
+        const QString picture = QStringLiteral("wallpaper.%1.").arg(stored + 1);
+        for (const QString& file : monitorFiles(dataFolder, stored + 1)) {
+            moves.append(
+                {file, file.startsWith(selection)
+                           ? QStringLiteral("Tavelin.%1.").arg(index + 1) + file.mid(selection.size())
+                           : QStringLiteral("wallpaper.%1.").arg(index + 1) + file.mid(picture.size())});
+        }
+    }
+    QStringList unclaimed;
+    for (qsizetype index = 0; index < numbering.storedIndex.size(); ++index) {
+        // A monitor new to the program starts without a list, whatever an older file of its number says.
+        if (numbering.storedIndex.at(index) < 0) {
+            unclaimed += monitorFiles(dataFolder, index + 1);
+        }
+    }
+    const QString moving = QStringLiteral(".renumbered");
+    for (const auto& [from, to] : std::as_const(moves)) {
+        renameFile(dataFolder + from, dataFolder + to + moving);
+    }
+    for (const QString& file : std::as_const(unclaimed)) {
+        QFile::remove(dataFolder + file);
+    }
+    for (const auto& move : std::as_const(moves)) {
+        renameFile(dataFolder + move.second + moving, dataFolder + move.second);
+    }
+}
+
 } // namespace
 
 AppCore::AppCore(CoreServices services, Logs& logs, QObject* parent)
@@ -51,11 +129,16 @@ AppCore::AppCore(CoreServices services, Logs& logs, QObject* parent)
       m_proxyPassword(*m_services.credentials), m_refreshTimer(new RefreshTimer(this))
 {
     m_refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
+    if (!m_services.monitors) {
+        m_services.monitors = &MonitorLayout::connectedMonitors;
+    }
+    watchScreens();
     m_downloader = m_services.makeDownloader(m_logs);
     m_wallpaper = std::make_unique<WallpaperStep>(*m_services.desktop, m_state, m_settings, m_logs);
     m_archive = std::make_unique<PictureArchive>(m_state, m_settings, *m_services.prompts, *m_services.sound);
     m_cycle = std::make_unique<RefreshCycle>(m_state, m_settings, m_logs, *m_refreshTimer, *m_downloader,
                                              *m_wallpaper, *m_services.viewer, *m_archive);
+    m_cycle->setBeforeRequest([this] { updateMonitorLayout(); });
 }
 
 AppCore::~AppCore() = default;
@@ -83,6 +166,99 @@ void AppCore::readSettingsFile()
     } else if (m_settings.archivePictures == OutputSwitch::Off) {
         m_logs.setArchiveStatus(QString());
     }
+    readMonitorLists(file);
+    updateMonitorLayout();
+}
+
+void AppCore::watchScreens()
+{
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (application == nullptr) {
+        return;
+    }
+    const auto watch = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &AppCore::updateMonitorLayout);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) {
+        watch(screen);
+    }
+    connect(application, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
+        watch(screen);
+        updateMonitorLayout();
+    });
+    // Qt still lists the screen while it says it is removed: the layout is read once it is gone.
+    connect(application, &QGuiApplication::screenRemoved, this, &AppCore::updateMonitorLayout,
+            Qt::QueuedConnection);
+}
+
+QString AppCore::monitorSelectionPath(qsizetype index) const
+{
+    return m_state.dataFolder + SourceCatalog::monitorSelectionFileName(index + 1);
+}
+
+void AppCore::readMonitorLists(const IniFile& file)
+{
+    const QList<Monitor> stored = SettingsFile::readMonitors(file);
+    m_monitorListsKept = m_settings.eachMonitor || !stored.isEmpty();
+    m_state.monitors.clear();
+    for (const Monitor& monitor : stored) {
+        m_state.monitors.append({monitor, SourceCatalog::selectionEntries(SourceCatalog::readSelectionLine(
+                                              monitorSelectionPath(m_state.monitors.size())))});
+    }
+    m_state.connectedMonitors = 0;
+}
+
+void AppCore::updateMonitorLayout()
+{
+    QList<Monitor> kept;
+    for (const MonitorSources& monitor : std::as_const(m_state.monitors)) {
+        kept.append(monitor.monitor);
+    }
+    const MonitorLayout::Numbering numbering = MonitorLayout::renumber(kept, m_services.monitors());
+    if (numbering.connectedCount == m_state.connectedMonitors && numbering.keepsStoredOrder(kept.size()) &&
+        sameMonitors(numbering.monitors, m_state.monitors)) {
+        return;
+    }
+    if (m_monitorListsKept) {
+        renumberMonitorFiles(m_state.dataFolder, numbering);
+    }
+    QList<MonitorSources> renumbered;
+    for (qsizetype index = 0; index < numbering.monitors.size(); ++index) {
+        const qsizetype stored = numbering.storedIndex.at(index);
+        MonitorSources monitor = stored < 0 ? MonitorSources{} : m_state.monitors.at(stored);
+        monitor.monitor = numbering.monitors.at(index);
+        renumbered.append(monitor);
+    }
+    m_state.monitors = renumbered;
+    m_state.connectedMonitors = numbering.connectedCount;
+    if (m_state.nextMonitor >= m_state.connectedMonitors) {
+        m_state.nextMonitor = 0;
+    }
+    if (m_monitorListsKept) {
+        IniFile file(settingsFilePath());
+        SettingsFile::writeMonitors(file, numbering.monitors);
+    }
+    Q_EMIT monitorsChanged();
+}
+
+void AppCore::writeMonitorLists(const QList<QStringList>& connectedSources)
+{
+    m_monitorListsKept = true;
+    QList<Monitor> monitors;
+    for (const MonitorSources& monitor : std::as_const(m_state.monitors)) {
+        monitors.append(monitor.monitor);
+    }
+    IniFile file(settingsFilePath());
+    SettingsFile::writeMonitors(file, monitors);
+    const qsizetype count = std::min(connectedSources.size(), m_state.connectedMonitors);
+    for (qsizetype index = 0; index < count; ++index) {
+        MonitorSources& monitor = m_state.monitors[index];
+        monitor.sources = connectedSources.at(index);
+        monitor.nextIndex = 0;
+        SourceCatalog::writeSelectionLine(monitorSelectionPath(index),
+                                          SourceCatalog::selectionLineOf(monitor.sources));
+    }
+    m_state.nextMonitor = 0;
 }
 
 void AppCore::keepRefreshInRange()
@@ -160,8 +336,13 @@ void AppCore::applySourceSettings(const SourceSettings& choice, const QStringLis
     }
     m_settings.refresh = choice.refresh;
     m_settings.showPictureAge = choice.showPictureAge;
+    m_settings.eachMonitor = choice.eachMonitor;
     IniFile file(settingsFilePath());
     SettingsFile::writeSourceSettings(file, m_settings);
+    SettingsFile::writeMonitorMode(file, choice.eachMonitor);
+    if (choice.eachMonitor) {
+        writeMonitorLists(choice.monitorSources);
+    }
     applyRefreshInterval();
 
     m_state.nextIndex = 0;

@@ -36,6 +36,8 @@ struct CoreServices
     // The user's documents folder, where the program keeps its files; the program's own folder when
     // this is empty or cannot be made.
     QString dataFolder;
+    // The connected monitors in the program's order; Qt's screens when not given.
+    std::function<QList<Monitor>()> monitors;
 };
 
 // The program without its windows: the in-memory settings, the cycle state, the refresh timer and
@@ -65,6 +67,10 @@ public:
         // wallpaper service, and a later session on another desktop still wants the wallpaper.
         std::optional<bool> displayOnDesktop = false;
         bool showPictureAge = false;
+        bool eachMonitor = false;
+        // With eachMonitor, the ticked sources of the connected monitors, in the order of
+        // state().monitors; the other monitors keep theirs.
+        QList<QStringList> monitorSources{};
     };
 
     // Start-up: the folder of the settings, catalog and picture files, rid of the temporary files
@@ -78,6 +84,13 @@ public:
     void forgetUnusedProxySettings();
     // Start-up: the timer runs when at least one output is chosen.
     void decideTimer();
+
+    // The monitor layout read afresh, at start, before each cycle's request and whenever a screen is
+    // added, removed or moved. A changed layout numbers the monitors afresh (see
+    // MonitorLayout::renumber); once each monitor has had its own pictures, their selection and
+    // picture files and the Monitor<N> keys are renumbered with them. Throws std::runtime_error when a
+    // file cannot be renamed, or "Unable to write to ..." for the settings file.
+    void updateMonitorLayout();
 
     void runCycle();
     void startTimerAndRunCycle();
@@ -134,12 +147,20 @@ public:
 
 Q_SIGNALS:
     void settingsChanged();
+    // The connected monitors or their numbering changed: state().monitors is new.
+    void monitorsChanged();
 
 private:
     void keepRefreshInRange();
     // The one place where the interval reaches the timer.
     void applyRefreshInterval();
+    void watchScreens();
+    void readMonitorLists(const IniFile& file);
+    void writeMonitorLists(const QList<QStringList>& connectedSources);
+    QString monitorSelectionPath(qsizetype index) const;
 
+    // Off until each monitor has had its own pictures: the files stay as they were until then.
+    bool m_monitorListsKept = false;
     CoreServices m_services;
     Settings m_settings;
     CycleState m_state;

@@ -18,7 +18,8 @@ QSize screenBound()
 }
 
 QFuture<std::shared_ptr<const CyclePicture>>
-readCyclePicture(const QString& file, const std::optional<PictureLoader::WallpaperLayout>& wallpaper)
+readCyclePicture(const QString& file, const std::optional<PictureLoader::WallpaperLayout>& wallpaper,
+                 const std::optional<PictureLoader::DesktopComposition>& desktop)
 {
     // The screens are asked here: only the UI thread may.
     QSize bound = screenBound();
@@ -28,11 +29,14 @@ readCyclePicture(const QString& file, const std::optional<PictureLoader::Wallpap
     auto promise = std::make_shared<QPromise<std::shared_ptr<const CyclePicture>>>();
     QFuture<std::shared_ptr<const CyclePicture>> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, file, wallpaper, bound] {
+    QThreadPool::globalInstance()->start([promise, file, wallpaper, desktop, bound] {
         auto picture = std::make_shared<CyclePicture>();
         picture->file = file;
         picture->wallpaperLayout = wallpaper;
         picture->pictures = PictureLoader::decodeForScreen(file, bound, wallpaper);
+        if (desktop) {
+            picture->desktop = PictureLoader::composeDesktopPicture(*desktop);
+        }
         promise->addResult(std::shared_ptr<const CyclePicture>(std::move(picture)));
         promise->finish();
     });

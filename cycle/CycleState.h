@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/DesktopService.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +15,14 @@ struct FetchedPicture
     QString sourceTitle;
     QString imageType;
     QDateTime time;
+};
+
+// A monitor's own rotation, when each monitor shows its own pictures.
+struct MonitorSources
+{
+    Monitor monitor;
+    QStringList sources; // its ticked entries; empty: it shows the first monitor's picture
+    int nextIndex = 0;
 };
 
 // The fields that the refresh cycle, the download worker, the wallpaper, viewer and archive steps
@@ -35,6 +46,9 @@ struct FetchedPicture
 //     loaded.
 //  8. shownPicture is the last download that succeeded: the picture the desktop and the viewer show
 //     while the next source is being fetched. It is empty until the first download succeeds.
+//  9. monitors holds the connected monitors first, numbered from the left (see MonitorLayout), then
+//     the ones whose lists are kept while they are not connected; cycleMonitor is the connected
+//     monitor the running cycle's picture is for, or -1 where every monitor shows it.
 struct CycleState
 {
     QString sourceLine;
@@ -51,11 +65,21 @@ struct CycleState
     QString resultText;
     bool typeFound = false;
     FetchedPicture shownPicture;
+    QList<MonitorSources> monitors;
+    qsizetype connectedMonitors = 0;
+    qsizetype nextMonitor = 0;
+    qsizetype cycleMonitor = -1;
 };
 
 inline QString localFileFor(const QString& dataFolder, const QString& imageExt)
 {
     return dataFolder + QStringLiteral("wallpaper.") + imageExt;
+}
+
+// The picture a monitor shows, by its number from the left (from 1), when each shows its own.
+inline QString monitorPictureFor(const QString& dataFolder, qsizetype number, const QString& imageExt)
+{
+    return dataFolder + QStringLiteral("wallpaper.%1.").arg(number) + imageExt;
 }
 
 // The status line the refresh cycle counts as a success.

@@ -5,9 +5,13 @@
 #include "cycle/StatusTexts.h"
 #include "picture/PictureAge.h"
 
+#include <algorithm>
 #include <exception>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <stdexcept>
 
 RefreshCycle::RefreshCycle(CycleState& state, Settings& settings, Logs& logs, RefreshTimer& refreshTimer,
                            Downloader& downloader, WallpaperStep& wallpaper, ViewerDisplay& viewer,
@@ -67,8 +71,13 @@ void RefreshCycle::runCycle()
         return;
     }
     // An empty catalog leaves nothing to fetch; indexing it would crash, so the cycle stops here
-    // until a settings page installs a selection and calls again.
-    if (m_state.selectedSources.isEmpty()) {
+    // until a settings page installs a selection and calls again. Each monitor with a list of its own
+    // has something to fetch all the same.
+    const bool monitorHasSources =
+        m_settings.eachMonitor &&
+        std::any_of(m_state.monitors.cbegin(), m_state.monitors.cend(),
+                    [](const MonitorSources& monitor) { return !monitor.sources.isEmpty(); });
+    if (m_state.selectedSources.isEmpty() && !monitorHasSources) {
         m_logs.setStatus(QStringLiteral("No source selected"), StatusColour::Red);
         return;
     }
@@ -84,6 +93,9 @@ void RefreshCycle::startDownload()
 {
     if (m_phase != Phase::Fetching) {
         return;
+    }
+    if (m_beforeRequest) {
+        m_beforeRequest();
     }
     prepareRequest();
     m_requestedSource = m_state.sourceUrl;
@@ -115,15 +127,28 @@ void RefreshCycle::prepareRequest()
 {
     m_logs.clearActivityLog();
     m_state.sourceChanged = false;
-    if (m_state.nextIndex > m_state.selectedSources.size() - 1) {
-        m_state.nextIndex = 0;
+    m_state.cycleMonitor = m_settings.eachMonitor ? takeMonitorsTurn() : -1;
+    if (m_state.cycleMonitor >= 0) {
+        MonitorSources& monitor = m_state.monitors[m_state.cycleMonitor];
+        if (monitor.nextIndex > monitor.sources.size() - 1) {
+            monitor.nextIndex = 0;
+        }
+        const QString lastLine = m_state.sourceLine;
+        m_state.sourceLine = SourceCatalog::trimEntry(monitor.sources.at(monitor.nextIndex));
+        monitor.nextIndex = monitor.nextIndex + 1;
+        // The viewer shows every monitor's pictures in turn: a new source is one it did not show last.
+        m_state.sourceChanged = m_state.sourceLine != lastLine;
+    } else {
+        if (m_state.nextIndex > m_state.selectedSources.size() - 1) {
+            m_state.nextIndex = 0;
+        }
+        if (m_state.nextIndex != m_state.lastIndex) {
+            m_state.sourceChanged = true;
+        }
+        m_state.sourceLine = SourceCatalog::trimEntry(m_state.selectedSources.at(m_state.nextIndex));
+        m_state.lastIndex = m_state.nextIndex;
+        m_state.nextIndex = m_state.nextIndex + 1;
     }
-    if (m_state.nextIndex != m_state.lastIndex) {
-        m_state.sourceChanged = true;
-    }
-    m_state.sourceLine = SourceCatalog::trimEntry(m_state.selectedSources.at(m_state.nextIndex));
-    m_state.lastIndex = m_state.nextIndex;
-    m_state.nextIndex = m_state.nextIndex + 1;
 
     // A line without "~" is all address and no title, as splitting at a tilde that is not there gives.
     const qsizetype separator = m_state.sourceLine.indexOf(QLatin1Char('~'));
@@ -145,6 +170,35 @@ void RefreshCycle::prepareRequest()
     m_logs.addActivityLine(QStringLiteral("Requesting-Full-Source: ") + m_state.sourceLine);
     m_logs.addActivityLine(QStringLiteral("Requesting-Description-Source: ") + m_state.sourceTitle);
     m_logs.addActivityLine(QStringLiteral("Requesting-URL-Source: ") + m_state.sourceUrl);
+}
+
+qsizetype RefreshCycle::takeMonitorsTurn()
+{
+    const qsizetype count = m_state.connectedMonitors;
+    for (qsizetype step = 0; step < count; ++step) {
+        const qsizetype monitor = (m_state.nextMonitor + step) % count;
+        if (!m_state.monitors.at(monitor).sources.isEmpty()) {
+            m_state.nextMonitor = (monitor + 1) % count;
+            return monitor;
+        }
+    }
+    return -1;
+}
+
+void RefreshCycle::keepMonitorsPicture()
+{
+    const qsizetype number = m_state.cycleMonitor + 1;
+    const QString kept = monitorPictureFor(m_state.dataFolder, number, m_state.imageType);
+    // One picture a monitor: the one of another type that it showed before goes.
+    const QDir folder(m_state.dataFolder);
+    for (const QString& earlier : folder.entryList(
+             {QFileInfo(monitorPictureFor(m_state.dataFolder, number, QStringLiteral("*"))).fileName()},
+             QDir::Files)) {
+        QFile::remove(folder.filePath(earlier));
+    }
+    if (!QFile::copy(m_state.localFile, kept)) {
+        throw std::runtime_error(QStringLiteral("Unable to write to %1").arg(kept).toStdString());
+    }
 }
 
 void RefreshCycle::downloadFinished()
@@ -180,6 +234,9 @@ void RefreshCycle::downloadFinished()
         m_state.localFile, m_state.sourceTitle, m_state.imageType,
         newPicture ? PictureAge::pictureTime(result.picture.lastModified, QDateTime::currentDateTime())
                    : lastRunsPictureTime()};
+    if (m_state.cycleMonitor >= 0) {
+        keepMonitorsPicture();
+    }
     m_phase = Phase::Decoding;
     readPicture();
 }
@@ -226,7 +283,7 @@ void RefreshCycle::readPicture()
         return;
     }
     // Read once for the desktop and the viewer; the file is new, so nothing read before serves.
-    readCyclePicture(m_state.localFile, layout)
+    readCyclePicture(m_state.localFile, layout, m_wallpaper.desktopComposition())
         .then(this, [this](const std::shared_ptr<const CyclePicture>& picture) {
             runStep([this, &picture] {
                 if (m_phase == Phase::Decoding) {

@@ -11,6 +11,7 @@
 #include "cycle/RefreshTimer.h"
 #include "cycle/WallpaperStep.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <QFutureWatcher>
@@ -32,6 +33,9 @@ public:
     RefreshCycle(CycleState& state, Settings& settings, Logs& logs, RefreshTimer& refreshTimer,
                  Downloader& downloader, WallpaperStep& wallpaper, ViewerDisplay& viewer,
                  PictureArchive& archive, QObject* parent = nullptr);
+
+    // Runs as each cycle's request is made, before its source is chosen; an exception fails the cycle.
+    void setBeforeRequest(std::function<void()> beforeRequest) { m_beforeRequest = std::move(beforeRequest); }
 
     void runCycle();
     bool isIdle() const { return m_phase == Phase::Idle; }
@@ -58,6 +62,11 @@ private:
 
     void startDownload();
     void prepareRequest();
+    // Each monitor its own pictures: the connected monitor whose turn it is, passing over those without
+    // a ticked source; -1 where none has one (every monitor then shows the same picture).
+    qsizetype takeMonitorsTurn();
+    // The picture just fetched becomes the cycle's monitor's own.
+    void keepMonitorsPicture();
     void downloadFinished();
     // The records are read at the first cycle, from the data folder that start-up has found by then.
     LastPictures& lastPictures();
@@ -91,4 +100,5 @@ private:
     // The running download's address as the catalog gives it, before any redirect: its record's key.
     QString m_requestedSource;
     bool m_toldNoWallpaperService = false;
+    std::function<void()> m_beforeRequest;
 };

@@ -21,6 +21,9 @@ public:
     // Where a desktop that takes files is handed the picture with its age drawn on it; the local
     // picture file stays as it was served, for the archive.
     inline static const QString labelledFileName = QStringLiteral("wallpaper-age.png");
+    // Where a desktop that takes one file is handed the whole desktop's picture, when each monitor
+    // shows its own pictures.
+    inline static const QString desktopFileName = QStringLiteral("wallpaper-monitors.png");
 
     WallpaperStep(DesktopServiceFactory& desktop, CycleState& state, const Settings& settings, Logs& logs);
 
@@ -41,6 +44,10 @@ public:
     // picture is to be read for it (see readCyclePicture).
     std::optional<PictureLoader::WallpaperLayout> paintedLayout() const;
 
+    // The whole desktop's picture to compose from each monitor's own, when each monitor shows its own
+    // pictures and the desktop reached takes one picture for all of them.
+    std::optional<PictureLoader::DesktopComposition> desktopComposition() const;
+
     // The desktop reached takes the picture read for the screens (see setDesktopWallpaper), not only
     // its file: it paints the screen itself, or the picture's age is to be drawn on it.
     bool needsPicture() const;
@@ -56,9 +63,14 @@ public:
 
 private:
     Result reportFailure(const std::exception& error);
+    // Each connected monitor's picture: its own, or where it has none the first monitor's that has one.
+    QList<MonitorWallpaper> monitorWallpapers() const;
+    void composeForMonitors();
+    void setMonitorsWallpaper(const CyclePicture* picture);
     QImage withAge(const QImage& picture) const;
     // Throws std::runtime_error when the file cannot be written; returns its path.
     QString writeLabelledFile(const QImage& picture) const;
+    QString writePictureFile(const QImage& picture, const QString& name, const QString& failure) const;
 
     DesktopServiceFactory& m_desktop;
     CycleState& m_state;
@@ -67,6 +79,10 @@ private:
     std::unique_ptr<DesktopService> m_service;
     WallpaperOptions m_options;
     std::optional<PictureLoader::WallpaperLayout> m_paintedLayout;
+    // Chosen as the desktop is reached: each monitor's picture goes to the desktop, one by one or
+    // composed into one.
+    bool m_eachMonitor = false;
+    std::optional<PictureLoader::DesktopComposition> m_composition;
     // Chosen as the desktop is reached, so an apply while the picture is read does not change it.
     bool m_showPictureAge = false;
     bool m_noServiceReported = false;

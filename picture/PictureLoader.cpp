@@ -144,6 +144,25 @@ QImage composeScreenPicture(const QImage& picture, const WallpaperLayout& layout
     return canvas;
 }
 
+LoadedPicture composeDesktopPicture(const DesktopComposition& composition)
+{
+    QImage canvas(composition.desktop, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    for (const DesktopComposition::Part& part : composition.parts) {
+        // A centred picture shows at its own size, so only a stretched one may be read smaller.
+        const LoadedPicture picture =
+            readPicture(part.file, composition.style == WallpaperStyle::Stretch ? part.area.size() : QSize());
+        if (!picture.ok()) {
+            return picture;
+        }
+        painter.drawImage(part.area.topLeft(),
+                          composeScreenPicture(picture.image, part.area.size(), composition.style));
+    }
+    painter.end();
+    return {canvas, QString(), composition.desktop};
+}
+
 ScreenPictures decodeForScreen(const QString& path, QSize bound,
                                const std::optional<WallpaperLayout>& wallpaper)
 {

@@ -40,6 +40,24 @@ QImage composeScreenPicture(const QImage& picture, const QSize& screen, Wallpape
 // it or centred on it, rather than one picture spread over them all.
 QImage composeScreenPicture(const QImage& picture, const WallpaperLayout& layout);
 
+// A picture of the whole desktop made of each monitor's own picture.
+struct DesktopComposition
+{
+    struct Part
+    {
+        QString file;
+        QRect area; // the monitor, on the desktop's picture
+    };
+    QSize desktop;
+    WallpaperStyle style = WallpaperStyle::Center;
+    QList<Part> parts{};
+};
+
+// Each monitor's picture fitted into its own area with the style (stretched over it, whatever its
+// shape, or centred on it at its own size), on black where no monitor lies. The first picture that
+// does not read gives its error, and no picture.
+LoadedPicture composeDesktopPicture(const DesktopComposition& composition);
+
 // One read of a picture for everything that shows it.
 struct ScreenPictures
 {

@@ -249,6 +249,9 @@ QList<QRect> X11RootWallpaper::paintedMonitors()
 
 PictureLoader::WallpaperLayout X11RootWallpaper::layout()
 {
+    // A spanned picture is already laid out for the whole screen, each monitor's part in its place.
+    if (m_options.style == WallpaperStyle::Span)
+        return {paintedScreenSize(), m_options.style};
     return {paintedScreenSize(), m_options.style, paintedMonitors()};
 }
 

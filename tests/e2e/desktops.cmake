@@ -24,3 +24,4 @@ tavelin_add_desktop_test(tst_MateDesktop with-session-bus tst_GSettingsDesktop.p
 tavelin_add_desktop_test(tst_CinnamonDesktop with-session-bus tst_GSettingsDesktop.py X-Cinnamon)
 tavelin_add_desktop_test(tst_SwayDesktop with-session-bus tst_SwayDesktop.py)
 tavelin_add_desktop_test(tst_TwoMonitorsDesktop with-session-bus tst_TwoMonitorsDesktop.py)
+tavelin_add_desktop_test(tst_EachMonitorDesktop with-session-bus tst_EachMonitorDesktop.py)

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -30,8 +31,9 @@ struct StartedWindow : MainWindowFixture
     RecordingPacing pacing;
 
     explicit StartedWindow(const QByteArray& ini = QByteArray(), Autostart* realLoginStart = nullptr,
-                           const QString& noWallpaperService = QString())
+                           const QString& noWallpaperService = QString(), const QList<Monitor>& monitors = {})
     {
+        connectedMonitors = monitors;
         if (!ini.isEmpty()) {
             write(QStringLiteral("Tavelin.ini"), ini);
         }
@@ -156,6 +158,62 @@ private Q_SLOTS:
         QCOMPARE(window.core().state().nextIndex, 1);
         QCOMPARE(window.core().settings().displayOnDesktop, OutputSwitch::On);
         QCOMPARE(window.core().settings().fullScreenOnDesktop, false);
+    }
+
+    // In "each monitor" mode the list shows and edits the picked monitor's ticks; Apply Settings keeps
+    // each monitor's in its own file and leaves the selection file for every monitor alone, and the
+    // list shows those ticks again once the same picture is chosen for every monitor.
+    void eachMonitorHasItsOwnTicks()
+    {
+        StartedWindow window(QByteArray(), nullptr, QString(),
+                             {{QStringLiteral("DP-1"), QRect(0, 0, 800, 600)},
+                              {QStringLiteral("HDMI-1"), QRect(800, 0, 600, 800)}});
+        auto* list = window.find<SortedCheckList>(QStringLiteral("sourceList"));
+        auto* mode = window.find<QComboBox>(QStringLiteral("monitorModeBox"));
+        auto* picker = window.find<QComboBox>(QStringLiteral("monitorPicker"));
+        const QStringList entries = list->entries();
+        QCOMPARE(mode->currentText(), QStringLiteral("The same picture on every monitor"));
+        QVERIFY(!picker->isVisibleTo(&window.window()));
+        list->tickAll(false);
+        list->setTicked(1, true);
+        const QByteArray selection = window.read(QStringLiteral("Tavelin.sel"));
+
+        mode->setCurrentIndex(1);
+        QCOMPARE(mode->currentText(), QStringLiteral("Each monitor its own pictures"));
+        QVERIFY(picker->isVisibleTo(&window.window()));
+        QCOMPARE(picker->count(), 2);
+        QCOMPARE(picker->itemText(0), QStringLiteral("DP-1, 800×600, left"));
+        QCOMPARE(picker->itemText(1), QStringLiteral("HDMI-1, 600×800, right"));
+        QCOMPARE(list->tickedCount(), 0);
+        list->setTicked(2, true);
+        picker->setCurrentIndex(1);
+        QCOMPARE(list->tickedCount(), 0);
+        list->setTicked(3, true);
+        list->setTicked(4, true);
+        picker->setCurrentIndex(0);
+        QCOMPARE(list->ticks(), [&] {
+            QList<bool> ticks(entries.size(), false);
+            ticks[2] = true;
+            return ticks;
+        }());
+        window.find<QCheckBox>(QStringLiteral("displayOnDesktopBox"))->setChecked(true);
+
+        window.click(QStringLiteral("applySettingsButton"));
+
+        QVERIFY(window.core().settings().eachMonitor);
+        QCOMPARE(window.core().state().monitors.at(0).sources, QStringList{entries.at(2)});
+        QCOMPARE(window.core().state().monitors.at(1).sources, (QStringList{entries.at(3), entries.at(4)}));
+        QCOMPARE(
+            window.read(QStringLiteral("Tavelin.2.sel")),
+            (entries.at(3) + QStringLiteral(",;}") + entries.at(4) + QStringLiteral(",;}\r\n")).toUtf8());
+        QCOMPARE(window.read(QStringLiteral("Tavelin.sel")), selection);
+        QVERIFY(window.iniText().contains(QStringLiteral("Eachmonitor=1\r\nMonitor1=DP-1 800x600+0+0\r\n"
+                                                         "Monitor2=HDMI-1 600x800+800+0\r\n")));
+
+        mode->setCurrentIndex(0);
+        QVERIFY(!picker->isVisibleTo(&window.window()));
+        QCOMPARE(list->tickedCount(), 1);
+        QVERIFY(list->isTicked(1));
     }
 
     // A desktop without a wallpaper service cannot take the picture: the box says why and cannot be

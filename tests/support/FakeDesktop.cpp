@@ -1,5 +1,6 @@
 #include "support/FakeDesktop.h"
 
+#include <QFileInfo>
 #include <stdexcept>
 
 namespace {
@@ -20,11 +21,25 @@ public:
         record(QStringLiteral("setWallpaperPicture"),
                QStringLiteral("%1x%2").arg(screenPicture.width()).arg(screenPicture.height()));
     }
+    bool takesEachMonitor() override { return m_factory.takesEachMonitor; }
+    void setMonitorWallpapers(const QList<MonitorWallpaper>& wallpapers) override
+    {
+        if (!m_factory.takesEachMonitor) {
+            DesktopService::setMonitorWallpapers(wallpapers);
+        }
+        m_factory.monitorWallpapers = wallpapers;
+        QStringList monitors;
+        for (const MonitorWallpaper& wallpaper : wallpapers) {
+            monitors.append(wallpaper.monitor.name + QLatin1Char('=') + QFileInfo(wallpaper.file).fileName());
+        }
+        record(QStringLiteral("setMonitorWallpapers"), monitors.join(QLatin1Char(',')));
+    }
     void setWallpaperOptions(const WallpaperOptions& options) override
     {
-        record(QStringLiteral("setWallpaperOptions"), options.style == WallpaperStyle::Stretch
-                                                          ? QStringLiteral("stretch")
-                                                          : QStringLiteral("center"));
+        const QString style = options.style == WallpaperStyle::Stretch ? QStringLiteral("stretch")
+                              : options.style == WallpaperStyle::Span  ? QStringLiteral("span")
+                                                                       : QStringLiteral("center");
+        record(QStringLiteral("setWallpaperOptions"), style);
     }
     void applyChanges() override { record(QStringLiteral("applyChanges")); }
 

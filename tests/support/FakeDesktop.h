@@ -9,8 +9,8 @@
 
 // A desktop service that records every call, in order, as text:
 // "create", "setWallpaper:<path>", "setWallpaperPicture:<width>x<height>",
-// "setWallpaperOptions:stretch" or "setWallpaperOptions:center", "applyChanges", "release" (when the
-// service reference is given back).
+// "setMonitorWallpapers:<name>=<file name>,...", "setWallpaperOptions:stretch", ":center" or ":span",
+// "applyChanges", "release" (when the service reference is given back).
 class FakeDesktopFactory final : public DesktopServiceFactory
 {
 public:
@@ -30,4 +30,7 @@ public:
     QSize paintedScreen;
     // The last picture handed to setWallpaperPicture.
     QImage picture;
+    // Whether the service takes each monitor's picture itself, and the last ones it was given.
+    bool takesEachMonitor = false;
+    QList<MonitorWallpaper> monitorWallpapers;
 };

@@ -33,6 +33,8 @@ struct MainWindowFixture
     // The window system's own start state, as the program has it.
     std::unique_ptr<SystemServices> system = createSystemServices();
     FakeDownloader* downloader = nullptr;
+    // The monitors the program finds connected; Qt's screens where none are given.
+    QList<Monitor> connectedMonitors;
     std::unique_ptr<Program> program;
 
     QString dataFolder() const { return folder.path() + QLatin1Char('/'); }
@@ -66,6 +68,9 @@ struct MainWindowFixture
             downloader = fake.get();
             return fake;
         };
+        if (!connectedMonitors.isEmpty()) {
+            services.core.monitors = [this] { return connectedMonitors; };
+        }
         program = std::make_unique<Program>(services);
         return *program;
     }

@@ -98,17 +98,21 @@ def wait_until(condition, timeout, what):
 class Program:
     """The real program in the caller's session, with documents and archive of its own, rotating
     through the given sources every `refresh` seconds with the picture on the desktop; its main window
-    shows only when `minimized` is false."""
+    shows only when `minimized` is false. `settings` adds lines to Tavelin.ini and `files` more files to
+    its documents, each name with its bytes."""
 
-    def __init__(self, binary, sources, refresh=3, stretch=True, environment=None, user=None, minimized=True):
+    def __init__(self, binary, sources, refresh=3, stretch=True, environment=None, user=None, minimized=True,
+                 settings="", files=None):
         self.home = tempfile.mkdtemp(prefix="tavelin-desktop-")
         self.documents = os.path.join(self.home, "Documents")
         os.makedirs(self.documents)
         self.write("Tavelin.src", "".join(source + "\r\n" for source in sources).encode())
         self.write("Tavelin.sel", ("".join(source + ",;}" for source in sources) + "\r\n").encode())
         self.write("Tavelin.ini", ("[Tavelin]\r\nRefresh=%d\r\nImageexpand=%d\r\ndisplayondesktop=1\r\n"
-                                   "displayinfloatingwindow=0\r\nPicturearchive=0\r\n"
-                                   % (refresh, 1 if stretch else 0)).encode())
+                                   "displayinfloatingwindow=0\r\nPicturearchive=0\r\n%s"
+                                   % (refresh, 1 if stretch else 0, settings)).encode())
+        for name, data in (files or {}).items():
+            self.write(name, data)
         self.output = open(os.path.join(self.home, "output.txt"), "w+b")
         # The settings folder stays the session's: the desktop's settings service (dconf) writes there, and
         # its clients read there.

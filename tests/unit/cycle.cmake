@@ -2,5 +2,6 @@ tavelin_add_test(tst_RefreshTimer SOURCES unit/tst_RefreshTimer.cpp LIBRARIES ta
 tavelin_add_test(tst_RefreshCycle SOURCES unit/tst_RefreshCycle.cpp LIBRARIES tavelin_cycle)
 tavelin_add_test(tst_WallpaperStep SOURCES unit/tst_WallpaperStep.cpp LIBRARIES tavelin_cycle)
 tavelin_add_test(tst_PictureArchive SOURCES unit/tst_PictureArchive.cpp LIBRARIES tavelin_cycle)
+tavelin_add_test(tst_MonitorLayout SOURCES unit/tst_MonitorLayout.cpp LIBRARIES tavelin_cycle)
 tavelin_add_test(tst_AppCore SOURCES unit/tst_AppCore.cpp LIBRARIES tavelin_cycle)
 tavelin_add_test(tst_PictureAge SOURCES unit/tst_PictureAge.cpp LIBRARIES tavelin_cycle)

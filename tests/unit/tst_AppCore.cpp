@@ -36,11 +36,13 @@ struct CoreWithFakes
                             .sound = &sound,
                             .viewer = &viewer,
                             .makeDownloader = [](Logs&) { return std::make_unique<FakeDownloader>(); },
-                            .dataFolder = dataFolder},
+                            .dataFolder = dataFolder,
+                            .monitors = [this] { return connected; }},
                logs)
     {
     }
 
+    QList<Monitor> connected;
     FakePrompts prompts;
     MemoryCredentialStore credentials;
     FakeDesktopFactory desktop;
@@ -49,6 +51,24 @@ struct CoreWithFakes
     Logs logs;
     AppCore core;
 };
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+const Monitor leftMonitor{QStringLiteral("DP-1"), QRect(0, 0, 800, 600)};
+const Monitor rightMonitor{QStringLiteral("HDMI-1"), QRect(800, 0, 600, 800)};
+
+QStringList monitorSources(const AppCore& core)
+{
+    QStringList result;
+    for (const MonitorSources& monitor : core.state().monitors) {
+        result.append(monitor.monitor.name + QLatin1Char(':') + monitor.sources.join(QLatin1Char('|')));
+    }
+    return result;
+}
 
 } // namespace
 
@@ -171,6 +191,104 @@ private Q_SLOTS:
         QFile file(settingsFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);
+    }
+
+    // Each monitor's list follows the monitor, not its number: unplugged, it is kept after the
+    // connected ones; plugged back, it is the left one's again, in the files, the keys and a restart.
+    void monitorListsFollowTheirMonitors()
+    {
+        QTemporaryDir data;
+        const QString folder = data.path() + QLatin1Char('/');
+        writeFile(folder + QStringLiteral("Tavelin.ini"), "[Tavelin]\r\nrefresh=300\r\n");
+        const auto fileOf = [&folder](int number) {
+            return readFile(folder + QStringLiteral("Tavelin.%1.sel").arg(number));
+        };
+        const auto keys = [&folder] {
+            const IniFile file(folder + QStringLiteral("Tavelin.ini"));
+            QStringList texts;
+            for (const Monitor& monitor : SettingsFile::readMonitors(file)) {
+                texts.append(SettingsFile::monitorText(monitor));
+            }
+            return texts;
+        };
+        {
+            CoreWithFakes rig(data.path());
+            rig.connected = {rightMonitor, leftMonitor};
+            rig.core.locateDataFolder();
+            rig.core.readSettingsFile();
+            rig.core.applySourceSettings(
+                {.eachMonitor = true,
+                 .monitorSources = {{"A~http://a/a.png"}, {"B~http://b/b.png", "C~http://c/c.png"}}},
+                {QStringLiteral("S~http://s/s.png")});
+            writeFile(folder + QStringLiteral("wallpaper.1.PNG"), "the left one's picture");
+            QCOMPARE(fileOf(1), QByteArray("A~http://a/a.png,;}\r\n"));
+            QCOMPARE(fileOf(2), QByteArray("B~http://b/b.png,;}C~http://c/c.png,;}\r\n"));
+            QCOMPARE(keys(), (QStringList{"DP-1 800x600+0+0", "HDMI-1 600x800+800+0"}));
+
+            rig.connected = {{QStringLiteral("HDMI-1"), QRect(0, 0, 600, 800)}};
+            rig.core.updateMonitorLayout();
+
+            QCOMPARE(monitorSources(rig.core),
+                     (QStringList{"HDMI-1:B~http://b/b.png|C~http://c/c.png", "DP-1:A~http://a/a.png"}));
+            QCOMPARE(rig.core.state().connectedMonitors, 1);
+            QCOMPARE(fileOf(1), QByteArray("B~http://b/b.png,;}C~http://c/c.png,;}\r\n"));
+            QCOMPARE(fileOf(2), QByteArray("A~http://a/a.png,;}\r\n"));
+            QCOMPARE(readFile(folder + QStringLiteral("wallpaper.2.PNG")),
+                     QByteArray("the left one's picture"));
+            QVERIFY(!QFileInfo::exists(folder + QStringLiteral("wallpaper.1.PNG")));
+            QCOMPARE(keys(), (QStringList{"HDMI-1 600x800+0+0", "DP-1 800x600+0+0"}));
+
+            rig.connected = {leftMonitor, rightMonitor};
+            rig.core.updateMonitorLayout();
+
+            QCOMPARE(monitorSources(rig.core),
+                     (QStringList{"DP-1:A~http://a/a.png", "HDMI-1:B~http://b/b.png|C~http://c/c.png"}));
+            QCOMPARE(fileOf(1), QByteArray("A~http://a/a.png,;}\r\n"));
+            QCOMPARE(fileOf(2), QByteArray("B~http://b/b.png,;}C~http://c/c.png,;}\r\n"));
+            QCOMPARE(readFile(folder + QStringLiteral("wallpaper.1.PNG")),
+                     QByteArray("the left one's picture"));
+            QCOMPARE(keys(), (QStringList{"DP-1 800x600+0+0", "HDMI-1 600x800+800+0"}));
+            QCOMPARE(readFile(folder + QStringLiteral("Tavelin.sel")), QByteArray("(missing)"));
+        }
+        CoreWithFakes restarted(data.path());
+        restarted.connected = {leftMonitor, rightMonitor};
+        restarted.core.locateDataFolder();
+        restarted.core.readSettingsFile();
+        QVERIFY(restarted.core.settings().eachMonitor);
+        QCOMPARE(monitorSources(restarted.core),
+                 (QStringList{"DP-1:A~http://a/a.png", "HDMI-1:B~http://b/b.png|C~http://c/c.png"}));
+    }
+
+    // A user who never chooses each monitor's own pictures keeps the files as they were, whatever
+    // monitors come and go; switching back leaves the lists for a later return.
+    void olderSettingsFolderStaysAsItWas()
+    {
+        QTemporaryDir data;
+        const QString folder = data.path() + QLatin1Char('/');
+        const QByteArray settings("[Tavelin]\r\nrefresh=300\r\nImageexpand=1\r\ndisplayinfloatingwindow=0\r\n"
+                                  "displayondesktop=0\r\n");
+        writeFile(folder + QStringLiteral("Tavelin.ini"), settings);
+        CoreWithFakes rig(data.path());
+        rig.connected = {leftMonitor, rightMonitor};
+        rig.core.locateDataFolder();
+        rig.core.readSettingsFile();
+        rig.connected = {rightMonitor};
+        rig.core.updateMonitorLayout();
+        rig.core.applySourceSettings({.fullScreenOnDesktop = true}, {QStringLiteral("S~http://s/s.png")});
+
+        QCOMPARE(readFile(folder + QStringLiteral("Tavelin.ini")), settings);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Tavelin.ini"});
+
+        rig.core.applySourceSettings(
+            {.fullScreenOnDesktop = true, .eachMonitor = true, .monitorSources = {{"A~http://a/a.png"}}},
+            {QStringLiteral("S~http://s/s.png")});
+        rig.core.applySourceSettings({.fullScreenOnDesktop = true}, {QStringLiteral("S~http://s/s.png")});
+
+        QCOMPARE(readFile(folder + QStringLiteral("Tavelin.ini")),
+                 settings +
+                     "Eachmonitor=0\r\nMonitor1=HDMI-1 600x800+800+0\r\nMonitor2=DP-1 800x600+0+0\r\n");
+        QCOMPARE(readFile(folder + QStringLiteral("Tavelin.1.sel")), QByteArray("A~http://a/a.png,;}\r\n"));
+        QVERIFY(!rig.core.settings().eachMonitor);
     }
 };
 

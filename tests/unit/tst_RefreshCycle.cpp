@@ -530,6 +530,112 @@ private Q_SLOTS:
         QCOMPARE(rig.downloader.requests.size(), 5);
     }
 
+    // Each cycle takes the next monitor with sources of its own, and that monitor's next source; the
+    // desktop is given every connected monitor's picture, a monitor without sources the first's.
+    void eachMonitorTakesItsTurn_data()
+    {
+        QTest::addColumn<QList<QStringList>>("lists");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("firstMonitors");
+        QTest::addColumn<QString>("lastMonitors");
+
+        const QString a1 = QStringLiteral("A1 ~ http://127.0.0.1/a1.png");
+        const QString a2 = QStringLiteral("A2 ~ http://127.0.0.1/a2.png");
+        const QString b1 = QStringLiteral("B1 ~ http://127.0.0.1/b1.gif");
+        QTest::newRow("two with lists, one without")
+            << QList<QStringList>{{a1, a2}, {b1}, {}} << QStringList{"A1", "B1", "A2", "B1", "A1"}
+            << "left=wallpaper.1.PNG,right=wallpaper.1.PNG,top=wallpaper.1.PNG"
+            << "left=wallpaper.1.PNG,right=wallpaper.2.GIF,top=wallpaper.1.PNG";
+        QTest::newRow("the first without a list")
+            << QList<QStringList>{{}, {b1}, {a1, a2}} << QStringList{"B1", "A1", "B1", "A2", "B1"}
+            << "left=wallpaper.2.GIF,right=wallpaper.2.GIF,top=wallpaper.2.GIF"
+            << "left=wallpaper.2.GIF,right=wallpaper.2.GIF,top=wallpaper.3.PNG";
+    }
+
+    void eachMonitorTakesItsTurn()
+    {
+        QFETCH(QList<QStringList>, lists);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, firstMonitors);
+        QFETCH(QString, lastMonitors);
+        Rig rig;
+        rig.desktop.takesEachMonitor = true;
+        rig.settings.eachMonitor = true;
+        const QStringList names{"left", "right", "top"};
+        for (qsizetype index = 0; index < lists.size(); ++index) {
+            rig.state.monitors.append(
+                MonitorSources{{names.at(index), QRect(int(index) * 100, 0, 100, 100)}, lists.at(index)});
+        }
+        rig.state.connectedMonitors = lists.size();
+        // Kept while not connected: it takes no turn.
+        rig.state.monitors.append(MonitorSources{{QStringLiteral("gone"), QRect(0, 0, 10, 10)},
+                                                 {QStringLiteral("G ~ http://127.0.0.1/g.png")}});
+
+        QStringList fetched;
+        QStringList firstCalls;
+        for (int cycle = 0; cycle < titles.size(); ++cycle) {
+            QVERIFY(rig.runCycle());
+            fetched.append(rig.state.sourceTitle);
+            if (cycle == 0) {
+                firstCalls = rig.desktop.calls;
+            }
+        }
+
+        QCOMPARE(fetched, titles);
+        QCOMPARE(firstCalls, (QStringList{"create", "setMonitorWallpapers:" + firstMonitors,
+                                          "setWallpaperOptions:stretch", "applyChanges", "release"}));
+        QCOMPARE(rig.desktop.calls.at(rig.desktop.calls.size() - 4), "setMonitorWallpapers:" + lastMonitors);
+        QCOMPARE(rig.logs.statusText(),
+                 QStringLiteral("Successful processing of image: ") + titles.constLast());
+    }
+
+    // A desktop that takes one picture for all monitors is given the whole desktop, each monitor's
+    // own picture over its own area, spanned: painted by the service, or as a file.
+    void eachMonitorComposedIntoOnePicture_data()
+    {
+        QTest::addColumn<bool>("painted");
+        QTest::newRow("painted by the service") << true;
+        QTest::newRow("handed over as a file") << false;
+    }
+
+    void eachMonitorComposedIntoOnePicture()
+    {
+        QFETCH(bool, painted);
+        Rig rig;
+        rig.settings.eachMonitor = true;
+        if (painted) {
+            rig.desktop.paintedScreen = QSize(300, 200);
+        }
+        rig.state.monitors = {
+            {{QStringLiteral("left"), QRect(0, 0, 200, 100)}, {QStringLiteral("A ~ http://127.0.0.1/a.png")}},
+            {{QStringLiteral("right"), QRect(200, 0, 100, 200)},
+             {QStringLiteral("B ~ http://127.0.0.1/b.png")}}};
+        rig.state.connectedMonitors = 2;
+        rig.autoFinish = false;
+        rig.downloader.onStart = [&rig](const DownloadRequest& request) {
+            QImage picture(40, 20, QImage::Format_RGB32);
+            picture.fill(request.sourceTitle == QStringLiteral("A") ? Qt::red : Qt::blue);
+            QVERIFY(picture.save(request.localFile, "PNG"));
+            rig.downloader.finish(DownloadOutcome::Finished,
+                                  FakeDownloader::resultFor(request, rig.statusLine));
+        };
+
+        QVERIFY(rig.runCycle());
+        QVERIFY(rig.runCycle());
+
+        const QString file = rig.state.dataFolder + QStringLiteral("wallpaper-monitors.png");
+        QCOMPARE(
+            rig.desktop.calls.mid(rig.desktop.calls.size() - 5),
+            (QStringList{"create",
+                         painted ? QStringLiteral("setWallpaperPicture:300x200") : "setWallpaper:" + file,
+                         "setWallpaperOptions:span", "applyChanges", "release"}));
+        const QImage desktop = painted ? rig.desktop.picture : QImage(file);
+        QCOMPARE(desktop.size(), QSize(300, 200));
+        QCOMPARE(desktop.pixel(100, 50), qRgb(255, 0, 0));
+        QCOMPARE(desktop.pixel(250, 190), qRgb(0, 0, 255));
+        QCOMPARE(desktop.pixel(100, 150), qRgb(0, 0, 0));
+    }
+
     void singleEntryNeverChanges()
     {
         Rig rig;

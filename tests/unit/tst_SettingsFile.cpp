@@ -32,6 +32,11 @@ private Q_SLOTS:
     void archiveOnlyNew();
     void showPictureAge_data();
     void showPictureAge();
+    void monitorMode_data();
+    void monitorMode();
+    void monitorEntries_data();
+    void monitorEntries();
+    void monitorsWrittenWhereChanged();
 
 private:
     QString writeFile(const QByteArray& content);
@@ -373,6 +378,99 @@ void tst_SettingsFile::showPictureAge()
     QCOMPARE(result.readAll(), written);
 }
 
+// A file from before the choice is written only once the user chooses each monitor's own pictures.
+void tst_SettingsFile::monitorMode_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("readAs");
+    QTest::addColumn<bool>("applied");
+    QTest::addColumn<QByteArray>("written");
+
+    const QByteArray withoutKey("[Tavelin]\r\nrefresh=300\r\n");
+    QTest::newRow("missing key, left the same") << withoutKey << false << false << withoutKey;
+    QTest::newRow("missing key, each monitor chosen")
+        << withoutKey << false << true << withoutKey + "Eachmonitor=1\r\n";
+    QTest::newRow("each monitor, back to the same") << withoutKey + "eachmonitor=1\r\n"
+                                                    << true << false << withoutKey + "eachmonitor=0\r\n";
+    QTest::newRow("hand-edited value reads as the same") << withoutKey + "Eachmonitor=yes\r\n"
+                                                         << false << true << withoutKey + "Eachmonitor=1\r\n";
+}
+
+void tst_SettingsFile::monitorMode()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, readAs);
+    QFETCH(bool, applied);
+    QFETCH(QByteArray, written);
+    const QString path = writeFile(content);
+    IniFile file(path);
+    QCOMPARE(SettingsFile::readSettings(file).eachMonitor, readAs);
+
+    SettingsFile::writeMonitorMode(file, applied);
+
+    QFile result(path);
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    QCOMPARE(result.readAll(), written);
+}
+
+void tst_SettingsFile::monitorEntries_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<QRect>>("geometries");
+
+    QTest::newRow("none") << QByteArray("[Tavelin]\r\nrefresh=300\r\n") << QStringList() << QList<QRect>();
+    QTest::newRow("two, any case")
+        << QByteArray("[Tavelin]\r\nMonitor1=DP-1 2560x1440+0+0\r\nmonitor2=HDMI-A-1 1080x1920+2560+0\r\n")
+        << QStringList{"DP-1", "HDMI-A-1"} << QList<QRect>{{0, 0, 2560, 1440}, {2560, 0, 1080, 1920}};
+    QTest::newRow("a name with blanks, left of and above the primary")
+        << QByteArray("[Tavelin]\r\nMonitor1=Built-in Display 1920x1080+-1920+-200\r\n")
+        << QStringList{"Built-in Display"} << QList<QRect>{{-1920, -200, 1920, 1080}};
+    QTest::newRow("stops at the first number missing")
+        << QByteArray("[Tavelin]\r\nMonitor1=DP-1 800x600+0+0\r\nMonitor3=DP-3 800x600+800+0\r\n")
+        << QStringList{"DP-1"} << QList<QRect>{{0, 0, 800, 600}};
+    QTest::newRow("stops at an entry not in the form")
+        << QByteArray("[Tavelin]\r\nMonitor1=DP-1 800x600+0+0\r\nMonitor2=DP-2 800 by 600\r\n")
+        << QStringList{"DP-1"} << QList<QRect>{{0, 0, 800, 600}};
+}
+
+// Each entry read comes back as the same text, so a file the program wrote reads as it wrote it.
+void tst_SettingsFile::monitorEntries()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, names);
+    QFETCH(QList<QRect>, geometries);
+    const IniFile file(writeFile(content));
+
+    const QList<Monitor> monitors = SettingsFile::readMonitors(file);
+
+    QCOMPARE(monitors.size(), names.size());
+    for (qsizetype index = 0; index < monitors.size(); ++index) {
+        QCOMPARE(monitors.at(index).name, names.at(index));
+        QCOMPARE(monitors.at(index).geometry, geometries.at(index));
+        const QString key = QStringLiteral("Monitor%1").arg(index + 1);
+        QCOMPARE(SettingsFile::monitorText(monitors.at(index)),
+                 file.readString(SettingsFile::section, key, QString()));
+    }
+}
+
+void tst_SettingsFile::monitorsWrittenWhereChanged()
+{
+    const QByteArray content("[Tavelin]\r\nmonitor1=DP-1 800x600+0+0\r\nMonitor2=DP-2 800x600+800+0\r\n"
+                             "Monitor3=DP-3 800x600+1600+0\r\n");
+    const QString path = writeFile(content);
+    IniFile file(path);
+
+    SettingsFile::writeMonitors(file, {{QStringLiteral("DP-1"), QRect(0, 0, 800, 600)},
+                                       {QStringLiteral("DP-3"), QRect(800, 0, 1024, 768)}});
+
+    QFile result(path);
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    QCOMPARE(result.readAll(),
+             QByteArray("[Tavelin]\r\nmonitor1=DP-1 800x600+0+0\r\nMonitor2=DP-3 1024x768+800+0\r\n"
+                        "Monitor3=DP-3 800x600+1600+0\r\n"));
+}
+
 // What the file holds comes back byte for byte when the settings read from it are written again.
 void tst_SettingsFile::roundTripKeepsTheFile()
 {
@@ -385,6 +483,7 @@ void tst_SettingsFile::roundTripKeepsTheFile()
     SettingsFile::writeArchiveSettings(file, settings.archivePictures, settings.archiveOnlyNew,
                                        settings.archivePath);
     SettingsFile::writeViewerSettings(file, settings.viewerKeepsEachPicturesProportions);
+    SettingsFile::writeMonitorMode(file, settings.eachMonitor);
 
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
