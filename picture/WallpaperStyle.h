@@ -6,4 +6,6 @@ enum class WallpaperStyle
 {
     Center,
     Stretch,
+    // One picture spread over all monitors, as the whole desktop lays them out; the program composes it.
+    Span,
 };

@@ -17,6 +17,22 @@ struct WallpaperOptions
     WallpaperStyle style = WallpaperStyle::Center;
 };
 
+// A monitor as the window system lays it out: its output's name (e.g. "DP-1") and where it lies on the
+// whole desktop, in device pixels.
+struct Monitor
+{
+    QString name;
+    QRect geometry;
+};
+
+// One monitor's own picture, when each monitor shows its own pictures.
+struct MonitorWallpaper
+{
+    Monitor monitor;
+    QString file;
+    WallpaperStyle style = WallpaperStyle::Center;
+};
+
 class DesktopUnavailable : public std::runtime_error
 {
 public:
@@ -38,6 +54,14 @@ public:
     virtual QList<QRect> paintedMonitors() { return {}; }
     // Throws std::logic_error in a service that takes the file.
     virtual void setWallpaperPicture(const QImage& screenPicture);
+    // Whether the desktop takes each monitor's own picture itself (setMonitorWallpapers). Where it does
+    // not, each monitor's picture is composed into one picture of the whole desktop, handed over with
+    // WallpaperStyle::Span: as a file through setWallpaper, or through setWallpaperPicture by a service
+    // that paints the screen itself.
+    virtual bool takesEachMonitor() { return false; }
+    // Every connected monitor's picture at once, followed by applyChanges(). A monitor the desktop does
+    // not know is skipped. Throws std::logic_error where takesEachMonitor() is false.
+    virtual void setMonitorWallpapers(const QList<MonitorWallpaper>& wallpapers);
 
     virtual void setWallpaperOptions(const WallpaperOptions& options) = 0;
     // Saves the options and shows the wallpaper, even when nothing changed since the last apply.
@@ -47,6 +71,11 @@ public:
 inline void DesktopService::setWallpaperPicture(const QImage&)
 {
     throw std::logic_error("This wallpaper service takes picture files, not pictures");
+}
+
+inline void DesktopService::setMonitorWallpapers(const QList<MonitorWallpaper>&)
+{
+    throw std::logic_error("This wallpaper service takes one picture for all monitors");
 }
 
 class DesktopServiceFactory
