@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -14,6 +17,7 @@
 #include <wordexp.h>
 
 Q_DECLARE_METATYPE(WallpaperBackend)
+Q_DECLARE_METATYPE(QList<MonitorWallpaper>)
 Q_DECLARE_METATYPE(DesktopSessionFacts)
 Q_DECLARE_METATYPE(ProcessSession)
 
@@ -90,6 +94,22 @@ private:
 
     static QStringList copiesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files); }
 
+    static QByteArray contentOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The pictures of the left and the right monitor, told apart by their content.
+    QString m_leftPicture;
+    QString m_rightPicture;
+
+    static MonitorWallpaper monitorWallpaper(const QString& name, QRect geometry, const QString& file,
+                                             WallpaperStyle style)
+    {
+        return {Monitor{name, geometry}, file, style};
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -98,6 +118,12 @@ private Q_SLOTS:
         picture.fill(Qt::green);
         m_picture = m_folder.filePath(QStringLiteral("wallpaper.jpg"));
         QVERIFY(picture.save(m_picture));
+        picture.fill(Qt::red);
+        m_leftPicture = m_folder.filePath(QStringLiteral("left.png"));
+        QVERIFY(picture.save(m_leftPicture));
+        picture.fill(Qt::blue);
+        m_rightPicture = m_folder.filePath(QStringLiteral("right.png"));
+        QVERIFY(picture.save(m_rightPicture));
     }
 
     void choosesTheBackendOfTheSession_data()
@@ -563,6 +589,89 @@ private Q_SLOTS:
                               set.arg(QStringLiteral("monitorHDMI-1/workspace1/image-style"), imageStyle),
                               set.arg(QStringLiteral("monitor0/workspace0/last-image"), copy),
                               set.arg(QStringLiteral("monitorHDMI-1/workspace1/last-image"), copy)}));
+    }
+
+    // xfdesktop's properties of each monitor, as `xfconf-query --list` gives them, and which picture
+    // (left or right) and image style each backdrop property must end up with.
+    void xfceGivesEachMonitorItsOwnPicture_data()
+    {
+        QTest::addColumn<QStringList>("monitorsOfXfdesktop");
+        QTest::addColumn<QList<MonitorWallpaper>>("wallpapers");
+        QTest::addColumn<QStringList>("expected"); // "<monitor>/<workspace> <left|right> <image style>"
+
+        const QRect left(0, 0, 1920, 1080);
+        const QRect right(1920, 0, 1280, 1024);
+        const QString leftPicture = QStringLiteral("left");
+        const QString rightPicture = QStringLiteral("right");
+        const auto wallpapers = [&](const QString& leftName, const QString& rightName) {
+            // Given right first: the order of the list says nothing about where a monitor lies.
+            return QList<MonitorWallpaper>{
+                monitorWallpaper(rightName, right, rightPicture, WallpaperStyle::Center),
+                monitorWallpaper(leftName, left, leftPicture, WallpaperStyle::Stretch)};
+        };
+        QTest::newRow("by output name")
+            << QStringList{"monitorHDMI-1/workspace0", "monitorDP-1/workspace0", "monitorDP-1/workspace1"}
+            << wallpapers(QStringLiteral("DP-1"), QStringLiteral("HDMI-1"))
+            << QStringList{"monitorDP-1/workspace0 left 3", "monitorDP-1/workspace1 left 3",
+                           "monitorHDMI-1/workspace0 right 1"};
+        QTest::newRow("by number from the left")
+            << QStringList{"monitor1/workspace0", "monitor0/workspace0", "monitor0/workspace1"}
+            << wallpapers(QStringLiteral("DP-1"), QStringLiteral("HDMI-1"))
+            << QStringList{"monitor0/workspace0 left 3", "monitor0/workspace1 left 3",
+                           "monitor1/workspace0 right 1"};
+        QTest::newRow("a monitor xfdesktop does not know is skipped")
+            << QStringList{"monitorDP-1/workspace0"}
+            << wallpapers(QStringLiteral("DP-1"), QStringLiteral("VGA-1"))
+            << QStringList{"monitorDP-1/workspace0 left 3"};
+    }
+
+    void xfceGivesEachMonitorItsOwnPicture()
+    {
+        QFETCH(QStringList, monitorsOfXfdesktop);
+        QFETCH(QList<MonitorWallpaper>, wallpapers);
+        QFETCH(QStringList, expected);
+
+        QByteArray listing;
+        for (const QString& monitor : monitorsOfXfdesktop) {
+            for (const char* ending : {"/last-image", "/image-style"})
+                listing += " /backdrop/screen0/" + monitor.toUtf8() + ending;
+        }
+        const QString tool = makeTool(QStringLiteral("xfconf-query"),
+                                      "if [ \"$3\" = --list ]; then printf '%s\\n'" + listing + "; fi");
+        for (MonitorWallpaper& wallpaper : wallpapers)
+            wallpaper.file = wallpaper.file == QStringLiteral("left") ? m_leftPicture : m_rightPicture;
+        const QString copies =
+            m_folder.filePath(QStringLiteral("xfce-monitors-%1/").arg(QTest::currentDataTag()));
+        XfceWallpaper service{WallpaperCopies(copies), DesktopCommand(tool)};
+        QVERIFY(service.takesEachMonitor());
+        service.setMonitorWallpapers(wallpapers);
+        service.applyChanges();
+
+        QMap<QString, QString> values;
+        const QRegularExpression setCall(
+            QStringLiteral("^\\[--channel\\]\\[xfce4-desktop\\]\\[--property\\]\\[/backdrop/screen0/"
+                           "(.+)\\]\\[--set\\]\\[(.*)\\]$"));
+        for (const QString& call : toolCalls(tool)) {
+            const QRegularExpressionMatch match = setCall.match(call);
+            if (match.hasMatch())
+                values.insert(match.captured(1), match.captured(2));
+        }
+        QStringList shown;
+        for (auto value = values.cbegin(); value != values.cend(); ++value) {
+            if (!value.key().endsWith(QStringLiteral("/last-image")))
+                continue;
+            const QString backdrop = value.key().chopped(QStringLiteral("/last-image").size());
+            const QByteArray content = contentOf(value.value());
+            const QString picture = content == contentOf(m_leftPicture)    ? QStringLiteral("left")
+                                    : content == contentOf(m_rightPicture) ? QStringLiteral("right")
+                                                                           : QStringLiteral("other");
+            QVERIFY2(value.value().startsWith(copies), qPrintable(value.value()));
+            shown.append(backdrop + QLatin1Char(' ') + picture + QLatin1Char(' ') +
+                         values.value(backdrop + QStringLiteral("/image-style")));
+        }
+        QCOMPARE(shown, expected);
+        // Each shown monitor keeps its own copy.
+        QCOMPARE(copiesIn(copies).size(), std::min(qsizetype{2}, expected.size()));
     }
 };
 
