@@ -673,6 +673,76 @@ private Q_SLOTS:
         // Each shown monitor keeps its own copy.
         QCOMPARE(copiesIn(copies).size(), std::min(qsizetype{2}, expected.size()));
     }
+
+    // sway's outputs are HEADLESS-1 on the left and HEADLESS-2 on the right; each row says which output
+    // gets which picture (left or right) and style.
+    void swayGivesEachOutputItsOwnPicture_data()
+    {
+        QTest::addColumn<QList<MonitorWallpaper>>("wallpapers");
+        QTest::addColumn<QStringList>("expected"); // "<output> <left|right> <style>"
+
+        const QRect left(0, 0, 1920, 1080);
+        const QRect right(1920, 0, 1280, 1024);
+        const QString leftPicture = QStringLiteral("left");
+        const QString rightPicture = QStringLiteral("right");
+        QTest::newRow("by output name")
+            << QList<MonitorWallpaper>{monitorWallpaper(QStringLiteral("HEADLESS-2"), right, rightPicture,
+                                                        WallpaperStyle::Center),
+                                       monitorWallpaper(QStringLiteral("HEADLESS-1"), left, leftPicture,
+                                                        WallpaperStyle::Stretch)}
+            << QStringList{"HEADLESS-2 right center", "HEADLESS-1 left stretch"};
+        QTest::newRow("by geometry where the names differ")
+            << QList<MonitorWallpaper>{monitorWallpaper(QStringLiteral("DP-1"), left, leftPicture,
+                                                        WallpaperStyle::Center),
+                                       monitorWallpaper(QStringLiteral("DP-2"), right, rightPicture,
+                                                        WallpaperStyle::Stretch)}
+            << QStringList{"HEADLESS-1 left center", "HEADLESS-2 right stretch"};
+        QTest::newRow("a monitor sway does not know is skipped")
+            << QList<MonitorWallpaper>{monitorWallpaper(QStringLiteral("HEADLESS-1"), left, leftPicture,
+                                                        WallpaperStyle::Stretch),
+                                       monitorWallpaper(QStringLiteral("VGA-1"), QRect(0, 1080, 800, 600),
+                                                        rightPicture, WallpaperStyle::Center)}
+            << QStringList{"HEADLESS-1 left stretch"};
+    }
+
+    void swayGivesEachOutputItsOwnPicture()
+    {
+        QFETCH(QList<MonitorWallpaper>, wallpapers);
+        QFETCH(QStringList, expected);
+        const QString tool = makeTool(
+            QStringLiteral("swaymsg"),
+            "if [ \"$1\" = --raw ]; then echo '[{\"name\": \"HEADLESS-1\", \"rect\": {\"x\": 0, \"y\": 0, "
+            "\"width\": 1920, \"height\": 1080}}, {\"name\": \"HEADLESS-2\", \"rect\": {\"x\": 1920, "
+            "\"y\": 0, \"width\": 1280, \"height\": 1024}}]'; else echo '[{\"success\": true}]'; fi");
+        for (MonitorWallpaper& wallpaper : wallpapers)
+            wallpaper.file = wallpaper.file == QStringLiteral("left") ? m_leftPicture : m_rightPicture;
+        const QString copies =
+            m_folder.filePath(QStringLiteral("sway-monitors-%1/").arg(QTest::currentDataTag()));
+        SwayWallpaper service{WallpaperCopies(copies), DesktopCommand(tool)};
+        QVERIFY(service.takesEachMonitor());
+        service.setMonitorWallpapers(wallpapers);
+        service.applyChanges();
+
+        const QRegularExpression outputCall(
+            QStringLiteral("^\\[output\\]\\[(.+)\\]\\[bg\\]\\[\"(.+)\"\\]\\[(.+)\\]$"));
+        QStringList shown;
+        for (const QString& call : toolCalls(tool)) {
+            const QRegularExpressionMatch match = outputCall.match(call);
+            if (!match.hasMatch())
+                continue;
+            QString path = match.captured(2);
+            path.replace(QRegularExpression(QStringLiteral("\\\\(.)")), QStringLiteral("\\1"));
+            QVERIFY2(path.startsWith(copies), qPrintable(path));
+            const QByteArray content = contentOf(path);
+            const QString picture = content == contentOf(m_leftPicture)    ? QStringLiteral("left")
+                                    : content == contentOf(m_rightPicture) ? QStringLiteral("right")
+                                                                           : QStringLiteral("other");
+            shown.append(match.captured(1) + QLatin1Char(' ') + picture + QLatin1Char(' ') +
+                         match.captured(3));
+        }
+        QCOMPARE(shown, expected);
+        QCOMPARE(copiesIn(copies).size(), expected.size());
+    }
 };
 
 QTEST_MAIN(tst_LinuxDesktop)
