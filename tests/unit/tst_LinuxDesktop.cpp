@@ -743,6 +743,57 @@ private Q_SLOTS:
         QCOMPARE(shown, expected);
         QCOMPARE(copiesIn(copies).size(), expected.size());
     }
+
+    // Plasma's scripts know screens by number only: the script carries each monitor's geometry with its
+    // own picture and fill mode (tst_PlasmaDesktop shows plasmashell matching them to its screens).
+    void plasmaGivesEachScreenItsOwnPicture()
+    {
+        const QString tool = makeTool(QStringLiteral("plasma-client"), "");
+        const QString copies = m_folder.filePath(QStringLiteral("plasma-monitors/"));
+        KdeWallpaper service{WallpaperCopies(copies), DesktopCommand(tool), KdeWallpaper::Client::Qdbus};
+        QVERIFY(service.takesEachMonitor());
+        service.setMonitorWallpapers({monitorWallpaper(QStringLiteral("DP-1"), QRect(1920, 0, 1280, 1024),
+                                                       m_rightPicture, WallpaperStyle::Center),
+                                      monitorWallpaper(QStringLiteral("DP-2"), QRect(0, 0, 1920, 1080),
+                                                       m_leftPicture, WallpaperStyle::Stretch)});
+        service.applyChanges();
+
+        const QStringList calls = toolCalls(tool);
+        QCOMPARE(calls.size(), 1);
+        const QString prefix =
+            QStringLiteral("[org.kde.plasmashell][/PlasmaShell][org.kde.PlasmaShell.evaluateScript][");
+        QVERIFY(calls.first().startsWith(prefix));
+        const QString script = calls.first().mid(prefix.size());
+        QVERIFY(script.contains(QStringLiteral("screenGeometry(d.screen)")));
+        const QString listStart = QStringLiteral("var screens = ");
+        const qsizetype start = script.indexOf(listStart) + listStart.size();
+        const qsizetype end = script.indexOf(QStringLiteral("];"), start) + 1;
+        QJsonParseError error;
+        const QJsonArray screens =
+            QJsonDocument::fromJson(script.mid(start, end - start).toUtf8(), &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+
+        QStringList shown;
+        for (const QJsonValue& value : screens) {
+            const QJsonObject screen = value.toObject();
+            const QString path = QUrl(screen.value(QStringLiteral("image")).toString()).toLocalFile();
+            QVERIFY2(path.startsWith(copies), qPrintable(path));
+            const QByteArray content = contentOf(path);
+            const QString picture = content == contentOf(m_leftPicture)    ? QStringLiteral("left")
+                                    : content == contentOf(m_rightPicture) ? QStringLiteral("right")
+                                                                           : QStringLiteral("other");
+            shown.append(QStringLiteral("%1,%2 %3x%4 %5 %6")
+                             .arg(screen.value(QStringLiteral("x")).toInt())
+                             .arg(screen.value(QStringLiteral("y")).toInt())
+                             .arg(screen.value(QStringLiteral("width")).toInt())
+                             .arg(screen.value(QStringLiteral("height")).toInt())
+                             .arg(picture)
+                             .arg(screen.value(QStringLiteral("fillMode")).toInt()));
+        }
+        QCOMPARE(shown, (QStringList{QStringLiteral("1920,0 1280x1024 right 6"),
+                                     QStringLiteral("0,0 1920x1080 left 0")}));
+        QCOMPARE(copiesIn(copies).size(), 2);
+    }
 };
 
 QTEST_MAIN(tst_LinuxDesktop)
