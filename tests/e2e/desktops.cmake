@@ -21,7 +21,7 @@ endfunction()
 add_executable(monitor-wallpapers ${CMAKE_CURRENT_LIST_DIR}/MonitorWallpapers.cpp)
 target_link_libraries(monitor-wallpapers PRIVATE tavelin_platform Qt6::Gui)
 
-tavelin_add_desktop_test(tst_XfceDesktop with-session-bus tst_XfceDesktop.py)
+tavelin_add_desktop_test(tst_XfceDesktop with-session-bus tst_XfceDesktop.py $<TARGET_FILE:monitor-wallpapers>)
 tavelin_add_desktop_test(tst_PlasmaDesktop with-session-bus tst_PlasmaDesktop.py)
 tavelin_add_desktop_test(tst_PlasmaMonitorsDesktop with-session-bus tst_PlasmaDesktop.py --each-monitor
     $<TARGET_FILE:monitor-wallpapers>)
