@@ -136,12 +136,28 @@ void GnomeWallpaper::writePicture(const QString& picturePath) const
         write(m_keys.darkPictureKey, value);
 }
 
+namespace {
+
+// GNOME, MATE and Cinnamon name the styles alike; 'spanned' lays one picture across all monitors.
+QString pictureOptions(WallpaperStyle style)
+{
+    switch (style) {
+    case WallpaperStyle::Stretch:
+        return QStringLiteral("stretched");
+    case WallpaperStyle::Span:
+        return QStringLiteral("spanned");
+    case WallpaperStyle::Center:
+        break;
+    }
+    return QStringLiteral("centered");
+}
+
+} // namespace
+
 void GnomeWallpaper::applyChanges()
 {
-    if (m_options) {
-        write(m_keys.optionsKey, m_options->style == WallpaperStyle::Stretch ? QStringLiteral("stretched")
-                                                                             : QStringLiteral("centered"));
-    }
+    if (m_options)
+        write(m_keys.optionsKey, pictureOptions(m_options->style));
     if (m_wallpaper)
         m_copies.showFreshCopy(*m_wallpaper, [this](const QString& shownPath) { writePicture(shownPath); });
 }

@@ -48,6 +48,40 @@ QString plasmaWallpaperScript(const std::optional<QString>& imageUrl, std::optio
     return script + QLatin1Char('}');
 }
 
+QString plasmaScreenWallpapersScript(const QList<PlasmaScreenWallpaper>& screens)
+{
+    // Written as JSON, which is also a JavaScript literal, so that the list reads back plainly.
+    QStringList entries;
+    for (const PlasmaScreenWallpaper& screen : screens) {
+        entries.append(
+            QStringLiteral(
+                "{\"x\": %1, \"y\": %2, \"width\": %3, \"height\": %4, \"image\": %5, \"fillMode\": %6}")
+                .arg(screen.geometry.x())
+                .arg(screen.geometry.y())
+                .arg(screen.geometry.width())
+                .arg(screen.geometry.height())
+                .arg(javaScriptStringLiteral(screen.imageUrl))
+                .arg(screen.fillMode));
+    }
+    const QString script = QStringLiteral("var screens = [") + entries.join(QStringLiteral(", "));
+    return script + QStringLiteral("];"
+                                   "var allDesktops = desktops();"
+                                   "for (var index = 0; index < allDesktops.length; index++) {"
+                                   "var d = allDesktops[index];"
+                                   "if (d.screen < 0) continue;"
+                                   "var g = screenGeometry(d.screen);"
+                                   "for (var s = 0; s < screens.length; s++) {"
+                                   "var screen = screens[s];"
+                                   "if (g.x != screen.x || g.y != screen.y || g.width != screen.width"
+                                   " || g.height != screen.height) continue;"
+                                   "d.wallpaperPlugin = \"org.kde.image\";"
+                                   "d.currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", \"General\"];"
+                                   "d.writeConfig(\"Image\", screen.image);"
+                                   "d.writeConfig(\"FillMode\", screen.fillMode);"
+                                   "}"
+                                   "}");
+}
+
 QString plasmaPlainColourScript()
 {
     return QStringLiteral("var allDesktops = desktops();"
@@ -71,11 +105,42 @@ void KdeWallpaper::setWallpaperOptions(const WallpaperOptions& options)
     m_options = options;
 }
 
+namespace {
+
+int fillModeOf(WallpaperStyle style)
+{
+    return style == WallpaperStyle::Stretch ? KdeWallpaper::fillModeStretch : KdeWallpaper::fillModeCentre;
+}
+
+} // namespace
+
+void KdeWallpaper::setMonitorWallpapers(const QList<MonitorWallpaper>& wallpapers)
+{
+    m_monitorWallpapers = wallpapers;
+}
+
 std::optional<int> KdeWallpaper::fillMode() const
 {
     if (!m_options)
         return std::nullopt;
-    return m_options->style == WallpaperStyle::Stretch ? fillModeStretch : fillModeCentre;
+    return fillModeOf(m_options->style);
+}
+
+void KdeWallpaper::applyMonitorWallpapers() const
+{
+    QStringList files;
+    for (const MonitorWallpaper& wallpaper : *m_monitorWallpapers)
+        files.append(wallpaper.file);
+    m_copies.showFreshCopies(files, [this](const QStringList& shownPaths) {
+        QList<PlasmaScreenWallpaper> screens;
+        for (qsizetype index = 0; index < shownPaths.size(); ++index) {
+            const MonitorWallpaper& wallpaper = m_monitorWallpapers->at(index);
+            screens.append({wallpaper.monitor.geometry,
+                            QUrl::fromLocalFile(shownPaths[index]).toString(QUrl::FullyEncoded),
+                            fillModeOf(wallpaper.style)});
+        }
+        evaluate(plasmaScreenWallpapersScript(screens));
+    });
 }
 
 void KdeWallpaper::evaluate(const QString& script) const
@@ -95,6 +160,10 @@ void KdeWallpaper::evaluate(const QString& script) const
 
 void KdeWallpaper::applyChanges()
 {
+    if (m_monitorWallpapers) {
+        applyMonitorWallpapers();
+        return;
+    }
     if (!m_wallpaper) {
         if (m_options)
             evaluate(plasmaWallpaperScript(std::nullopt, fillMode()));

@@ -5,6 +5,8 @@
 #include "platform/linux/WallpaperCopies.h"
 
 #include <optional>
+#include <QList>
+#include <QRect>
 #include <QString>
 
 // A JavaScript string literal (JSON escaping plus the two line separators JavaScript ends lines at),
@@ -14,6 +16,19 @@ QString javaScriptStringLiteral(const QString& text);
 // The Plasma desktop script that gives every desktop the image wallpaper with this picture and fill
 // mode; either part is left out when not given.
 QString plasmaWallpaperScript(const std::optional<QString>& imageUrl, std::optional<int> fillMode);
+
+// One monitor's picture for Plasma: the desktops on the screen with this geometry show it.
+struct PlasmaScreenWallpaper
+{
+    QRect geometry;
+    QString imageUrl;
+    int fillMode = 0;
+};
+
+// The Plasma desktop script that gives every desktop on each of these screens the image wallpaper with
+// that screen's picture and fill mode. Plasma's scripts know a screen by its number only, so it is
+// recognised by its geometry; desktops on other screens are left as they are.
+QString plasmaScreenWallpapersScript(const QList<PlasmaScreenWallpaper>& screens);
 
 // The Plasma desktop script that takes the picture away from every desktop. Plasma's image wallpaper
 // shows a default picture of its own when it is given none, so each desktop gets Plasma's plain colour
@@ -39,8 +54,12 @@ public:
     void setWallpaperOptions(const WallpaperOptions& options) override;
     void applyChanges() override;
 
+    bool takesEachMonitor() override { return true; }
+    void setMonitorWallpapers(const QList<MonitorWallpaper>& wallpapers) override;
+
 private:
     std::optional<int> fillMode() const;
+    void applyMonitorWallpapers() const;
     void evaluate(const QString& script) const;
 
     WallpaperCopies m_copies;
@@ -48,4 +67,5 @@ private:
     Client m_clientKind;
     std::optional<QString> m_wallpaper;
     std::optional<WallpaperOptions> m_options;
+    std::optional<QList<MonitorWallpaper>> m_monitorWallpapers;
 };

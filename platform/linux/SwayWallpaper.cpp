@@ -26,6 +26,11 @@ QString refusal(const QByteArray& answer)
     return {};
 }
 
+QString swayStyle(WallpaperStyle style)
+{
+    return style == WallpaperStyle::Stretch ? QStringLiteral("stretch") : QStringLiteral("center");
+}
+
 } // namespace
 
 QString swayPathArgument(const QString& path)
@@ -59,10 +64,15 @@ void SwayWallpaper::setWallpaperOptions(const WallpaperOptions& options)
     m_options = options;
 }
 
-void SwayWallpaper::runOnEveryOutput(const QStringList& background) const
+void SwayWallpaper::setMonitorWallpapers(const QList<MonitorWallpaper>& wallpapers)
 {
-    const DesktopCommandResult result = m_swaymsg.run(
-        QStringList{QStringLiteral("output"), QStringLiteral("*"), QStringLiteral("bg")} + background);
+    m_monitorWallpapers = wallpapers;
+}
+
+void SwayWallpaper::runOnOutput(const QString& output, const QStringList& background) const
+{
+    const DesktopCommandResult result =
+        m_swaymsg.run(QStringList{QStringLiteral("output"), output, QStringLiteral("bg")} + background);
     const QString refused = refusal(result.standardOutput);
     if (result.exitCode != 0 || !refused.isEmpty())
         throw std::runtime_error(
@@ -71,18 +81,72 @@ void SwayWallpaper::runOnEveryOutput(const QStringList& background) const
                 .toStdString());
 }
 
+QStringList SwayWallpaper::outputNames(const QList<MonitorWallpaper>& wallpapers) const
+{
+    const QJsonArray outputs =
+        QJsonDocument::fromJson(m_swaymsg.runChecked({QStringLiteral("--raw"), QStringLiteral("--type"),
+                                                      QStringLiteral("get_outputs")}))
+            .array();
+    QStringList names;
+    for (const MonitorWallpaper& wallpaper : wallpapers) {
+        QString byGeometry;
+        QString byName;
+        for (const QJsonValue& value : outputs) {
+            const QJsonObject output = value.toObject();
+            const QString name = output.value(QStringLiteral("name")).toString();
+            const QJsonObject rect = output.value(QStringLiteral("rect")).toObject();
+            const QRect geometry(
+                rect.value(QStringLiteral("x")).toInt(), rect.value(QStringLiteral("y")).toInt(),
+                rect.value(QStringLiteral("width")).toInt(), rect.value(QStringLiteral("height")).toInt());
+            if (name.isEmpty())
+                continue;
+            if (name == wallpaper.monitor.name)
+                byName = name;
+            else if (geometry == wallpaper.monitor.geometry && byGeometry.isEmpty())
+                byGeometry = name;
+        }
+        names.append(byName.isEmpty() ? byGeometry : byName);
+    }
+    return names;
+}
+
+void SwayWallpaper::applyMonitorWallpapers() const
+{
+    const QStringList names = outputNames(*m_monitorWallpapers);
+    QStringList outputs;
+    QList<MonitorWallpaper> shown;
+    for (qsizetype index = 0; index < names.size(); ++index) {
+        if (names[index].isEmpty())
+            continue;
+        outputs.append(names[index]);
+        shown.append(m_monitorWallpapers->at(index));
+    }
+    if (shown.isEmpty() && !names.isEmpty())
+        throw std::runtime_error("sway has none of the monitors as an output");
+    QStringList files;
+    for (const MonitorWallpaper& wallpaper : shown)
+        files.append(wallpaper.file);
+    m_copies.showFreshCopies(files, [this, &outputs, &shown](const QStringList& shownPaths) {
+        for (qsizetype index = 0; index < shownPaths.size(); ++index)
+            runOnOutput(outputs[index], {swayPathArgument(shownPaths[index]), swayStyle(shown[index].style)});
+    });
+}
+
 void SwayWallpaper::applyChanges()
 {
+    if (m_monitorWallpapers) {
+        applyMonitorWallpapers();
+        return;
+    }
     // sway takes the style only together with a picture.
     if (!m_wallpaper)
         return;
-    m_copies.showFreshCopy(*m_wallpaper, [this](const QString& shownPath) {
+    const QString everyOutput = QStringLiteral("*");
+    m_copies.showFreshCopy(*m_wallpaper, [this, &everyOutput](const QString& shownPath) {
         if (shownPath.isEmpty()) {
-            runOnEveryOutput({QStringLiteral("#000000"), QStringLiteral("solid_color")});
+            runOnOutput(everyOutput, {QStringLiteral("#000000"), QStringLiteral("solid_color")});
             return;
         }
-        runOnEveryOutput({swayPathArgument(shownPath), m_options.style == WallpaperStyle::Stretch
-                                                           ? QStringLiteral("stretch")
-                                                           : QStringLiteral("center")});
+        runOnOutput(everyOutput, {swayPathArgument(shownPath), swayStyle(m_options.style)});
     });
 }

@@ -60,12 +60,19 @@ QString WallpaperCopies::makeCopy(const QString& picturePath) const
 
 void WallpaperCopies::removeAllExcept(const QString& keptCopy) const
 {
-    const QString kept = keptCopy.isEmpty() ? QString() : QFileInfo(keptCopy).absoluteFilePath();
+    removeAllExcept(keptCopy.isEmpty() ? QStringList() : QStringList{keptCopy});
+}
+
+void WallpaperCopies::removeAllExcept(const QStringList& keptCopies) const
+{
+    QStringList kept;
+    for (const QString& copy : keptCopies)
+        kept.append(QFileInfo(copy).absoluteFilePath());
     const QDir folder(m_folder);
     const QStringList copies = folder.entryList({copyPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
     for (const QString& name : copies) {
         const QString path = folder.absoluteFilePath(name);
-        if (path != kept)
+        if (!kept.contains(path))
             QFile::remove(path);
     }
 }
@@ -86,4 +93,24 @@ void WallpaperCopies::showFreshCopy(const QString& picturePath,
         throw;
     }
     removeAllExcept(copy);
+}
+
+void WallpaperCopies::showFreshCopies(
+    const QStringList& picturePaths,
+    const std::function<void(const QStringList& shownPaths)>& setPictures) const
+{
+    QStringList copies;
+    const auto removeNewCopies = [&copies] {
+        for (const QString& copy : copies)
+            QFile::remove(copy);
+    };
+    try {
+        for (const QString& picturePath : picturePaths)
+            copies.append(makeCopy(picturePath));
+        setPictures(copies);
+    } catch (...) {
+        removeNewCopies();
+        throw;
+    }
+    removeAllExcept(copies);
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <QString>
+#include <QStringList>
 
 // Desktops that remember a wallpaper by its path (GNOME, Plasma, xfdesktop) show nothing new when the
 // same path is set again. Each apply therefore gets a copy of the picture under a name never used
@@ -22,6 +23,7 @@ public:
 
     // Removes every copy except the one given (an empty path removes them all).
     void removeAllExcept(const QString& keptCopy) const;
+    void removeAllExcept(const QStringList& keptCopies) const;
 
     // The sequence every such desktop goes through: a fresh copy of the picture, handed to the
     // desktop by setPicture, and then only that copy kept. When setPicture throws, its copy is
@@ -29,6 +31,11 @@ public:
     // empty picturePath hands setPicture the empty path and, once it has returned, removes every copy.
     void showFreshCopy(const QString& picturePath,
                        const std::function<void(const QString& shownPath)>& setPicture) const;
+
+    // The same sequence for several pictures shown at once (one for each monitor): each gets its own
+    // copy, in the same order, and all of them are kept.
+    void showFreshCopies(const QStringList& picturePaths,
+                         const std::function<void(const QStringList& shownPaths)>& setPictures) const;
 
 private:
     QString m_folder;

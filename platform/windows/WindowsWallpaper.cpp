@@ -17,6 +17,21 @@ std::runtime_error failure(const QString& text)
     return std::runtime_error(text.toStdString());
 }
 
+// Windows reads WallpaperStyle together with TileWallpaper "0": "2" stretches, "0" centres, and "22"
+// spans one picture across all monitors as the desktop lays them out.
+QString registryStyle(WallpaperStyle style)
+{
+    switch (style) {
+    case WallpaperStyle::Stretch:
+        return QStringLiteral("2");
+    case WallpaperStyle::Span:
+        return QStringLiteral("22");
+    case WallpaperStyle::Center:
+        break;
+    }
+    return QStringLiteral("0");
+}
+
 } // namespace
 
 WindowsWallpaper::WindowsWallpaper(QString convertedFolder) : m_convertedFolder(std::move(convertedFolder)) {}
@@ -54,13 +69,10 @@ QString WindowsWallpaper::fileWindowsShows(const QString& picturePath, const QSt
 
 void WindowsWallpaper::applyChanges()
 {
-    // WallpaperStyle "2" stretches and "0" centres, each with TileWallpaper "0"; Windows reads both
-    // when the wallpaper is set, so they go first.
+    // Windows reads the style when the wallpaper is set, so it goes first.
     QSettings desktopKey(QStringLiteral("HKEY_CURRENT_USER\\Control Panel\\Desktop"),
                          QSettings::NativeFormat);
-    desktopKey.setValue(QStringLiteral("WallpaperStyle"), m_options.style == WallpaperStyle::Stretch
-                                                              ? QStringLiteral("2")
-                                                              : QStringLiteral("0"));
+    desktopKey.setValue(QStringLiteral("WallpaperStyle"), registryStyle(m_options.style));
     desktopKey.setValue(QStringLiteral("TileWallpaper"), QStringLiteral("0"));
     desktopKey.sync();
     if (desktopKey.status() != QSettings::NoError) {

@@ -17,11 +17,17 @@ function(tavelin_add_desktop_test name wrapper script)
         ENVIRONMENT "PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/support;PYTHONDONTWRITEBYTECODE=1;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/support/lsan.supp;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
 endfunction()
 
-tavelin_add_desktop_test(tst_XfceDesktop with-session-bus tst_XfceDesktop.py)
+# Each monitor's own picture, through the session's service directly.
+add_executable(monitor-wallpapers ${CMAKE_CURRENT_LIST_DIR}/MonitorWallpapers.cpp)
+target_link_libraries(monitor-wallpapers PRIVATE tavelin_platform Qt6::Gui)
+
+tavelin_add_desktop_test(tst_XfceDesktop with-session-bus tst_XfceDesktop.py $<TARGET_FILE:monitor-wallpapers>)
 tavelin_add_desktop_test(tst_PlasmaDesktop with-session-bus tst_PlasmaDesktop.py)
+tavelin_add_desktop_test(tst_PlasmaMonitorsDesktop with-session-bus tst_PlasmaDesktop.py --each-monitor
+    $<TARGET_FILE:monitor-wallpapers>)
 tavelin_add_desktop_test(tst_GnomeDesktop with-session-bus tst_GSettingsDesktop.py GNOME)
 tavelin_add_desktop_test(tst_MateDesktop with-session-bus tst_GSettingsDesktop.py MATE)
 tavelin_add_desktop_test(tst_CinnamonDesktop with-session-bus tst_GSettingsDesktop.py X-Cinnamon)
-tavelin_add_desktop_test(tst_SwayDesktop with-session-bus tst_SwayDesktop.py)
+tavelin_add_desktop_test(tst_SwayDesktop with-session-bus tst_SwayDesktop.py $<TARGET_FILE:monitor-wallpapers>)
 tavelin_add_desktop_test(tst_TwoMonitorsDesktop with-session-bus tst_TwoMonitorsDesktop.py)
 tavelin_add_desktop_test(tst_EachMonitorDesktop with-session-bus tst_EachMonitorDesktop.py)

@@ -2,7 +2,10 @@
 private session bus (tests/support/with-session-bus). The program sets the picture through plasmashell's
 script interface; the test reads back what Plasma holds (its applet configuration file, and the wallpaper
 configuration through that same script interface) and the pixels of Plasma's desktop window.
-    tst_PlasmaDesktop.py PATH-TO-TAVELIN"""
+    tst_PlasmaDesktop.py PATH-TO-TAVELIN
+    tst_PlasmaDesktop.py PATH-TO-TAVELIN --each-monitor PATH-TO-MONITOR-WALLPAPERS
+The second form gives the monitor its own picture through the wallpaper service directly
+(tests/e2e/MonitorWallpapers.cpp), as the program's "each monitor its own pictures" mode does."""
 import json
 import os
 import re
@@ -209,6 +212,48 @@ def clearing_leaves_the_plain_colour(binary):
     print("PASS: clearing at closing leaves Plasma's plain colour on every desktop")
 
 
+def screen_wallpapers():
+    """Each desktop's screen geometry [x, y, width, height], wallpaper plugin, picture and fill mode."""
+    printed = evaluate("var found = desktops().filter(function (d) { return d.screen >= 0; }).map(function (d) {"
+                       "var g = screenGeometry(d.screen);"
+                       "d.currentConfigGroup = ['Wallpaper', 'org.kde.image', 'General'];"
+                       "return [[g.x, g.y, g.width, g.height], d.wallpaperPlugin, d.readConfig('Image'),"
+                       " d.readConfig('FillMode')]; });"
+                       "print(JSON.stringify(found));")
+    return json.loads(printed) if printed else None
+
+
+def each_screen_its_own_picture(tool):
+    """The desktop of the screen with the monitor's geometry shows the monitor's own picture, in its own
+    fill mode. (Neither Xvfb nor Xephyr gives Qt, and so plasmashell, more than one screen here; the
+    unit test shows that each screen's geometry travels with its own picture.)"""
+    folder = tempfile.mkdtemp(prefix="tavelin-plasma-pictures-")
+    picture = quarters(FIRST)
+    path = os.path.join(folder, "monitor.png")
+    with open(path, "wb") as file:
+        file.write(picture)
+    answer = subprocess.run([tool, "centre:" + path],
+                            env=dict(os.environ, XDG_CURRENT_DESKTOP="KDE", XDG_SESSION_TYPE="x11",
+                                     QT_QPA_PLATFORM="xcb"),
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=START_LIMIT)
+    assert answer.returncode == 0, "the service said:\n" + answer.stdout
+    expected = {(0, 0) + SCREEN: (picture, FILL_MODE["centre"])}
+
+    def the_desktop_holds_it():
+        held = screen_wallpapers() or []
+        found = {tuple(geometry): (read_bytes(file_uri_path(image)), int(mode) if mode not in (None, "") else None)
+                 for geometry, plugin, image, mode in held if plugin == "org.kde.image" and image}
+        return found == expected and held
+    held = wait_until(the_desktop_holds_it, START_LIMIT,
+                      lambda: "the screen's desktop to hold the monitor's picture (plasmashell holds %r)"
+                              % screen_wallpapers())
+    width, height = SCREEN
+    area = ((width - PICTURE[0]) // 2, (height - PICTURE[1]) // 2) + PICTURE
+    wait_until(lambda: shows(x_screenshot(desktop_window()), FIRST, area), PAINT_LIMIT,
+               "plasmashell to paint the monitor's picture centred")
+    print("PASS: the screen's desktop shows the monitor's own picture in its own fill mode (%r)" % held)
+
+
 def start_plasma(processes):
     start_xvfb(processes, "%dx%d" % SCREEN)
     # Services that the bus starts (kactivitymanagerd, kded5) open the display too.
@@ -224,8 +269,16 @@ def start_plasma(processes):
 
 def main():
     require_programs("plasmashell", "qdbus", "openbox", "Xvfb", "xwd", "convert", "dbus-send", "xwininfo", "xdotool")
-    binary = sys.argv[1]
     processes = Processes(tempfile.mkdtemp(prefix="tavelin-plasma-"))
+    if sys.argv[2:3] == ["--each-monitor"]:
+        try:
+            start_plasma(processes)
+            each_screen_its_own_picture(sys.argv[3])
+            processes.check_running("plasmashell")
+        finally:
+            processes.stop()
+        return
+    binary = sys.argv[1]
     try:
         start_plasma(processes)
         pictures_follow_the_cycles(binary, "stretch", "qdbus")

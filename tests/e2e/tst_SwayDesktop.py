@@ -1,7 +1,8 @@
 """The real program on sway: headless sway (wlroots, pixman) with two outputs, the program on Qt's Wayland
 platform in that session. The test reads back what sway was told (the arguments of the swaybg it runs for
 the outputs) and each output's pixels (grim).
-    tst_SwayDesktop.py PATH-TO-TAVELIN
+    tst_SwayDesktop.py PATH-TO-TAVELIN PATH-TO-MONITOR-WALLPAPERS
+Each output's own picture goes through the wallpaper service directly (tests/e2e/MonitorWallpapers.cpp).
 sway refuses to run as root, so as root the test runs sway, grim and the program as a user of its own."""
 import glob
 import os
@@ -148,6 +149,52 @@ def pictures_follow_the_cycles(binary, session, style):
     print("PASS: %s: both outputs show each cycle's whole picture (%s, then %s)" % (style, shown[0], shown[1]))
 
 
+def each_output_its_own_picture(tool, session):
+    """Each output shows its own picture in its own style: the left one stretched, the right one centred."""
+    left = halves(320, 240, RED, GREEN)
+    right = halves(320, 240, BLUE, YELLOW)
+    files = []
+    for name, picture in (("left.png", left), ("right.png", right)):
+        path = os.path.join(session.runtime, name)
+        with open(path, "wb") as file:
+            file.write(picture)
+        if session.user:
+            shutil.chown(path, session.user)
+        files.append(path)
+    environment = dict(session.environment, QT_QPA_PLATFORM="wayland", DBUS_SESSION_BUS_ADDRESS="disabled:")
+    for name in ("LSAN_OPTIONS", "ASAN_OPTIONS"):
+        if name in os.environ:
+            environment[name] = os.environ[name]
+    prefix = ["runuser", "-u", session.user, "--"] if session.user else []
+    answer = subprocess.run(prefix + ["env", "-i"] + ["%s=%s" % item for item in environment.items()]
+                            + [tool, "stretch:" + files[0], "centre:" + files[1]],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=START_LIMIT)
+    assert answer.returncode == 0, "the service said:\n" + answer.stdout
+
+    def sway_shows_them():
+        backgrounds = session.backgrounds()
+        if len(backgrounds) != 1:
+            return None
+        outputs = outputs_of(backgrounds[0])
+        shown = {output: (read_bytes(image) if image else None, mode) for output, (image, mode) in outputs.items()}
+        if shown.get("HEADLESS-1") != (left, "stretch") or shown.get("HEADLESS-2") != (right, "center"):
+            return None
+        if not shows_halves(session.screenshot("HEADLESS-1"), RED, GREEN, OUTPUTS["HEADLESS-1"]):
+            return None
+        width, height = OUTPUTS["HEADLESS-2"][2:]
+        if not shows_halves(session.screenshot("HEADLESS-2"), BLUE, YELLOW,
+                            ((width - 320) // 2, (height - 240) // 2, 320, 240)):
+            return None
+        return outputs
+    outputs = wait_until(sway_shows_them, START_LIMIT,
+                         lambda: "each output to show its own picture (swaybg: %r)" % session.backgrounds())
+    assert outputs["HEADLESS-1"][0] != outputs["HEADLESS-2"][0], "each output has a copy of its own: %r" % outputs
+    corner = session.screenshot("HEADLESS-2").at(5, 5)
+    assert not any(close_to(corner, colour) for colour in (RED, GREEN, BLUE, YELLOW)), \
+        "the centred picture leaves the right output's corner to the background: %r" % (corner,)
+    print("PASS: each output shows its own picture in its own style (%r)" % outputs)
+
+
 def main():
     require_programs("sway", "swaymsg", "swaybg", "grim")
     binary = sys.argv[1]
@@ -156,6 +203,7 @@ def main():
         session = Session(processes)
         for style in ("stretch", "centre"):
             pictures_follow_the_cycles(binary, session, style)
+        each_output_its_own_picture(sys.argv[2], session)
         processes.check_running("sway")
     finally:
         processes.stop()

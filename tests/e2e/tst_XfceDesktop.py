@@ -1,7 +1,9 @@
 """The real program on XFCE: xfconfd and xfdesktop on an X server of the test's own, under openbox, in a
 private session bus (tests/support/with-session-bus). The program sets the picture through xfconf; the
 test reads back every backdrop property xfdesktop uses and the pixels of xfdesktop's desktop window.
-    tst_XfceDesktop.py PATH-TO-TAVELIN"""
+    tst_XfceDesktop.py PATH-TO-TAVELIN PATH-TO-MONITOR-WALLPAPERS
+The monitor's own picture goes through the wallpaper service directly (tests/e2e/MonitorWallpapers.cpp),
+as the program's "each monitor its own pictures" mode hands it over."""
 import os
 import re
 import subprocess
@@ -89,6 +91,34 @@ def pictures_follow_the_cycles(binary, style):
           % (style, first_path, second_path))
 
 
+def the_monitor_its_own_picture(tool):
+    """xfdesktop finds its monitor's backdrops by the name Qt gives the monitor, and shows the monitor's
+    own picture in its own style on every workspace. (Xvfb gives xfdesktop one monitor; the unit test
+    shows two monitors told apart.)"""
+    folder = tempfile.mkdtemp(prefix="tavelin-xfce-pictures-")
+    picture = halves(400, 300, BLUE, YELLOW)
+    path = os.path.join(folder, "monitor.png")
+    with open(path, "wb") as file:
+        file.write(picture)
+    answer = subprocess.run([tool, "centre:" + path],
+                            env=dict(os.environ, XDG_CURRENT_DESKTOP="XFCE", XDG_SESSION_TYPE="x11"),
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=START_LIMIT)
+    assert answer.returncode == 0, "the service said:\n" + answer.stdout
+
+    def desktop_shows_it():
+        properties = backdrop()
+        paths = set(of_kind(properties, "last-image").values())
+        if len(paths) != 1 or read_bytes(next(iter(paths))) != picture:
+            return None
+        if set(of_kind(properties, "image-style").values()) != {IMAGE_STYLE["centre"]}:
+            return None
+        return shows_halves(x_screenshot(desktop_window()), BLUE, YELLOW, (200, 150, 400, 300)) and paths
+    wait_until(desktop_shows_it, PAINT_LIMIT,
+               lambda: "every workspace of the monitor to show its own picture centred (properties: %r)"
+                       % backdrop())
+    print("PASS: xfdesktop shows the monitor's own picture, centred, on every workspace")
+
+
 def another_display_is_another_session(binary, processes):
     """A program on an X server of its own, whose session names no desktop, takes xfdesktop on the other
     display for another session's: it paints its own root window and leaves XFCE's settings alone."""
@@ -120,6 +150,7 @@ def main():
         start_xfce(processes)
         for style in ("stretch", "centre"):
             pictures_follow_the_cycles(binary, style)
+        the_monitor_its_own_picture(sys.argv[2])
         processes.check_running("xfdesktop")
         another_display_is_another_session(binary, processes)
     finally:

@@ -9,14 +9,16 @@
 #include <QTest>
 #include <QUrl>
 
+Q_DECLARE_METATYPE(GSettingsWallpaperKeys)
+
 namespace {
 
 const QString schema = QStringLiteral("org.gnome.desktop.background");
 
-QString gsettingsGet(const QString& key)
+QString gsettingsGet(const QString& key, const QString& inSchema = schema)
 {
     QProcess process;
-    process.start(QStringLiteral("gsettings"), {QStringLiteral("get"), schema, key});
+    process.start(QStringLiteral("gsettings"), {QStringLiteral("get"), inSchema, key});
     process.waitForFinished(5000);
     return parseGVariantString(QString::fromUtf8(process.readAllStandardOutput()))
         .value_or(QStringLiteral("<not a string>"));
@@ -75,6 +77,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("options");
         QTest::newRow("stretch") << WallpaperStyle::Stretch << QStringLiteral("stretched");
         QTest::newRow("centre") << WallpaperStyle::Center << QStringLiteral("centered");
+        QTest::newRow("span") << WallpaperStyle::Span << QStringLiteral("spanned");
     }
 
     void setsAFreshCopyAndTheStyle()
@@ -93,6 +96,33 @@ private Q_SLOTS:
         QCOMPARE(gsettingsGet(QStringLiteral("picture-options")), options);
         QCOMPARE(contents(m_picture), original);
         QCOMPARE(copies(), QStringList{QFileInfo(copy).fileName()});
+    }
+
+    // One composed picture of all monitors: MATE and Cinnamon name the style as GNOME does, in their own
+    // schemas.
+    void spanReachesEveryGSettingsDesktop_data()
+    {
+        QTest::addColumn<GSettingsWallpaperKeys>("keys");
+        QTest::newRow("GNOME") << GSettingsWallpaperKeys::gnome();
+        QTest::newRow("Cinnamon") << GSettingsWallpaperKeys::cinnamon();
+        QTest::newRow("MATE") << GSettingsWallpaperKeys::mate();
+    }
+
+    void spanReachesEveryGSettingsDesktop()
+    {
+        QFETCH(GSettingsWallpaperKeys, keys);
+        QProcess schemas;
+        schemas.start(QStringLiteral("gsettings"), {QStringLiteral("list-schemas")});
+        QVERIFY(schemas.waitForFinished(5000));
+        if (!QString::fromUtf8(schemas.readAllStandardOutput())
+                 .split(QLatin1Char('\n'))
+                 .contains(keys.schema))
+            QSKIP("This desktop's schema is not installed");
+        GnomeWallpaper service(keys, WallpaperCopies(m_copiesFolder));
+        service.setWallpaper(m_picture);
+        service.setWallpaperOptions({WallpaperStyle::Span});
+        service.applyChanges();
+        QCOMPARE(gsettingsGet(keys.optionsKey, keys.schema), QStringLiteral("spanned"));
     }
 
     void everyApplyUsesANewCopyAndDeletesTheOlder()

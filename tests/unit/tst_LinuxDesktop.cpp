@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -14,6 +17,7 @@
 #include <wordexp.h>
 
 Q_DECLARE_METATYPE(WallpaperBackend)
+Q_DECLARE_METATYPE(QList<MonitorWallpaper>)
 Q_DECLARE_METATYPE(DesktopSessionFacts)
 Q_DECLARE_METATYPE(ProcessSession)
 
@@ -90,6 +94,22 @@ private:
 
     static QStringList copiesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files); }
 
+    static QByteArray contentOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The pictures of the left and the right monitor, told apart by their content.
+    QString m_leftPicture;
+    QString m_rightPicture;
+
+    static MonitorWallpaper monitorWallpaper(const QString& name, QRect geometry, const QString& file,
+                                             WallpaperStyle style)
+    {
+        return {Monitor{name, geometry}, file, style};
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -98,6 +118,12 @@ private Q_SLOTS:
         picture.fill(Qt::green);
         m_picture = m_folder.filePath(QStringLiteral("wallpaper.jpg"));
         QVERIFY(picture.save(m_picture));
+        picture.fill(Qt::red);
+        m_leftPicture = m_folder.filePath(QStringLiteral("left.png"));
+        QVERIFY(picture.save(m_leftPicture));
+        picture.fill(Qt::blue);
+        m_rightPicture = m_folder.filePath(QStringLiteral("right.png"));
+        QVERIFY(picture.save(m_rightPicture));
     }
 
     void choosesTheBackendOfTheSession_data()
@@ -563,6 +589,210 @@ private Q_SLOTS:
                               set.arg(QStringLiteral("monitorHDMI-1/workspace1/image-style"), imageStyle),
                               set.arg(QStringLiteral("monitor0/workspace0/last-image"), copy),
                               set.arg(QStringLiteral("monitorHDMI-1/workspace1/last-image"), copy)}));
+    }
+
+    // xfdesktop's properties of each monitor, as `xfconf-query --list` gives them, and which picture
+    // (left or right) and image style each backdrop property must end up with.
+    void xfceGivesEachMonitorItsOwnPicture_data()
+    {
+        QTest::addColumn<QStringList>("monitorsOfXfdesktop");
+        QTest::addColumn<QList<MonitorWallpaper>>("wallpapers");
+        QTest::addColumn<QStringList>("expected"); // "<monitor>/<workspace> <left|right> <image style>"
+
+        const QRect left(0, 0, 1920, 1080);
+        const QRect right(1920, 0, 1280, 1024);
+        const QString leftPicture = QStringLiteral("left");
+        const QString rightPicture = QStringLiteral("right");
+        const auto wallpapers = [&](const QString& leftName, const QString& rightName) {
+            // Given right first: the order of the list says nothing about where a monitor lies.
+            return QList<MonitorWallpaper>{
+                monitorWallpaper(rightName, right, rightPicture, WallpaperStyle::Center),
+                monitorWallpaper(leftName, left, leftPicture, WallpaperStyle::Stretch)};
+        };
+        QTest::newRow("by output name")
+            << QStringList{"monitorHDMI-1/workspace0", "monitorDP-1/workspace0", "monitorDP-1/workspace1"}
+            << wallpapers(QStringLiteral("DP-1"), QStringLiteral("HDMI-1"))
+            << QStringList{"monitorDP-1/workspace0 left 3", "monitorDP-1/workspace1 left 3",
+                           "monitorHDMI-1/workspace0 right 1"};
+        QTest::newRow("by number from the left")
+            << QStringList{"monitor1/workspace0", "monitor0/workspace0", "monitor0/workspace1"}
+            << wallpapers(QStringLiteral("DP-1"), QStringLiteral("HDMI-1"))
+            << QStringList{"monitor0/workspace0 left 3", "monitor0/workspace1 left 3",
+                           "monitor1/workspace0 right 1"};
+        QTest::newRow("a monitor xfdesktop does not know is skipped")
+            << QStringList{"monitorDP-1/workspace0"}
+            << wallpapers(QStringLiteral("DP-1"), QStringLiteral("VGA-1"))
+            << QStringList{"monitorDP-1/workspace0 left 3"};
+    }
+
+    void xfceGivesEachMonitorItsOwnPicture()
+    {
+        QFETCH(QStringList, monitorsOfXfdesktop);
+        QFETCH(QList<MonitorWallpaper>, wallpapers);
+        QFETCH(QStringList, expected);
+
+        QByteArray listing;
+        for (const QString& monitor : monitorsOfXfdesktop) {
+            for (const char* ending : {"/last-image", "/image-style"})
+                listing += " /backdrop/screen0/" + monitor.toUtf8() + ending;
+        }
+        const QString tool = makeTool(QStringLiteral("xfconf-query"),
+                                      "if [ \"$3\" = --list ]; then printf '%s\\n'" + listing + "; fi");
+        for (MonitorWallpaper& wallpaper : wallpapers)
+            wallpaper.file = wallpaper.file == QStringLiteral("left") ? m_leftPicture : m_rightPicture;
+        const QString copies =
+            m_folder.filePath(QStringLiteral("xfce-monitors-%1/").arg(QTest::currentDataTag()));
+        XfceWallpaper service{WallpaperCopies(copies), DesktopCommand(tool)};
+        QVERIFY(service.takesEachMonitor());
+        service.setMonitorWallpapers(wallpapers);
+        service.applyChanges();
+
+        QMap<QString, QString> values;
+        const QRegularExpression setCall(
+            QStringLiteral("^\\[--channel\\]\\[xfce4-desktop\\]\\[--property\\]\\[/backdrop/screen0/"
+                           "(.+)\\]\\[--set\\]\\[(.*)\\]$"));
+        for (const QString& call : toolCalls(tool)) {
+            const QRegularExpressionMatch match = setCall.match(call);
+            if (match.hasMatch())
+                values.insert(match.captured(1), match.captured(2));
+        }
+        QStringList shown;
+        for (auto value = values.cbegin(); value != values.cend(); ++value) {
+            if (!value.key().endsWith(QStringLiteral("/last-image")))
+                continue;
+            const QString backdrop = value.key().chopped(QStringLiteral("/last-image").size());
+            const QByteArray content = contentOf(value.value());
+            const QString picture = content == contentOf(m_leftPicture)    ? QStringLiteral("left")
+                                    : content == contentOf(m_rightPicture) ? QStringLiteral("right")
+                                                                           : QStringLiteral("other");
+            QVERIFY2(value.value().startsWith(copies), qPrintable(value.value()));
+            shown.append(backdrop + QLatin1Char(' ') + picture + QLatin1Char(' ') +
+                         values.value(backdrop + QStringLiteral("/image-style")));
+        }
+        QCOMPARE(shown, expected);
+        // Each shown monitor keeps its own copy.
+        QCOMPARE(copiesIn(copies).size(), std::min(qsizetype{2}, expected.size()));
+    }
+
+    // sway's outputs are HEADLESS-1 on the left and HEADLESS-2 on the right; each row says which output
+    // gets which picture (left or right) and style.
+    void swayGivesEachOutputItsOwnPicture_data()
+    {
+        QTest::addColumn<QList<MonitorWallpaper>>("wallpapers");
+        QTest::addColumn<QStringList>("expected"); // "<output> <left|right> <style>"
+
+        const QRect left(0, 0, 1920, 1080);
+        const QRect right(1920, 0, 1280, 1024);
+        const QString leftPicture = QStringLiteral("left");
+        const QString rightPicture = QStringLiteral("right");
+        QTest::newRow("by output name")
+            << QList<MonitorWallpaper>{monitorWallpaper(QStringLiteral("HEADLESS-2"), right, rightPicture,
+                                                        WallpaperStyle::Center),
+                                       monitorWallpaper(QStringLiteral("HEADLESS-1"), left, leftPicture,
+                                                        WallpaperStyle::Stretch)}
+            << QStringList{"HEADLESS-2 right center", "HEADLESS-1 left stretch"};
+        QTest::newRow("by geometry where the names differ")
+            << QList<MonitorWallpaper>{monitorWallpaper(QStringLiteral("DP-1"), left, leftPicture,
+                                                        WallpaperStyle::Center),
+                                       monitorWallpaper(QStringLiteral("DP-2"), right, rightPicture,
+                                                        WallpaperStyle::Stretch)}
+            << QStringList{"HEADLESS-1 left center", "HEADLESS-2 right stretch"};
+        QTest::newRow("a monitor sway does not know is skipped")
+            << QList<MonitorWallpaper>{monitorWallpaper(QStringLiteral("HEADLESS-1"), left, leftPicture,
+                                                        WallpaperStyle::Stretch),
+                                       monitorWallpaper(QStringLiteral("VGA-1"), QRect(0, 1080, 800, 600),
+                                                        rightPicture, WallpaperStyle::Center)}
+            << QStringList{"HEADLESS-1 left stretch"};
+    }
+
+    void swayGivesEachOutputItsOwnPicture()
+    {
+        QFETCH(QList<MonitorWallpaper>, wallpapers);
+        QFETCH(QStringList, expected);
+        const QString tool = makeTool(
+            QStringLiteral("swaymsg"),
+            "if [ \"$1\" = --raw ]; then echo '[{\"name\": \"HEADLESS-1\", \"rect\": {\"x\": 0, \"y\": 0, "
+            "\"width\": 1920, \"height\": 1080}}, {\"name\": \"HEADLESS-2\", \"rect\": {\"x\": 1920, "
+            "\"y\": 0, \"width\": 1280, \"height\": 1024}}]'; else echo '[{\"success\": true}]'; fi");
+        for (MonitorWallpaper& wallpaper : wallpapers)
+            wallpaper.file = wallpaper.file == QStringLiteral("left") ? m_leftPicture : m_rightPicture;
+        const QString copies =
+            m_folder.filePath(QStringLiteral("sway-monitors-%1/").arg(QTest::currentDataTag()));
+        SwayWallpaper service{WallpaperCopies(copies), DesktopCommand(tool)};
+        QVERIFY(service.takesEachMonitor());
+        service.setMonitorWallpapers(wallpapers);
+        service.applyChanges();
+
+        const QRegularExpression outputCall(
+            QStringLiteral("^\\[output\\]\\[(.+)\\]\\[bg\\]\\[\"(.+)\"\\]\\[(.+)\\]$"));
+        QStringList shown;
+        for (const QString& call : toolCalls(tool)) {
+            const QRegularExpressionMatch match = outputCall.match(call);
+            if (!match.hasMatch())
+                continue;
+            QString path = match.captured(2);
+            path.replace(QRegularExpression(QStringLiteral("\\\\(.)")), QStringLiteral("\\1"));
+            QVERIFY2(path.startsWith(copies), qPrintable(path));
+            const QByteArray content = contentOf(path);
+            const QString picture = content == contentOf(m_leftPicture)    ? QStringLiteral("left")
+                                    : content == contentOf(m_rightPicture) ? QStringLiteral("right")
+                                                                           : QStringLiteral("other");
+            shown.append(match.captured(1) + QLatin1Char(' ') + picture + QLatin1Char(' ') +
+                         match.captured(3));
+        }
+        QCOMPARE(shown, expected);
+        QCOMPARE(copiesIn(copies).size(), expected.size());
+    }
+
+    // Plasma's scripts know screens by number only: the script carries each monitor's geometry with its
+    // own picture and fill mode (tst_PlasmaDesktop shows plasmashell matching them to its screens).
+    void plasmaGivesEachScreenItsOwnPicture()
+    {
+        const QString tool = makeTool(QStringLiteral("plasma-client"), "");
+        const QString copies = m_folder.filePath(QStringLiteral("plasma-monitors/"));
+        KdeWallpaper service{WallpaperCopies(copies), DesktopCommand(tool), KdeWallpaper::Client::Qdbus};
+        QVERIFY(service.takesEachMonitor());
+        service.setMonitorWallpapers({monitorWallpaper(QStringLiteral("DP-1"), QRect(1920, 0, 1280, 1024),
+                                                       m_rightPicture, WallpaperStyle::Center),
+                                      monitorWallpaper(QStringLiteral("DP-2"), QRect(0, 0, 1920, 1080),
+                                                       m_leftPicture, WallpaperStyle::Stretch)});
+        service.applyChanges();
+
+        const QStringList calls = toolCalls(tool);
+        QCOMPARE(calls.size(), 1);
+        const QString prefix =
+            QStringLiteral("[org.kde.plasmashell][/PlasmaShell][org.kde.PlasmaShell.evaluateScript][");
+        QVERIFY(calls.first().startsWith(prefix));
+        const QString script = calls.first().mid(prefix.size());
+        QVERIFY(script.contains(QStringLiteral("screenGeometry(d.screen)")));
+        const QString listStart = QStringLiteral("var screens = ");
+        const qsizetype start = script.indexOf(listStart) + listStart.size();
+        const qsizetype end = script.indexOf(QStringLiteral("];"), start) + 1;
+        QJsonParseError error;
+        const QJsonArray screens =
+            QJsonDocument::fromJson(script.mid(start, end - start).toUtf8(), &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+
+        QStringList shown;
+        for (const QJsonValue& value : screens) {
+            const QJsonObject screen = value.toObject();
+            const QString path = QUrl(screen.value(QStringLiteral("image")).toString()).toLocalFile();
+            QVERIFY2(path.startsWith(copies), qPrintable(path));
+            const QByteArray content = contentOf(path);
+            const QString picture = content == contentOf(m_leftPicture)    ? QStringLiteral("left")
+                                    : content == contentOf(m_rightPicture) ? QStringLiteral("right")
+                                                                           : QStringLiteral("other");
+            shown.append(QStringLiteral("%1,%2 %3x%4 %5 %6")
+                             .arg(screen.value(QStringLiteral("x")).toInt())
+                             .arg(screen.value(QStringLiteral("y")).toInt())
+                             .arg(screen.value(QStringLiteral("width")).toInt())
+                             .arg(screen.value(QStringLiteral("height")).toInt())
+                             .arg(picture)
+                             .arg(screen.value(QStringLiteral("fillMode")).toInt()));
+        }
+        QCOMPARE(shown, (QStringList{QStringLiteral("1920,0 1280x1024 right 6"),
+                                     QStringLiteral("0,0 1920x1080 left 0")}));
+        QCOMPARE(copiesIn(copies).size(), 2);
     }
 };
 

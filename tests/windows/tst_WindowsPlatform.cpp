@@ -128,6 +128,9 @@ private Q_SLOTS:
                                            << WallpaperStyle::Stretch << false << QStringLiteral("2");
         QTest::newRow("TIFF as a BMP copy") << QStringLiteral("wallpaper.TIF") << QByteArray("TIFF")
                                             << WallpaperStyle::Center << false << QStringLiteral("0");
+        QTest::newRow("JPEG spanned over all monitors")
+            << QStringLiteral("wallpaper.jpg") << QByteArray("JPEG") << WallpaperStyle::Span << true
+            << QStringLiteral("22");
     }
 
     void wallpaperIsSetWithItsStyle()
