@@ -90,8 +90,10 @@ public:
         } else if (!hasScaledContents()) {
             target = QStyle::alignedRect(layoutDirection(), alignment(), m_naturalSize, area);
         }
-        // A picture at its natural size may be larger than the label: only the part on show is kept.
-        const QRect shown = target.intersected(area);
+        // Only the part on show is kept: a picture at its natural size may be larger than the label,
+        // and the label larger than the window while the window fits itself to a new picture.
+        const QRect inWindow(mapFromParent(QPoint(0, 0)), parentWidget()->size());
+        const QRect shown = target.intersected(area).intersected(inWindow);
         const qreal ratio = devicePixelRatioF();
         if (picture.isNull() || shown.isEmpty() || !isVisible()) {
             m_fitted = QPixmap();
@@ -754,6 +756,8 @@ void ViewerWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_ageLabel->setGeometry(rect());
+    // The still picture keeps only what the window shows of it.
+    static_cast<StillPictureLabel*>(m_stillPicture)->fitToLabel();
     if ((windowState() & NotNormalStates) != 0) {
         return;
     }

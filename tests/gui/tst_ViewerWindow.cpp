@@ -554,6 +554,7 @@ void tst_ViewerWindow::paintingOnlyCopiesThePicture()
     m_viewer->setKeepEachPicturesProportions(keep);
     showStill(QSize(400, 300));
     // As the window stretches the picture when its size changes.
+    m_viewer->resize(label);
     stillPicture()->setScaledContents(true);
     stillPicture()->resize(label);
     PixmapRecorder recorder(label);
