@@ -1,7 +1,7 @@
 #include "app/SortedCheckList.h"
 
 #include <algorithm>
-#include <memory>
+#include <QAbstractListModel>
 #include <QStyledItemDelegate>
 #include <vector>
 
@@ -31,14 +31,6 @@ QString caseFoldedKey(const QString& entry)
     return key;
 }
 
-std::unique_ptr<QListWidgetItem> uncheckedItem(const QString& entry)
-{
-    auto item = std::make_unique<QListWidgetItem>(entry);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
-    return item;
-}
-
 // No row shows more characters than this; the text layout that elides a row costs time in
 // proportion to the whole text, which froze the window for an entry of megabytes.
 constexpr qsizetype shownCharacters = 1000;
@@ -60,8 +52,95 @@ protected:
 
 } // namespace
 
-SortedCheckList::SortedCheckList(QWidget* parent) : QListWidget(parent)
+// The entries in list order with one tick each; the view asks for the rows it shows.
+class SortedCheckList::Entries final : public QAbstractListModel
 {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(texts.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+            return {};
+        }
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return texts.at(index.row());
+        case Qt::CheckStateRole:
+            return ticks.at(index.row()) ? Qt::Checked : Qt::Unchecked;
+        default:
+            return {};
+        }
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::CheckStateRole ||
+            !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+            return false;
+        }
+        setTick(index.row(), value.toInt() == Qt::Checked);
+        return true;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid()) {
+            return Qt::NoItemFlags;
+        }
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
+    }
+
+    void insert(int row, const QString& text)
+    {
+        beginInsertRows(QModelIndex(), row, row);
+        texts.insert(row, text);
+        ticks.insert(row, false);
+        endInsertRows();
+    }
+
+    void reset(const QStringList& inOrder)
+    {
+        beginResetModel();
+        texts = inOrder;
+        ticks = QList<bool>(inOrder.size(), false);
+        endResetModel();
+    }
+
+    void setTick(int row, bool ticked)
+    {
+        if (ticks.at(row) != ticked) {
+            ticks[row] = ticked;
+            const QModelIndex changed = index(row);
+            Q_EMIT dataChanged(changed, changed, {Qt::CheckStateRole});
+        }
+    }
+
+    // One change signal for the whole list, so that ticking all of a large catalog repaints once.
+    void setTicks(const QList<bool>& given)
+    {
+        const qsizetype changed = std::min(ticks.size(), given.size());
+        if (changed == 0) {
+            return;
+        }
+        std::copy_n(given.cbegin(), changed, ticks.begin());
+        Q_EMIT dataChanged(index(0), index(static_cast<int>(changed) - 1), {Qt::CheckStateRole});
+    }
+
+    QStringList texts;
+    QList<bool> ticks;
+};
+
+SortedCheckList::SortedCheckList(QWidget* parent) : QListView(parent)
+{
+    m_entries = new Entries(this);
+    setModel(m_entries);
     setItemDelegate(new ShortenedRowsDelegate(this));
     setUniformItemSizes(true);
     // A keyboard user reaches the list with Tab, moves with the arrow keys and ticks with Space.
@@ -70,18 +149,10 @@ SortedCheckList::SortedCheckList(QWidget* parent) : QListWidget(parent)
 
 void SortedCheckList::addEntry(const QString& entry)
 {
-    // The first row whose entry sorts after the new one, found without copying the list.
-    int low = 0;
-    int high = count();
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (sortsBefore(entry, item(middle)->text())) {
-            high = middle;
-        } else {
-            low = middle + 1;
-        }
-    }
-    insertItem(low, uncheckedItem(entry).release());
+    const QStringList& texts = m_entries->texts;
+    // The first row whose entry sorts after the new one.
+    const auto after = std::upper_bound(texts.cbegin(), texts.cend(), entry, sortsBefore);
+    m_entries->insert(static_cast<int>(after - texts.cbegin()), entry);
 }
 
 void SortedCheckList::setEntries(const QStringList& entries)
@@ -100,66 +171,60 @@ void SortedCheckList::setEntries(const QStringList& entries)
     }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const Keyed& left, const Keyed& right) { return left.key < right.key; });
-    clear();
+    QStringList sorted;
+    sorted.reserve(entries.size());
     for (const Keyed& entry : keyed) {
-        addItem(uncheckedItem(entries.at(entry.index)).release());
+        sorted.append(entries.at(entry.index));
     }
+    m_entries->reset(sorted);
 }
 
 void SortedCheckList::clearEntries()
 {
-    clear();
+    m_entries->reset({});
+}
+
+int SortedCheckList::count() const
+{
+    return m_entries->rowCount();
+}
+
+int SortedCheckList::currentRow() const
+{
+    return currentIndex().row();
 }
 
 QStringList SortedCheckList::entries() const
 {
-    QStringList result;
-    result.reserve(count());
-    for (int index = 0; index < count(); ++index) {
-        result.append(item(index)->text());
-    }
-    return result;
+    return m_entries->texts;
 }
 
 bool SortedCheckList::isTicked(int index) const
 {
-    return item(index)->checkState() == Qt::Checked;
+    return m_entries->ticks.at(index);
 }
 
 void SortedCheckList::setTicked(int index, bool ticked)
 {
-    item(index)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    m_entries->setTick(index, ticked);
 }
 
 int SortedCheckList::tickedCount() const
 {
-    int ticked = 0;
-    for (int index = 0; index < count(); ++index) {
-        ticked += isTicked(index) ? 1 : 0;
-    }
-    return ticked;
+    return static_cast<int>(std::count(m_entries->ticks.cbegin(), m_entries->ticks.cend(), true));
 }
 
 QList<bool> SortedCheckList::ticks() const
 {
-    QList<bool> result;
-    result.reserve(count());
-    for (int index = 0; index < count(); ++index) {
-        result.append(isTicked(index));
-    }
-    return result;
+    return m_entries->ticks;
 }
 
 void SortedCheckList::setTicks(const QList<bool>& ticks)
 {
-    for (int index = 0; index < count() && index < ticks.size(); ++index) {
-        setTicked(index, ticks.at(index));
-    }
+    m_entries->setTicks(ticks);
 }
 
 void SortedCheckList::tickAll(bool ticked)
 {
-    for (int index = 0; index < count(); ++index) {
-        setTicked(index, ticked);
-    }
+    m_entries->setTicks(QList<bool>(m_entries->ticks.size(), ticked));
 }

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QList>
-#include <QListWidget>
+#include <QListView>
 #include <QString>
 #include <QStringList>
 
 // The check list of source entries (sourceList on the Source Selector page). Its items stay sorted
 // alphabetically without regard to case, whatever order they are added in; equal entries may stand
 // twice. The ticks are a draft until Apply Settings commits them.
-class SortedCheckList : public QListWidget
+// A catalog may hold 100,000 entries, so the list is a view over the entries and their ticks as
+// they are, without an item object per entry.
+class SortedCheckList : public QListView
 {
     Q_OBJECT
 public:
@@ -21,6 +23,8 @@ public:
     void setEntries(const QStringList& entries);
     void clearEntries();
 
+    int count() const;
+    int currentRow() const;
     QStringList entries() const; // list order
     bool isTicked(int index) const;
     void setTicked(int index, bool ticked);
@@ -31,4 +35,8 @@ public:
     // Select All Sources (selectAllSources) ticks every item, UnSelect All Sources (unselectAllSources)
     // unticks every item; nothing else changes until the ticks are committed.
     void tickAll(bool ticked);
+
+private:
+    class Entries;
+    Entries* m_entries = nullptr;
 };

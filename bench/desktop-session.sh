@@ -83,18 +83,22 @@ make_gif() { # name frames
 }
 
 # Starts the program in a home of its own with one source, all outputs on (the viewer only when the
-# fourth argument is not 0), the wallpaper stretched, and the given refresh time. Sets program_pid and
-# home.
-start_program() { # program source-file refresh-seconds [viewer]
+# fourth argument is not 0, the wallpaper and the archive only when the sixth is not 0), the wallpaper
+# stretched, and the given refresh time. The fifth argument names a file of more catalog lines, which
+# follow the source in the catalog. The settings file ends with the lines extra_settings holds, if any.
+# Sets program_pid and home.
+start_program() { # program source-file refresh-seconds [viewer] [more catalog lines] [wallpaper and archive]
     home="$work/home-$(date +%s%N)"
     documents="$home/Documents"
     mkdir -p "$documents/Archive" "$home/runtime"
     chmod 700 "$home/runtime"
     line="Bench ~ http://127.0.0.1:$port/$2"
     printf '%s\r\n' "$line" >"$documents/Tavelin.src"
+    [ -z "${5:-}" ] || cat "$5" >>"$documents/Tavelin.src"
     printf '%s,;}\r\n' "$line" >"$documents/Tavelin.sel"
-    printf '[Tavelin]\r\nrefresh=%s\r\nImageexpand=1\r\ndisplayinfloatingwindow=%s\r\ndisplayondesktop=1\r\nPicturearchive=1\r\nArchivePath=%s/Archive/\r\n' \
-        "$3" "${4:-1}" "$documents" >"$documents/Tavelin.ini"
+    printf '[Tavelin]\r\nrefresh=%s\r\nImageexpand=1\r\ndisplayinfloatingwindow=%s\r\ndisplayondesktop=%s\r\nPicturearchive=%s\r\nArchivePath=%s/Archive/\r\n' \
+        "$3" "${4:-1}" "${6:-1}" "${6:-1}" "$documents" >"$documents/Tavelin.ini"
+    printf '%b' "${extra_settings:-}" >>"$documents/Tavelin.ini"
     HOME="$home" XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/.config" \
         XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share" XDG_DOCUMENTS_DIR="$documents" \
         "$1" --no-splash >/dev/null 2>&1 &

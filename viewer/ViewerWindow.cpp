@@ -56,6 +56,9 @@ constexpr Qt::WindowStates NotNormalStates = Qt::WindowMinimized | Qt::WindowMax
 // stretched over the label, or at the picture's natural size where the label does not stretch it, or
 // in its own proportions on black where the user keeps each picture's proportions. QLabel's own
 // stretching would keep two more copies of the picture, one as large as the label.
+// The picture is resampled once for the place it takes, whenever the picture, the label's size or
+// the way of drawing changes, so that a repaint (a menu closing over the window, an age label's
+// minute) only copies pixels.
 class StillPictureLabel final : public QLabel
 {
 public:
@@ -65,22 +68,21 @@ public:
     {
         m_naturalSize = naturalSize;
         setPixmap(QPixmap::fromImage(picture));
+        fitToLabel();
     }
 
     void setKeepProportions(bool keep)
     {
         m_keepProportions = keep;
+        fitToLabel();
         update();
     }
 
-protected:
-    void paintEvent(QPaintEvent* event) override
+    // Brings the resampled picture up to date with the label; does nothing where it already is. A
+    // hidden label keeps none: it is made when the label shows.
+    void fitToLabel()
     {
         const QPixmap picture = pixmap();
-        if (picture.isNull()) {
-            QLabel::paintEvent(event);
-            return;
-        }
         const QRect area = contentsRect();
         QRect target = area;
         if (m_keepProportions) {
@@ -88,14 +90,72 @@ protected:
         } else if (!hasScaledContents()) {
             target = QStyle::alignedRect(layoutDirection(), alignment(), m_naturalSize, area);
         }
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(target, picture);
+        // Only the part on show is kept: a picture at its natural size may be larger than the label,
+        // and the label larger than the window while the window fits itself to a new picture.
+        const QRect inWindow(mapFromParent(QPoint(0, 0)), parentWidget()->size());
+        const QRect shown = target.intersected(area).intersected(inWindow);
+        const qreal ratio = devicePixelRatioF();
+        if (picture.isNull() || shown.isEmpty() || !isVisible()) {
+            m_fitted = QPixmap();
+            return;
+        }
+        if (!m_fitted.isNull() && m_fittedFrom == picture.cacheKey() && m_fittedAt == shown &&
+            m_fitted.devicePixelRatio() == ratio) {
+            return;
+        }
+        const double horizontal = double(picture.width()) / target.width();
+        const double vertical = double(picture.height()) / target.height();
+        const QRect part =
+            QRectF((shown.left() - target.left()) * horizontal, (shown.top() - target.top()) * vertical,
+                   shown.width() * horizontal, shown.height() * vertical)
+                .toAlignedRect()
+                .intersected(picture.rect());
+        const QPixmap source = part == picture.rect() ? picture : picture.copy(part);
+        const QSize pixels = (QSizeF(shown.size()) * ratio).toSize();
+        m_fitted = source.size() == pixels
+                       ? source
+                       : source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_fitted.setDevicePixelRatio(ratio);
+        m_fittedFrom = picture.cacheKey();
+        m_fittedAt = shown;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (pixmap().isNull()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        if (!m_fitted.isNull()) {
+            QPainter(this).drawPixmap(m_fittedAt.topLeft(), m_fitted);
+        }
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        fitToLabel();
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        QLabel::showEvent(event);
+        fitToLabel();
+    }
+
+    void hideEvent(QHideEvent* event) override
+    {
+        QLabel::hideEvent(event);
+        m_fitted = QPixmap();
     }
 
 private:
     QSize m_naturalSize;
     bool m_keepProportions = false;
+    QPixmap m_fitted;
+    qint64 m_fittedFrom = 0;
+    QRect m_fittedAt;
 };
 
 // The animation, played by QLabel, which can only stretch it; in each picture's own proportions it
@@ -599,6 +659,11 @@ void ViewerWindow::stretchPicture(QLabel* picture, QSize outer)
     picture->setScaledContents(true);
     const QSize allowance = frameAllowance();
     picture->resize(outer.width() - allowance.width(), outer.height() - allowance.height());
+    // Stretching a still picture shown at its natural size changes how it is drawn even where the
+    // label keeps its size.
+    if (picture == m_stillPicture) {
+        static_cast<StillPictureLabel*>(m_stillPicture)->fitToLabel();
+    }
 }
 
 void ViewerWindow::stretchBothPictures(QSize outer)
@@ -691,6 +756,8 @@ void ViewerWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_ageLabel->setGeometry(rect());
+    // The still picture keeps only what the window shows of it.
+    static_cast<StillPictureLabel*>(m_stillPicture)->fitToLabel();
     if ((windowState() & NotNormalStates) != 0) {
         return;
     }

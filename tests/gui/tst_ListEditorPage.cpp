@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -241,6 +242,37 @@ private Q_SLOTS:
         QCOMPARE(fixture.sourceList.ticks(), (QList<bool>{false, true, true}));
         QCOMPARE(fixture.page.tickedEntries(), (QStringList{"Radar US ~u2", "Sat US ~u3"}));
         QCOMPARE(fixture.state.selectedSources, (QStringList{"Radar US ~u2", "Sat US ~u3"}));
+    }
+
+    // A catalog of 100,000 entries, written in reverse order: the list shows each one with its stored
+    // tick, sorted, while the widget keeps no item object per entry.
+    void aLargeCatalogLoadsWithoutAnItemPerEntry()
+    {
+        constexpr int size = 100'000;
+        QByteArray catalog;
+        for (int number = size - 1; number >= 0; --number) {
+            catalog += QStringLiteral("Cam %1 ~u%1\r\n").arg(number, 6, 10, QLatin1Char('0')).toUtf8();
+        }
+        writeBytes(sourceList(), catalog);
+        writeBytes(selection(), QByteArray("Cam 000007 ~u000007,;}Cam 099999 ~u099999,;}\r\n"));
+        Fixture fixture(folder());
+        fixture.page.loadCatalog();
+        fixture.page.restoreSelection(SourceCatalog::readSelectionLine(selection()));
+
+        const auto* itemList = qobject_cast<const QListWidget*>(&fixture.sourceList);
+        QCOMPARE(itemList != nullptr ? itemList->count() : 0, 0);
+        const QAbstractItemModel& rows = *fixture.sourceList.model();
+        QCOMPARE(rows.rowCount(), size);
+        QCOMPARE(fixture.sourceList.count(), size);
+        QCOMPARE(rows.index(0, 0).data().toString(), QStringLiteral("Cam 000000 ~u000000"));
+        QCOMPARE(rows.index(size - 1, 0).data().toString(), QStringLiteral("Cam 099999 ~u099999"));
+        for (const int row : {0, 6, 7, 8, size - 2, size - 1}) {
+            const bool ticked = row == 7 || row == size - 1;
+            QCOMPARE(rows.index(row, 0).data(Qt::CheckStateRole).toInt(),
+                     ticked ? Qt::Checked : Qt::Unchecked);
+            QCOMPARE(fixture.sourceList.isTicked(row), ticked);
+        }
+        QCOMPARE(fixture.sourceList.tickedCount(), 2);
     }
 
     void commitStoresTheTicks_data()

@@ -78,7 +78,7 @@ private Q_SLOTS:
         QCOMPARE(bulk.entries(), oneByOne.entries());
         QCOMPARE(bulk.ticks(), QList<bool>(entries.size(), false));
         for (int index = 0; index < bulk.count(); ++index) {
-            QCOMPARE(bulk.item(index)->flags(), oneByOne.item(index)->flags());
+            QCOMPARE(bulk.model()->index(index, 0).flags(), oneByOne.model()->index(index, 0).flags());
         }
     }
 
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(list.tickedCount(), 0);
         list.setTicks({true, false, true});
         QCOMPARE(list.ticks(), (QList<bool>{true, false, true}));
-        QVERIFY(list.item(0)->flags().testFlag(Qt::ItemIsUserCheckable));
+        QVERIFY(list.model()->index(0, 0).flags().testFlag(Qt::ItemIsUserCheckable));
 
         list.clearEntries();
         QCOMPARE(list.count(), 0);
@@ -145,12 +145,12 @@ private Q_SLOTS:
         list.addEntry(QStringLiteral("A ~u"));
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
-        const QRect first = list.visualItemRect(list.item(0));
+        const QRect first = list.visualRect(list.model()->index(0, 0));
         QVERIFY2(first.height() >= list.fontMetrics().height(),
                  qPrintable(QStringLiteral("row %1 px for text %2 px")
                                 .arg(first.height())
                                 .arg(list.fontMetrics().height())));
-        QVERIFY(list.visualItemRect(list.item(1)).top() >= first.bottom());
+        QVERIFY(list.visualRect(list.model()->index(1, 0)).top() >= first.bottom());
     }
 
     void tabReachesTheListAndSpaceTicks()

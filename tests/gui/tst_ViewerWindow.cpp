@@ -7,6 +7,7 @@
 #include "viewer/TimeLapseExporter.h"
 #include "viewer/ViewerWindow.h"
 
+#include <limits>
 #include <memory>
 #include <QAction>
 #include <QContextMenuEvent>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMovie>
+#include <QPaintEngine>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -28,6 +30,82 @@ namespace {
 
 const QSize Allowance(8, 27);
 const QString sourceLine = QStringLiteral("Radar US ~ http://127.0.0.1/radar.jpg");
+
+// A paint device that keeps, for each pixmap drawn on it, where it went, which part of the pixmap was
+// drawn and which pixmap it was; everything else drawn on it is let go.
+class PixmapRecorder final : public QPaintDevice
+{
+public:
+    struct Drawn
+    {
+        QRectF target;
+        QRectF source;
+        qint64 pixmap;
+    };
+
+    explicit PixmapRecorder(QSize size) : m_size(size) {}
+    ~PixmapRecorder() override = default;
+
+    QList<Drawn> drawn() const { return m_engine.drawn; }
+    void forget() { m_engine.drawn.clear(); }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmNumColors:
+            return std::numeric_limits<int>::max();
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return 96;
+        }
+    }
+
+private:
+    class Engine final : public QPaintEngine
+    {
+    public:
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source) override
+        {
+            drawn.append({target, source, pixmap.cacheKey()});
+        }
+        void drawImage(const QRectF& target, const QImage& image, const QRectF& source,
+                       Qt::ImageConversionFlags) override
+        {
+            drawn.append({target, source, image.cacheKey()});
+        }
+        void drawRects(const QRectF*, int) override {}
+        void drawRects(const QRect*, int) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem&) override {}
+        Type type() const override { return User; }
+
+        QList<Drawn> drawn;
+    };
+
+    QSize m_size;
+    mutable Engine m_engine;
+};
 
 } // namespace
 
@@ -48,6 +126,8 @@ private Q_SLOTS:
     void refitOnSourceChange();
     void laterPictureOfAnotherShape_data();
     void laterPictureOfAnotherShape();
+    void paintingOnlyCopiesThePicture_data();
+    void paintingOnlyCopiesThePicture();
     void animationAndStillPicture();
     void animatedWebPPlays();
     void animationRestsWhileNobodySeesIt_data();
@@ -453,6 +533,42 @@ void tst_ViewerWindow::laterPictureOfAnotherShape()
         const QImage stretched = m_viewer->grab().toImage();
         QVERIFY(QColor(stretched.pixel(200, 1)).value() > 64 && QColor(stretched.pixel(1, 150)).value() > 64);
     }
+}
+
+void tst_ViewerWindow::paintingOnlyCopiesThePicture_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<QSize>("label");
+    QTest::addColumn<QSize>("drawn");
+    QTest::newRow("stretched over the window") << false << QSize(600, 450) << QSize(600, 450);
+    QTest::newRow("in its own proportions") << true << QSize(800, 400) << QSize(533, 400);
+}
+
+// The picture is resampled when its place changes, not on every repaint: each paint draws one
+// picture already at the size it covers, and a second paint draws the same one.
+void tst_ViewerWindow::paintingOnlyCopiesThePicture()
+{
+    QFETCH(bool, keep);
+    QFETCH(QSize, label);
+    QFETCH(QSize, drawn);
+    m_viewer->setKeepEachPicturesProportions(keep);
+    showStill(QSize(400, 300));
+    // As the window stretches the picture when its size changes.
+    m_viewer->resize(label);
+    stillPicture()->setScaledContents(true);
+    stillPicture()->resize(label);
+    PixmapRecorder recorder(label);
+
+    stillPicture()->render(&recorder);
+    const QList<PixmapRecorder::Drawn> first = recorder.drawn();
+    QCOMPARE(first.size(), 1);
+    QCOMPARE(first.first().target.size(), QSizeF(drawn));
+    QCOMPARE(first.first().source.size(), QSizeF(drawn));
+
+    recorder.forget();
+    stillPicture()->render(&recorder);
+    QCOMPARE(recorder.drawn().size(), 1);
+    QCOMPARE(recorder.drawn().first().pixmap, first.first().pixmap);
 }
 
 void tst_ViewerWindow::animationAndStillPicture()
