@@ -35,7 +35,12 @@ struct CoreWithFakes
                             .desktop = &desktop,
                             .sound = &sound,
                             .viewer = &viewer,
-                            .makeDownloader = [](Logs&) { return std::make_unique<FakeDownloader>(); },
+                            .makeDownloader =
+                                [this](Logs&) {
+                                    auto made = std::make_unique<FakeDownloader>();
+                                    downloader = made.get();
+                                    return made;
+                                },
                             .dataFolder = dataFolder},
                logs)
     {
@@ -47,6 +52,7 @@ struct CoreWithFakes
     CountingSound sound;
     NoViewer viewer;
     Logs logs;
+    FakeDownloader* downloader = nullptr;
     AppCore core;
 };
 
@@ -171,6 +177,39 @@ private Q_SLOTS:
         QFile file(settingsFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);
+    }
+
+    // A keyring that waits to be unlocked holds the start-up back: no download goes without the proxy
+    // password, the cycles asked for meanwhile run once it has come, and the user interface goes on.
+    void cyclesWaitForTheStartUpPassword()
+    {
+        QTemporaryDir data;
+        writeFile(data.filePath(QStringLiteral("Tavelin.ini")),
+                  "[Tavelin]\r\ndisplayondesktop=1\r\nUseproxy=1\r\nProxyserver=127.0.0.1\r\n");
+        CoreWithFakes rig(data.path());
+        rig.credentials.password = QStringLiteral("secret");
+        rig.credentials.hasPassword = true;
+        rig.credentials.holdReads = true;
+        AppCore& core = rig.core;
+        core.locateDataFolder();
+        core.installSelection({QStringLiteral("A ~http://127.0.0.1:9/a.jpg")});
+        bool passwordKnown = false;
+
+        core.readSettingsFile([&passwordKnown] { passwordKnown = true; });
+        core.startTimerAndRunCycle();
+        core.resumeTimer();
+        QCoreApplication::processEvents();
+
+        QVERIFY(!passwordKnown);
+        QVERIFY(!core.isCycleRunning());
+        QVERIFY(!core.refreshTimer().isEnabled());
+        QVERIFY(rig.downloader->requests.isEmpty());
+
+        rig.credentials.giveHeldReads();
+        QVERIFY(passwordKnown);
+        QVERIFY(QTest::qWaitFor([&rig] { return !rig.downloader->requests.isEmpty(); }, 60000));
+        QCOMPARE(rig.downloader->requests.size(), 1);
+        QCOMPARE(rig.downloader->requests.first().proxyPassword, QStringLiteral("secret"));
     }
 };
 
