@@ -73,11 +73,14 @@ void Program::runCreationSequence(WindowStart windowStart, std::function<void()>
     } else {
         addFadeIn(m_creation, *m_mainWindow);
     }
-    // The next step runs once the events pending after loading have run.
-    m_creation.add([this] {
-        runPhases(
-            {CreationPhase::LocateDataFolder, CreationPhase::ReadSettings, CreationPhase::LoadStartState});
+    // The next step runs once the events pending after loading have run. The pages and the timer
+    // start from the settings with the proxy password, which the credential store may take a while
+    // to give: the user interface goes on meanwhile.
+    m_creation.addAwaited([this](const std::function<void()>& passwordKnown) {
+        m_passwordKnown = passwordKnown;
+        runPhases({CreationPhase::LocateDataFolder, CreationPhase::ReadSettings});
     });
+    m_creation.add([this] { runPhases({CreationPhase::LoadStartState}); });
     m_creation.add([this] {
         if (runPhases({CreationPhase::DecideTimer})) {
             finishCreation();
@@ -133,7 +136,7 @@ void Program::runPhase(CreationPhase phase)
         m_core->locateDataFolder();
         break;
     case CreationPhase::ReadSettings:
-        m_core->readSettingsFile();
+        m_core->readSettingsFile(std::exchange(m_passwordKnown, {}));
         m_viewer->setKeepEachPicturesProportions(m_core->settings().viewerKeepsEachPicturesProportions);
         m_viewer->setShowPictureAge(m_core->settings().showPictureAge);
         break;

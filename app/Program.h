@@ -93,4 +93,6 @@ private:
     // Its steps hold the main window: declared last, it goes first.
     TimedSteps m_creation;
     std::function<void()> m_afterCreation;
+    // The creation goes on from here once the start-up read of the proxy password has been answered.
+    std::function<void()> m_passwordKnown;
 };

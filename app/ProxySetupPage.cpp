@@ -78,9 +78,8 @@ void ProxySetupPage::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // With the proxy off at start the password was not read, so that a desktop without a keyring is
     // not asked then; the page shows it, as the next Apply keeps the box's text.
-    if (const std::optional<QString> password = m_context.core.proxyPasswordForPage()) {
-        m_proxyPasswordEdit->setText(*password);
-    }
+    m_context.core.proxyPasswordForPage(
+        this, [this](const QString& password) { m_proxyPasswordEdit->setText(password); });
 }
 
 void ProxySetupPage::applyProxySettings()

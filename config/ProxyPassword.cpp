@@ -4,18 +4,17 @@
 
 namespace ProxyPassword {
 
-PasswordLoad loadProxyPassword(CredentialStore& store, const QByteArray& legacyValue)
+PasswordLoad passwordLoad(const CredentialStore::ReadResult& answer, const QByteArray& legacyValue)
 {
-    const CredentialStore::ReadResult result = store.readPassword();
     PasswordLoad load;
-    switch (result.status) {
+    switch (answer.status) {
     case CredentialStore::Status::Found:
-        load.password = result.password;
+        load.password = answer.password;
         load.fromStore = true;
         return load;
     case CredentialStore::Status::Unavailable:
         load.error =
-            QStringLiteral("Proxy password could not be read from the credential store: ") + result.error;
+            QStringLiteral("Proxy password could not be read from the credential store: ") + answer.error;
         break;
     case CredentialStore::Status::NotFound:
         break;
@@ -25,55 +24,72 @@ PasswordLoad loadProxyPassword(CredentialStore& store, const QByteArray& legacyV
     return load;
 }
 
-PasswordSave saveProxyPassword(CredentialStore& store, const QString& password)
+PasswordSave passwordSave(const CredentialStore::WriteResult& answer)
 {
-    const CredentialStore::WriteResult written = store.writePassword(password);
-    if (written.ok())
+    if (answer.ok())
         return {};
     return {QStringLiteral(
                 "Proxy password could not be saved in the credential store; it is kept for this run only: ") +
-            written.error};
+            answer.error};
 }
 
-PasswordLoad Keeper::load(bool proxyUsed, const QByteArray& legacyValue)
+void Keeper::load(bool proxyUsed, const QByteArray& legacyValue, QObject* context, LoadAnswer answer)
 {
     m_legacyValue = legacyValue;
-    return proxyUsed ? read() : PasswordLoad{};
+    if (!proxyUsed) {
+        answer({});
+        return;
+    }
+    read(context, std::move(answer));
 }
 
-std::optional<PasswordLoad> Keeper::loadForPage()
+void Keeper::loadForPage(QObject* context, LoadAnswer answer)
 {
     if (m_read) {
-        return std::nullopt;
+        return;
     }
-    return read();
+    read(context, std::move(answer));
 }
 
-PasswordLoad Keeper::read()
+void Keeper::read(QObject* context, LoadAnswer answer)
 {
-    const PasswordLoad load = loadProxyPassword(m_store, m_legacyValue);
+    // Counted as read from the asking on: a second showing of the page while the store has not
+    // answered yet must not ask again.
     m_read = true;
-    m_storeHoldsEntry = load.fromStore;
-    return load;
+    m_store.readPassword(context,
+                         [this, answer = std::move(answer)](const CredentialStore::ReadResult& read) {
+                             const PasswordLoad load = passwordLoad(read, m_legacyValue);
+                             m_storeHoldsEntry = load.fromStore;
+                             answer(load);
+                         });
 }
 
-PasswordSave Keeper::keep(const QString& password)
+void Keeper::keep(const QString& password, QObject* context, SaveAnswer answer)
 {
     if (!password.isEmpty()) {
-        const PasswordSave saved = saveProxyPassword(m_store, password);
-        m_storeHoldsEntry = m_storeHoldsEntry || saved.ok();
-        return saved;
+        m_store.writePassword(
+            password, context,
+            [this, answer = std::move(answer)](const CredentialStore::WriteResult& written) {
+                const PasswordSave saved = passwordSave(written);
+                m_storeHoldsEntry = m_storeHoldsEntry || saved.ok();
+                answer(saved);
+            });
+        return;
     }
     if (!m_storeHoldsEntry) {
-        return {};
+        answer({});
+        return;
     }
-    const CredentialStore::WriteResult removed = m_store.removePassword();
-    if (!removed.ok()) {
-        return {QStringLiteral("Proxy password could not be removed from the credential store: ") +
-                removed.error};
-    }
-    m_storeHoldsEntry = false;
-    return {};
+    m_store.removePassword(
+        context, [this, answer = std::move(answer)](const CredentialStore::WriteResult& removed) {
+            if (!removed.ok()) {
+                answer({QStringLiteral("Proxy password could not be removed from the credential store: ") +
+                        removed.error});
+                return;
+            }
+            m_storeHoldsEntry = false;
+            answer({});
+        });
 }
 
 } // namespace ProxyPassword

@@ -22,8 +22,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -150,17 +152,11 @@ void AppCore::locateDataFolder()
     removeInterruptedWrites(m_state.dataFolder, filesWrittenInPlace(m_state.dataFolder));
 }
 
-void AppCore::readSettingsFile()
+void AppCore::readSettingsFile(std::function<void()> passwordKnown)
 {
     const IniFile file(settingsFilePath());
     m_settings = SettingsFile::readSettings(file);
     keepRefreshInRange();
-    const ProxyPassword::PasswordLoad password =
-        m_proxyPassword.load(m_settings.useProxy, SettingsFile::readLegacyProxyPassword(file));
-    m_settings.proxyPassword = password.password;
-    if (!password.ok()) {
-        m_logs.addErrorLine(timeStamp() + password.error);
-    }
     if (m_settings.archivePictures == OutputSwitch::On) {
         m_logs.setArchiveStatus(StatusTexts::archivingTo + m_settings.archivePath);
     } else if (m_settings.archivePictures == OutputSwitch::Off) {
@@ -168,6 +164,22 @@ void AppCore::readSettingsFile()
     }
     readMonitorLists(file);
     updateMonitorLayout();
+    m_awaitingPassword = true;
+    m_proxyPassword.load(
+        m_settings.useProxy, SettingsFile::readLegacyProxyPassword(file), this,
+        [this, passwordKnown = std::move(passwordKnown)](const ProxyPassword::PasswordLoad& password) {
+            m_settings.proxyPassword = password.password;
+            if (!password.ok()) {
+                m_logs.addErrorLine(timeStamp() + password.error);
+            }
+            m_awaitingPassword = false;
+            if (passwordKnown) {
+                passwordKnown();
+            }
+            if (std::exchange(m_cycleAwaitsPassword, false)) {
+                startTimerAndRunCycle();
+            }
+        });
 }
 
 void AppCore::watchScreens()
@@ -302,11 +314,19 @@ void AppCore::decideTimer()
 
 void AppCore::runCycle()
 {
+    if (m_awaitingPassword) {
+        m_cycleAwaitsPassword = true;
+        return;
+    }
     m_cycle->runCycle();
 }
 
 void AppCore::startTimerAndRunCycle()
 {
+    if (m_awaitingPassword) {
+        m_cycleAwaitsPassword = true;
+        return;
+    }
     m_refreshTimer->setEnabled(true);
     m_cycle->runCycle();
 }
@@ -323,6 +343,10 @@ void AppCore::holdTimer()
 
 void AppCore::resumeTimer()
 {
+    // The start-up read of the proxy password decides when the timer may run.
+    if (m_awaitingPassword) {
+        return;
+    }
     m_refreshTimer->setEnabled(true);
 }
 
@@ -355,21 +379,23 @@ void AppCore::applyProxySettings(const SettingsFile::ProxyTexts& texts, const QS
 {
     IniFile file(settingsFilePath());
     SettingsFile::writeProxySettings(file, texts);
-    const ProxyPassword::PasswordSave saved = m_proxyPassword.keep(password.trimmed());
-    if (!saved.ok()) {
-        m_logs.addErrorLine(timeStamp() + saved.error);
-    }
-    if (texts.useProxy) {
-        m_settings.proxyServer = texts.server.trimmed();
-        m_settings.proxyUser = texts.user.trimmed();
-        m_settings.proxyPassword = password.trimmed();
-        m_settings.proxyPort = SettingsFile::toProxyPort(texts.port.trimmed());
-        m_settings.useProxy = true;
-    } else {
-        forgetProxy(m_settings);
-    }
-    Q_EMIT settingsChanged();
-    startTimerAndRunCycle();
+    m_proxyPassword.keep(password.trimmed(), this,
+                         [this, texts, password](const ProxyPassword::PasswordSave& saved) {
+                             if (!saved.ok()) {
+                                 m_logs.addErrorLine(timeStamp() + saved.error);
+                             }
+                             if (texts.useProxy) {
+                                 m_settings.proxyServer = texts.server.trimmed();
+                                 m_settings.proxyUser = texts.user.trimmed();
+                                 m_settings.proxyPassword = password.trimmed();
+                                 m_settings.proxyPort = SettingsFile::toProxyPort(texts.port.trimmed());
+                                 m_settings.useProxy = true;
+                             } else {
+                                 forgetProxy(m_settings);
+                             }
+                             Q_EMIT settingsChanged();
+                             startTimerAndRunCycle();
+                         });
 }
 
 void AppCore::applyArchiveSettings(bool archivePictures, bool archiveOnlyNew,
@@ -393,16 +419,17 @@ void AppCore::applyArchiveSettings(bool archivePictures, bool archiveOnlyNew,
     startTimerAndRunCycle();
 }
 
-std::optional<QString> AppCore::proxyPasswordForPage()
+void AppCore::proxyPasswordForPage(QObject* receiver, std::function<void(const QString&)> show)
 {
-    const std::optional<ProxyPassword::PasswordLoad> load = m_proxyPassword.loadForPage();
-    if (!load) {
-        return std::nullopt;
-    }
-    if (!load->ok()) {
-        m_logs.addErrorLine(timeStamp() + load->error);
-    }
-    return load->password;
+    m_proxyPassword.loadForPage(this, [this, receiver = QPointer<QObject>(receiver),
+                                       show = std::move(show)](const ProxyPassword::PasswordLoad& load) {
+        if (!load.ok()) {
+            m_logs.addErrorLine(timeStamp() + load.error);
+        }
+        if (receiver) {
+            show(load.password);
+        }
+    });
 }
 
 void AppCore::installSelection(const QStringList& selectedSources)

@@ -78,8 +78,9 @@ public:
     void locateDataFolder();
     // Start-up: the settings file, and the proxy password when the proxy is used. Throws std::runtime_error
     // when the refresh interval is not a whole number; one outside 1..3600 seconds is brought into that
-    // range, and the status and the error log say so.
-    void readSettingsFile();
+    // range, and the status and the error log say so. passwordKnown is called once the credential store
+    // has answered (at once when the proxy is not used); until then no cycle runs: one asked for waits.
+    void readSettingsFile(std::function<void()> passwordKnown = {});
     // Start-up: a proxy that is not in use leaves nothing of its settings in memory.
     void forgetUnusedProxySettings();
     // Start-up: the timer runs when at least one output is chosen.
@@ -104,14 +105,16 @@ public:
     // one cycle at once. Apply Settings also installs the ticked sources, the rotation starting over.
     void applySourceSettings(const SourceSettings& choice, const QStringList& selectedSources);
     // The texts as typed go to the file, trimmed into memory; the password goes to the credential
-    // store only, also with the proxy off, for a later use of the proxy.
+    // store only, also with the proxy off, for a later use of the proxy. The settings are taken into
+    // memory once the store has answered.
     void applyProxySettings(const SettingsFile::ProxyTexts& texts, const QString& password);
     // archiveFolder is written when given: an existing folder, whether archiving is on or not.
     void applyArchiveSettings(bool archivePictures, bool archiveOnlyNew,
                               const std::optional<QString>& archiveFolder);
     // The Proxy Setup page shows: the password when it was not read at start (see
-    // ProxyPassword::Keeper::loadForPage); a store that does not answer is reported in the error log.
-    std::optional<QString> proxyPasswordForPage();
+    // ProxyPassword::Keeper::loadForPage), given to show once the store has answered, unless the
+    // receiver is gone by then; a store that does not answer is reported in the error log.
+    void proxyPasswordForPage(QObject* receiver, std::function<void(const QString&)> show);
 
     // The list editor's selection: the sources the cycle rotates through, and whether the next
     // picture is shown as the first one.
@@ -162,6 +165,9 @@ private:
     // Off until each monitor has had its own pictures: the files stay as they were until then.
     bool m_monitorListsKept = false;
     CoreServices m_services;
+    // From the start-up read of the proxy password until the store's answer: a download needs it.
+    bool m_awaitingPassword = false;
+    bool m_cycleAwaitsPassword = false;
     Settings m_settings;
     CycleState m_state;
     Logs& m_logs;

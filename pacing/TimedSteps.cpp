@@ -8,7 +8,12 @@ TimedSteps::TimedSteps(QObject* parent) : QObject(parent) {}
 
 void TimedSteps::add(std::function<void()> step, int waitAfter)
 {
-    m_steps.push_back({std::move(step), waitAfter});
+    m_steps.push_back({std::move(step), {}, waitAfter});
+}
+
+void TimedSteps::addAwaited(std::function<void(const std::function<void()>& ended)> step, int waitAfter)
+{
+    m_steps.push_back({{}, std::move(step), waitAfter});
 }
 
 void TimedSteps::start()
@@ -20,6 +25,7 @@ void TimedSteps::start()
 void TimedSteps::stop()
 {
     m_running = false;
+    ++m_stops;
     m_timer.stop();
     m_steps.clear();
 }
@@ -44,6 +50,14 @@ void TimedSteps::timerEvent(QTimerEvent* event)
     }
     Step step = std::move(m_steps.front());
     m_steps.pop_front();
+    if (step.awaitedAction) {
+        step.awaitedAction([self = QPointer<TimedSteps>(this), stops = m_stops, wait = step.waitAfter] {
+            if (self && self->m_running && self->m_stops == stops) {
+                self->scheduleNext(wait);
+            }
+        });
+        return;
+    }
     step.action();
     if (m_running) {
         scheduleNext(step.waitAfter);

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 
-// The user's protected store of secrets, holding the proxy password. Every call comes back within
-// a bounded time, whatever state the store is in.
+class QObject;
+
+// The user's protected store of secrets, holding the proxy password. Each call answers through the
+// function it is given, exactly once and within a bounded time whatever state the store is in: within
+// the call when the store knows at once, otherwise later from the event loop, so that the user
+// interface goes on meanwhile. Answers come in the order the calls were made. No answer comes once
+// the context object is gone.
 class CredentialStore
 {
 public:
@@ -32,10 +38,13 @@ public:
         bool ok() const { return error.isEmpty(); }
     };
 
+    using ReadAnswer = std::function<void(const ReadResult&)>;
+    using WriteAnswer = std::function<void(const WriteResult&)>;
+
     virtual ~CredentialStore() = default;
 
-    virtual ReadResult readPassword() = 0;
-    virtual WriteResult writePassword(const QString& password) = 0;
+    virtual void readPassword(QObject* context, ReadAnswer answer) = 0;
+    virtual void writePassword(const QString& password, QObject* context, WriteAnswer answer) = 0;
     // Removes the entry; an entry that is not there counts as removed.
-    virtual WriteResult removePassword() = 0;
+    virtual void removePassword(QObject* context, WriteAnswer answer) = 0;
 };

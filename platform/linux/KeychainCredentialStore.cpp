@@ -1,8 +1,11 @@
 #include "platform/linux/KeychainCredentialStore.h"
 
-#include <QEventLoop>
+#include <functional>
+#include <memory>
+#include <QPointer>
 #include <qt6keychain/keychain.h>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -17,37 +20,43 @@ struct JobOutcome
     QString text;
 };
 
-// Runs the job and waits for it at most timeLimit. The job deletes itself once it has finished,
-// also when that happens after the wait gave up: the store's back ends call back into a running
-// job, so it must never be deleted before it has finished. The connections end with the wait.
-JobOutcome runJob(QKeychain::Job* job, std::chrono::milliseconds timeLimit)
+// Starts the job and hands its outcome to done once, from the event loop: when the job finishes or,
+// if it has not by then, when the time limit has passed. The job deletes itself once it has finished,
+// also when that happens after the time limit: the store's back ends call back into a running job,
+// so it must never be deleted before it has finished.
+void runJob(QKeychain::Job* job, std::chrono::milliseconds timeLimit, QObject* context,
+            std::function<void(const JobOutcome&)> done)
 {
-    JobOutcome outcome;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&outcome, &loop](QKeychain::Job* finishedJob) {
+    const auto answered = std::make_shared<bool>(false);
+    const auto answer = [answered, context = QPointer<QObject>(context),
+                         done = std::move(done)](const JobOutcome& outcome) {
+        if (std::exchange(*answered, true) || !context) {
+            return;
+        }
+        done(outcome);
+    };
+    // Some back ends finish inside start(); the caller must not be answered before its call returns.
+    QObject::connect(job, &QKeychain::Job::finished, context, [answer, context](QKeychain::Job* finishedJob) {
+        JobOutcome outcome;
         outcome.finished = true;
         outcome.error = finishedJob->error();
         outcome.errorText = finishedJob->errorString();
-        if (const auto* readJob = qobject_cast<QKeychain::ReadPasswordJob*>(finishedJob))
+        if (const auto* readJob = qobject_cast<QKeychain::ReadPasswordJob*>(finishedJob)) {
             outcome.text = readJob->textData();
-        loop.quit();
+        }
+        QMetaObject::invokeMethod(
+            context, [answer, outcome] { answer(outcome); }, Qt::QueuedConnection);
     });
     job->setAutoDelete(true);
     job->start();
-    timer.start(timeLimit);
-    if (!outcome.finished)
-        loop.exec();
-    return outcome;
+    QTimer::singleShot(timeLimit, Qt::PreciseTimer, context, [answer] { answer(JobOutcome{}); });
 }
 
 QString describe(const JobOutcome& outcome, std::chrono::milliseconds timeLimit)
 {
-    if (!outcome.finished)
+    if (!outcome.finished) {
         return QStringLiteral("the credential store did not answer within %1 ms").arg(timeLimit.count());
+    }
     return outcome.errorText.isEmpty() ? QStringLiteral("error %1").arg(outcome.error) : outcome.errorText;
 }
 
@@ -57,46 +66,55 @@ KeychainCredentialStore::KeychainCredentialStore(std::chrono::milliseconds timeL
 {
 }
 
-CredentialStore::ReadResult KeychainCredentialStore::readPassword()
+void KeychainCredentialStore::readPassword(QObject* context, ReadAnswer answer)
 {
     auto* job = new QKeychain::ReadPasswordJob(serviceName); // deletes itself when finished
     job->setInsecureFallback(false);
     job->setKey(entryKey);
-    const JobOutcome outcome = runJob(job, m_timeLimit);
-
-    ReadResult result;
-    if (outcome.finished && outcome.error == QKeychain::NoError) {
-        result.status = Status::Found;
-        result.password = outcome.text;
-    } else if (outcome.finished && outcome.error == QKeychain::EntryNotFound) {
-        result.status = Status::NotFound;
-    } else {
-        result.status = Status::Unavailable;
-        result.error = describe(outcome, m_timeLimit);
-    }
-    return result;
+    runJob(job, m_timeLimit, context,
+           [timeLimit = m_timeLimit, answer = std::move(answer)](const JobOutcome& outcome) {
+               ReadResult result;
+               if (outcome.finished && outcome.error == QKeychain::NoError) {
+                   result.status = Status::Found;
+                   result.password = outcome.text;
+               } else if (outcome.finished && outcome.error == QKeychain::EntryNotFound) {
+                   result.status = Status::NotFound;
+               } else {
+                   result.status = Status::Unavailable;
+                   result.error = describe(outcome, timeLimit);
+               }
+               answer(result);
+           });
 }
 
-CredentialStore::WriteResult KeychainCredentialStore::writePassword(const QString& password)
+void KeychainCredentialStore::writePassword(const QString& password, QObject* context, WriteAnswer answer)
 {
     auto* job = new QKeychain::WritePasswordJob(serviceName); // deletes itself when finished
     job->setInsecureFallback(false);
     job->setKey(entryKey);
     job->setTextData(password);
-    const JobOutcome outcome = runJob(job, m_timeLimit);
-    if (outcome.finished && outcome.error == QKeychain::NoError)
-        return {};
-    return {describe(outcome, m_timeLimit)};
+    runJob(job, m_timeLimit, context,
+           [timeLimit = m_timeLimit, answer = std::move(answer)](const JobOutcome& outcome) {
+               if (outcome.finished && outcome.error == QKeychain::NoError) {
+                   answer({});
+               } else {
+                   answer({describe(outcome, timeLimit)});
+               }
+           });
 }
 
-CredentialStore::WriteResult KeychainCredentialStore::removePassword()
+void KeychainCredentialStore::removePassword(QObject* context, WriteAnswer answer)
 {
     auto* job = new QKeychain::DeletePasswordJob(serviceName); // deletes itself when finished
     job->setInsecureFallback(false);
     job->setKey(entryKey);
-    const JobOutcome outcome = runJob(job, m_timeLimit);
-    if (outcome.finished &&
-        (outcome.error == QKeychain::NoError || outcome.error == QKeychain::EntryNotFound))
-        return {};
-    return {describe(outcome, m_timeLimit)};
+    runJob(job, m_timeLimit, context,
+           [timeLimit = m_timeLimit, answer = std::move(answer)](const JobOutcome& outcome) {
+               if (outcome.finished &&
+                   (outcome.error == QKeychain::NoError || outcome.error == QKeychain::EntryNotFound)) {
+                   answer({});
+               } else {
+                   answer({describe(outcome, timeLimit)});
+               }
+           });
 }

@@ -20,7 +20,22 @@ const wchar_t* wide(const QString& text)
 
 CredentialManagerStore::CredentialManagerStore(QString targetName) : m_targetName(std::move(targetName)) {}
 
-CredentialStore::ReadResult CredentialManagerStore::readPassword()
+void CredentialManagerStore::readPassword(QObject*, ReadAnswer answer)
+{
+    answer(read());
+}
+
+void CredentialManagerStore::writePassword(const QString& password, QObject*, WriteAnswer answer)
+{
+    answer(write(password));
+}
+
+void CredentialManagerStore::removePassword(QObject*, WriteAnswer answer)
+{
+    answer(remove());
+}
+
+CredentialStore::ReadResult CredentialManagerStore::read()
 {
     PCREDENTIALW credential = nullptr;
     if (!CredReadW(wide(m_targetName), CRED_TYPE_GENERIC, 0, &credential)) {
@@ -31,7 +46,7 @@ CredentialStore::ReadResult CredentialManagerStore::readPassword()
         return {Status::Unavailable, QString(),
                 QStringLiteral("the Windows Credential Manager answered ") + windowsErrorText(error)};
     }
-    // The blob is the password as UTF-16, as writePassword stores it.
+    // The blob is the password as UTF-16, as write stores it.
     const auto* characters = reinterpret_cast<const QChar*>(credential->CredentialBlob);
     const qsizetype length = static_cast<qsizetype>(credential->CredentialBlobSize / sizeof(char16_t));
     ReadResult result{Status::Found, QString(characters, length), QString()};
@@ -40,7 +55,7 @@ CredentialStore::ReadResult CredentialManagerStore::readPassword()
     return result;
 }
 
-CredentialStore::WriteResult CredentialManagerStore::writePassword(const QString& password)
+CredentialStore::WriteResult CredentialManagerStore::write(const QString& password)
 {
     CREDENTIALW credential{};
     credential.Type = CRED_TYPE_GENERIC;
@@ -58,7 +73,7 @@ CredentialStore::WriteResult CredentialManagerStore::writePassword(const QString
     return {};
 }
 
-CredentialStore::WriteResult CredentialManagerStore::removePassword()
+CredentialStore::WriteResult CredentialManagerStore::remove()
 {
     if (!CredDeleteW(wide(m_targetName), CRED_TYPE_GENERIC, 0)) {
         const DWORD error = GetLastError();

@@ -5,50 +5,71 @@
 #include "platform/CredentialStore.h"
 #include "platform/ShellOpen.h"
 
+#include <functional>
+#include <QList>
 #include <QStringList>
+#include <utility>
 
-// A credential store held in memory; `available` false makes it answer like a store that is gone.
+// A credential store held in memory, answering within each call; `available` false makes it answer
+// like a store that is gone. `holdReads` keeps the reads' answers until giveHeldReads(), like a
+// keyring that waits for the user to unlock it.
 class MemoryCredentialStore final : public CredentialStore
 {
 public:
-    ReadResult readPassword() override
+    void readPassword(QObject*, ReadAnswer answer) override
     {
         ++reads;
+        ReadResult result{Status::Found, password, QString()};
         if (!available) {
-            return {Status::Unavailable, QString(), QStringLiteral("no store")};
+            result = {Status::Unavailable, QString(), QStringLiteral("no store")};
+        } else if (!hasPassword) {
+            result = {Status::NotFound, QString(), QString()};
         }
-        if (!hasPassword) {
-            return {Status::NotFound, QString(), QString()};
+        if (holdReads) {
+            m_heldReads.append([answer, result] { answer(result); });
+            return;
         }
-        return {Status::Found, password, QString()};
+        answer(result);
     }
-    WriteResult removePassword() override
+    void giveHeldReads()
+    {
+        for (const std::function<void()>& answer : std::exchange(m_heldReads, {})) {
+            answer();
+        }
+    }
+    void removePassword(QObject*, WriteAnswer answer) override
     {
         ++removals;
         if (!available) {
-            return {QStringLiteral("no store")};
+            answer({QStringLiteral("no store")});
+            return;
         }
         password.clear();
         hasPassword = false;
-        return {};
+        answer({});
     }
-    WriteResult writePassword(const QString& newPassword) override
+    void writePassword(const QString& newPassword, QObject*, WriteAnswer answer) override
     {
         ++writes;
         if (!available) {
-            return {QStringLiteral("no store")};
+            answer({QStringLiteral("no store")});
+            return;
         }
         password = newPassword;
         hasPassword = true;
-        return {};
+        answer({});
     }
 
     int reads = 0;
     int writes = 0;
     int removals = 0;
     bool available = true;
+    bool holdReads = false;
     bool hasPassword = false;
     QString password;
+
+private:
+    QList<std::function<void()>> m_heldReads;
 };
 
 class RecordingShellOpen final : public ShellOpen

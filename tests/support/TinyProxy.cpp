@@ -1,13 +1,12 @@
 #include "support/TinyProxy.h"
 
-#include "pacing/Pacing.h"
-
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 
 namespace {
 
@@ -92,7 +91,7 @@ bool TinyProxy::start()
         if (accepts(m_port)) {
             return true;
         }
-        Pacing::pause(50);
+        QTest::qWait(50);
     }
     m_error = QStringLiteral("tinyproxy did not accept connections on port %1").arg(m_port);
     return false;

@@ -5,24 +5,24 @@
 
 namespace {
 
-// A store that answers as told and records what it was given.
+// A store that answers as told, within each call, and records what it was given.
 class ScriptedStore final : public CredentialStore
 {
 public:
-    ReadResult readPassword() override
+    void readPassword(QObject*, ReadAnswer reply) override
     {
         ++reads;
-        return answer;
+        reply(answer);
     }
-    WriteResult writePassword(const QString& password) override
+    void writePassword(const QString& password, QObject*, WriteAnswer reply) override
     {
         written.append(password);
-        return {writeError};
+        reply({writeError});
     }
-    WriteResult removePassword() override
+    void removePassword(QObject*, WriteAnswer reply) override
     {
         ++removals;
-        return {writeError};
+        reply({writeError});
     }
 
     ReadResult answer;
@@ -31,6 +31,30 @@ public:
     int reads = 0;
     int removals = 0;
 };
+
+// The keeper's answers; the store above gives them within each call.
+ProxyPassword::PasswordLoad loaded(ProxyPassword::Keeper& keeper, bool proxyUsed,
+                                   const QByteArray& legacyValue)
+{
+    ProxyPassword::PasswordLoad answer;
+    keeper.load(proxyUsed, legacyValue, nullptr,
+                [&answer](const ProxyPassword::PasswordLoad& load) { answer = load; });
+    return answer;
+}
+
+std::optional<ProxyPassword::PasswordLoad> loadedForPage(ProxyPassword::Keeper& keeper)
+{
+    std::optional<ProxyPassword::PasswordLoad> answer;
+    keeper.loadForPage(nullptr, [&answer](const ProxyPassword::PasswordLoad& load) { answer = load; });
+    return answer;
+}
+
+ProxyPassword::PasswordSave kept(ProxyPassword::Keeper& keeper, const QString& password)
+{
+    ProxyPassword::PasswordSave answer{QStringLiteral("no answer")};
+    keeper.keep(password, nullptr, [&answer](const ProxyPassword::PasswordSave& save) { answer = save; });
+    return answer;
+}
 
 } // namespace
 
@@ -93,8 +117,8 @@ void tst_ProxyPassword::load()
 
     ScriptedStore store;
     store.answer = {status, storedPassword, storeError};
-    const ProxyPassword::PasswordLoad load =
-        ProxyPassword::loadProxyPassword(store, LegacyPassword::scramble(legacyClear));
+    ProxyPassword::Keeper keeper(store);
+    const ProxyPassword::PasswordLoad load = loaded(keeper, true, LegacyPassword::scramble(legacyClear));
     QCOMPARE(load.password, expectedPassword);
     QCOMPARE(load.error, expectedError);
     QCOMPARE(load.ok(), expectedError.isEmpty());
@@ -121,8 +145,8 @@ void tst_ProxyPassword::save()
 
     ScriptedStore store;
     store.writeError = storeError;
-    const ProxyPassword::PasswordSave saved =
-        ProxyPassword::saveProxyPassword(store, QStringLiteral("s3cret"));
+    ProxyPassword::Keeper keeper(store);
+    const ProxyPassword::PasswordSave saved = kept(keeper, QStringLiteral("s3cret"));
     QCOMPARE(saved.error, expected);
     QCOMPARE(saved.ok(), expected.isEmpty());
     QVERIFY(!saved.error.contains(QStringLiteral("s3cret")));
@@ -188,17 +212,17 @@ void tst_ProxyPassword::keeperTouchesTheStoreOnlyWhenNeeded()
     }
     ProxyPassword::Keeper keeper(store);
 
-    keeper.load(usedAtStart, QByteArray());
+    loaded(keeper, usedAtStart, QByteArray());
     QStringList shown;
     if (pageShown) {
         // The page shows twice: the store is read at most once a run.
         for (int showing = 0; showing < 2; ++showing) {
-            if (const std::optional<ProxyPassword::PasswordLoad> load = keeper.loadForPage()) {
+            if (const std::optional<ProxyPassword::PasswordLoad> load = loadedForPage(keeper)) {
                 shown.append(load->password);
             }
         }
     }
-    QVERIFY(keeper.keep(applied).ok());
+    QVERIFY(kept(keeper, applied).ok());
 
     QCOMPARE(store.reads, reads);
     QCOMPARE(shown, shownOnPage);
@@ -214,12 +238,12 @@ void tst_ProxyPassword::pageFindsTheLegacyPassword()
     store.answer.status = CredentialStore::Status::NotFound;
     ProxyPassword::Keeper keeper(store);
 
-    keeper.load(false, LegacyPassword::scramble("old secret"));
-    const std::optional<ProxyPassword::PasswordLoad> load = keeper.loadForPage();
+    loaded(keeper, false, LegacyPassword::scramble("old secret"));
+    const std::optional<ProxyPassword::PasswordLoad> load = loadedForPage(keeper);
 
     QVERIFY(load.has_value());
     QCOMPARE(load->password, QStringLiteral("old secret"));
-    QVERIFY(keeper.keep(load->password).ok());
+    QVERIFY(kept(keeper, load->password).ok());
     QCOMPARE(store.written, QStringList{QStringLiteral("old secret")});
 }
 

@@ -44,6 +44,50 @@ private Q_SLOTS:
         QCOMPARE(finished.size(), 1);
         QVERIFY(!steps.isRunning());
     }
+
+    void awaitedStepGoesOnWhenItHasEnded_data()
+    {
+        QTest::addColumn<bool>("stoppedFirst");
+        QTest::newRow("ended") << false;
+        QTest::newRow("stopped before it ended") << true;
+    }
+
+    // The sequence holds at an awaited step, the event loop running on, until the step says it has
+    // ended; a stop meanwhile drops the rest for good.
+    void awaitedStepGoesOnWhenItHasEnded()
+    {
+        QFETCH(bool, stoppedFirst);
+        TimedSteps steps;
+        QSignalSpy finished(&steps, &TimedSteps::finished);
+        std::function<void()> ended;
+        bool after = false;
+        steps.addAwaited([&ended](const std::function<void()>& stepEnded) { ended = stepEnded; });
+        steps.add([&after] { after = true; });
+        steps.start();
+        QVERIFY(QTest::qWaitFor([&ended] { return bool(ended); }, 60000));
+        bool posted = false;
+        QMetaObject::invokeMethod(
+            this, [&posted] { posted = true; }, Qt::QueuedConnection);
+        QVERIFY(QTest::qWaitFor([&posted] { return posted; }, 60000));
+        QVERIFY(!after);
+        QVERIFY(steps.isRunning());
+
+        if (stoppedFirst) {
+            steps.stop();
+        }
+        ended();
+        if (!stoppedFirst) {
+            QVERIFY(finished.wait(60000));
+            QVERIFY(after);
+            return;
+        }
+        // A step scheduled by ended() would come before this timer, made after it.
+        bool later = false;
+        QTimer::singleShot(0, this, [&later] { later = true; });
+        QVERIFY(QTest::qWaitFor([&later] { return later; }, 60000));
+        QVERIFY(!after);
+        QVERIFY(finished.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_TimedSteps)

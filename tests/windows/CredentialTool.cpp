@@ -13,7 +13,7 @@ int main(int argc, char* argv[])
     const QStringList arguments = QCoreApplication::arguments();
     CredentialManagerStore store;
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("write")) {
-        const CredentialStore::WriteResult written = store.writePassword(arguments.at(2));
+        const CredentialStore::WriteResult written = store.write(arguments.at(2));
         if (!written.ok()) {
             std::fprintf(stderr, "%s\n", qPrintable(written.error));
             return 1;
@@ -21,7 +21,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (arguments.size() == 2 && arguments.at(1) == QLatin1String("read")) {
-        const CredentialStore::ReadResult read = store.readPassword();
+        const CredentialStore::ReadResult read = store.read();
         if (read.status != CredentialStore::Status::Found) {
             std::fprintf(stderr, "no password: %s\n", qPrintable(read.error));
             return 1;

@@ -98,19 +98,19 @@ private Q_SLOTS:
     {
         QFETCH(QString, password);
         CredentialManagerStore store(uniqueName("credential"));
-        QCOMPARE(store.readPassword().status, CredentialStore::Status::NotFound);
+        QCOMPARE(store.read().status, CredentialStore::Status::NotFound);
 
-        QVERIFY(store.writePassword(QStringLiteral("an older one")).ok());
-        const CredentialStore::WriteResult written = store.writePassword(password);
+        QVERIFY(store.write(QStringLiteral("an older one")).ok());
+        const CredentialStore::WriteResult written = store.write(password);
         QVERIFY2(written.ok(), qPrintable(written.error));
-        const CredentialStore::ReadResult read = store.readPassword();
+        const CredentialStore::ReadResult read = store.read();
         QCOMPARE(read.status, CredentialStore::Status::Found);
         QCOMPARE(read.password, password);
         QVERIFY(read.ok());
 
-        QVERIFY(store.removePassword().ok());
-        QCOMPARE(store.readPassword().status, CredentialStore::Status::NotFound);
-        QVERIFY2(store.removePassword().ok(), "an entry that is not there counts as removed");
+        QVERIFY(store.remove().ok());
+        QCOMPARE(store.read().status, CredentialStore::Status::NotFound);
+        QVERIFY2(store.remove().ok(), "an entry that is not there counts as removed");
     }
 
     void wallpaperIsSetWithItsStyle_data()
