@@ -6,12 +6,104 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QPromise>
+#include <QThreadPool>
 #include <stdexcept>
+
+namespace {
+
+// What the worker thread needs to hand the desktop its picture, taken from the cycle beforehand so
+// that it reads nothing the UI thread may change meanwhile.
+class HandOver
+{
+public:
+    std::unique_ptr<DesktopService> service;
+    std::shared_ptr<const CyclePicture> picture;
+    WallpaperOptions options;
+    bool paintsScreen = false;
+    bool needsPicture = false;
+    QString localFile;
+    bool showAge = false;
+    QString ageLabel;
+    QString labelledFile;
+
+    // The service is let go here too, so that its connection ends on this thread before the cycle
+    // goes on. Returns the failure, or null.
+    std::exception_ptr run();
+
+private:
+    void setWallpaper();
+    QImage withAge(const QImage& screenPicture) const;
+    // Throws std::runtime_error when the file cannot be written; returns its path.
+    QString writeLabelledFile(const QImage& picture) const;
+};
+
+std::exception_ptr HandOver::run()
+{
+    std::exception_ptr failure;
+    try {
+        setWallpaper();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    service.reset();
+    return failure;
+}
+
+void HandOver::setWallpaper()
+{
+    if (needsPicture && !picture->pictures.ok()) {
+        throw std::runtime_error(QStringLiteral("Cannot read the picture %1: %2")
+                                     .arg(localFile, picture->pictures.error)
+                                     .toStdString());
+    }
+    if (paintsScreen) {
+        service->setWallpaperPicture(showAge ? withAge(picture->pictures.wallpaper)
+                                             : picture->pictures.wallpaper);
+    } else if (showAge) {
+        service->setWallpaper(writeLabelledFile(picture->pictures.image));
+    } else {
+        service->setWallpaper(localFile);
+    }
+    service->setWallpaperOptions(options);
+    service->applyChanges();
+}
+
+QImage HandOver::withAge(const QImage& screenPicture) const
+{
+    return PictureAge::labelled(screenPicture, ageLabel, PictureAge::labelFont());
+}
+
+QString HandOver::writeLabelledFile(const QImage& picture) const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    // Written each cycle and read once by the desktop: speed matters more than size.
+    writer.setCompression(1);
+    if (!writer.write(withAge(picture))) {
+        throw std::runtime_error(QStringLiteral("Cannot make the picture with its age: %1")
+                                     .arg(writer.errorString())
+                                     .toStdString());
+    }
+    writeFileAtomically(labelledFile, bytes, [this](const QString& reason) {
+        return QStringLiteral("Unable to write to %1: %2").arg(labelledFile, reason);
+    });
+    return labelledFile;
+}
+
+} // namespace
 
 WallpaperStep::WallpaperStep(DesktopServiceFactory& desktop, CycleState& state, const Settings& settings,
                              Logs& logs)
     : m_desktop(desktop), m_state(state), m_settings(settings), m_logs(logs)
 {
+}
+
+WallpaperStep::~WallpaperStep()
+{
+    m_handOver.waitForFinished();
 }
 
 WallpaperStep::Result WallpaperStep::reachDesktop()
@@ -60,59 +152,45 @@ bool WallpaperStep::needsPicture() const
     return m_paintedLayout || (m_service && m_showPictureAge);
 }
 
-QImage WallpaperStep::withAge(const QImage& picture) const
-{
-    const FetchedPicture& shown = m_state.shownPicture;
-    return PictureAge::labelled(picture, PictureAge::labelText(shown.sourceTitle, shown.time),
-                                PictureAge::labelFont());
-}
-
-QString WallpaperStep::writeLabelledFile(const QImage& picture) const
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // Written on the UI thread each cycle and read once by the desktop: speed matters more than size.
-    writer.setCompression(1);
-    if (!writer.write(withAge(picture))) {
-        throw std::runtime_error(QStringLiteral("Cannot make the picture with its age: %1")
-                                     .arg(writer.errorString())
-                                     .toStdString());
-    }
-    const QString path = m_state.dataFolder + labelledFileName;
-    writeFileAtomically(path, bytes, [&path](const QString& reason) {
-        return QStringLiteral("Unable to write to %1: %2").arg(path, reason);
-    });
-    return path;
-}
-
-WallpaperStep::Result WallpaperStep::setDesktopWallpaper(const CyclePicture* picture)
+QFuture<std::exception_ptr> WallpaperStep::setDesktopWallpaper(std::shared_ptr<const CyclePicture> picture)
 {
     if (!m_service) {
+        return QtFuture::makeReadyFuture(std::exception_ptr());
+    }
+    auto handOver = std::make_shared<HandOver>();
+    handOver->needsPicture = needsPicture();
+    handOver->service = std::move(m_service);
+    handOver->picture = std::move(picture);
+    handOver->options = m_options;
+    handOver->paintsScreen = m_paintedLayout.has_value();
+    handOver->localFile = m_state.localFile;
+    handOver->showAge = m_showPictureAge;
+    if (m_showPictureAge) {
+        const FetchedPicture& shown = m_state.shownPicture;
+        handOver->ageLabel = PictureAge::labelText(shown.sourceTitle, shown.time);
+        handOver->labelledFile = m_state.dataFolder + labelledFileName;
+    }
+
+    auto promise = std::make_shared<QPromise<std::exception_ptr>>();
+    m_handOver = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, handOver] {
+        promise->addResult(handOver->run());
+        promise->finish();
+    });
+    return m_handOver;
+}
+
+WallpaperStep::Result WallpaperStep::wallpaperSet(const std::exception_ptr& failure)
+{
+    if (!failure) {
         return Result::Done;
     }
     try {
-        if (needsPicture() && !picture->pictures.ok()) {
-            throw std::runtime_error(QStringLiteral("Cannot read the picture %1: %2")
-                                         .arg(m_state.localFile, picture->pictures.error)
-                                         .toStdString());
-        }
-        if (m_paintedLayout) {
-            m_service->setWallpaperPicture(m_showPictureAge ? withAge(picture->pictures.wallpaper)
-                                                            : picture->pictures.wallpaper);
-        } else if (m_showPictureAge) {
-            m_service->setWallpaper(writeLabelledFile(picture->pictures.image));
-        } else {
-            m_service->setWallpaper(m_state.localFile);
-        }
-        m_service->setWallpaperOptions(m_options);
-        m_service->applyChanges();
-        m_service.reset();
+        std::rethrow_exception(failure);
     } catch (const std::exception& error) {
         return reportFailure(error);
     }
-    return Result::Done;
 }
 
 WallpaperStep::Result WallpaperStep::reportFailure(const std::exception& error)
@@ -134,6 +212,7 @@ WallpaperStep::Result WallpaperStep::reportFailure(const std::exception& error)
 
 void WallpaperStep::clearDesktopWallpaper()
 {
+    m_handOver.waitForFinished();
     std::unique_ptr<DesktopService> service = m_desktop.create();
     service->setWallpaper(QString());
     service->applyChanges();

@@ -26,7 +26,13 @@ public:
                                                           ? QStringLiteral("stretch")
                                                           : QStringLiteral("center"));
     }
-    void applyChanges() override { record(QStringLiteral("applyChanges")); }
+    void applyChanges() override
+    {
+        record(QStringLiteral("applyChanges"));
+        if (m_factory.duringApply) {
+            m_factory.duringApply();
+        }
+    }
 
 private:
     void record(const QString& name, const QString& argument)

@@ -2,6 +2,7 @@
 
 #include "platform/DesktopService.h"
 
+#include <functional>
 #include <memory>
 #include <QImage>
 #include <QSize>
@@ -30,4 +31,7 @@ public:
     QSize paintedScreen;
     // The last picture handed to setWallpaperPicture.
     QImage picture;
+    // Run by applyChanges after recording it, on the thread that applies: a test holds the desktop
+    // busy here.
+    std::function<void()> duringApply;
 };
