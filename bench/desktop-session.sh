@@ -12,7 +12,9 @@ cleanup() {
     done
     rm -rf "$work"
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+# An interrupted bench ends here rather than going on without its desktop.
+trap 'exit 1' INT TERM
 
 remember() {
     started_pids="$1 $started_pids"
@@ -83,9 +85,10 @@ make_gif() { # name frames
 }
 
 # Starts the program in a home of its own with one source, all outputs on (the viewer only when the
-# fourth argument is not 0), the wallpaper stretched, and the given refresh time. Sets program_pid and
-# home.
-start_program() { # program source-file refresh-seconds [viewer]
+# fourth argument is not 0), the wallpaper stretched, and the given refresh time; with a fifth
+# argument of 0, "Archive only new pictures" is off, so that an unchanged picture is fetched, shown and
+# archived each cycle. Sets program_pid and home.
+start_program() { # program source-file refresh-seconds [viewer] [archive only new]
     home="$work/home-$(date +%s%N)"
     documents="$home/Documents"
     mkdir -p "$documents/Archive" "$home/runtime"
@@ -93,8 +96,8 @@ start_program() { # program source-file refresh-seconds [viewer]
     line="Bench ~ http://127.0.0.1:$port/$2"
     printf '%s\r\n' "$line" >"$documents/Tavelin.src"
     printf '%s,;}\r\n' "$line" >"$documents/Tavelin.sel"
-    printf '[Tavelin]\r\nrefresh=%s\r\nImageexpand=1\r\ndisplayinfloatingwindow=%s\r\ndisplayondesktop=1\r\nPicturearchive=1\r\nArchivePath=%s/Archive/\r\n' \
-        "$3" "${4:-1}" "$documents" >"$documents/Tavelin.ini"
+    printf '[Tavelin]\r\nrefresh=%s\r\nImageexpand=1\r\ndisplayinfloatingwindow=%s\r\ndisplayondesktop=1\r\nPicturearchive=1\r\nArchivePath=%s/Archive/\r\nArchiveonlynew=%s\r\n' \
+        "$3" "${4:-1}" "$documents" "${5:-1}" >"$documents/Tavelin.ini"
     HOME="$home" XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/.config" \
         XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share" XDG_DOCUMENTS_DIR="$documents" \
         "$1" --no-splash >/dev/null 2>&1 &
