@@ -32,6 +32,9 @@ public:
         settings.archivePictures = OutputSwitch::On;
         settings.archivePath = archiveFolder;
         settings.useProxy = false;
+        // The same picture every cycle: only new pictures would leave every cycle after the first
+        // without a picture to deliver.
+        settings.archiveOnlyNew = false;
         m_timer.setInterval(std::chrono::hours(1));
     }
 

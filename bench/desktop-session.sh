@@ -12,7 +12,9 @@ cleanup() {
     done
     rm -rf "$work"
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+# An interrupted bench ends here rather than going on without its desktop.
+trap 'exit 1' INT TERM
 
 remember() {
     started_pids="$1 $started_pids"

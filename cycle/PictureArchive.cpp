@@ -1,8 +1,11 @@
 #include "cycle/PictureArchive.h"
 
+#include <memory>
 #include <QDir>
 #include <QFile>
+#include <QPromise>
 #include <QSaveFile>
+#include <QThreadPool>
 
 namespace {
 
@@ -44,6 +47,31 @@ QString copyInto(QFile& source, QSaveFile& target)
     return QString();
 }
 
+PictureArchive::Copy copyPicture(const QString& localFile, const QString& target)
+{
+    // Checked first so that a missing local picture never removes an earlier copy of the same name.
+    if (localFile.isEmpty() || !QFile::exists(localFile)) {
+        return {};
+    }
+    QFile source(localFile);
+    if (!source.open(QIODevice::ReadOnly)) {
+        return {copyFailure(target, source.errorString())};
+    }
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return {copyFailure(target, copy.errorString())};
+    }
+    const QString failure = copyInto(source, copy);
+    if (!failure.isEmpty()) {
+        copy.cancelWriting();
+        return {copyFailure(target, failure)};
+    }
+    if (!copy.commit()) {
+        return {copyFailure(target, copy.errorString())};
+    }
+    return {};
+}
+
 } // namespace
 
 PictureArchive::PictureArchive(const CycleState& state, const Settings& settings, Prompts& prompts,
@@ -68,42 +96,28 @@ bool PictureArchive::archiveFolderExists() const
     return !m_settings.archivePath.isEmpty() && QDir(m_settings.archivePath).exists();
 }
 
-PictureArchive::Copy PictureArchive::archiveCopy()
-{
-    return archiveCopyAt(QDateTime::currentDateTime());
-}
-
 PictureArchive::Copy PictureArchive::archiveCopyAt(const QDateTime& moment)
 {
-    return archive(FetchedPicture{m_state.localFile, m_state.sourceTitle, m_state.imageType, QDateTime()},
-                   moment);
+    return copyPicture(m_state.localFile, cycleArchiveName(moment));
 }
 
-PictureArchive::Copy PictureArchive::archive(const FetchedPicture& picture, const QDateTime& moment) const
+QFuture<PictureArchive::Copy> PictureArchive::archiveCopy()
 {
-    // Checked first so that a missing local picture never removes an earlier copy of the same name.
-    if (picture.localFile.isEmpty() || !QFile::exists(picture.localFile)) {
-        return {};
-    }
-    const QString target =
-        archiveName(m_settings.archivePath, picture.sourceTitle, moment, picture.imageType);
-    QFile source(picture.localFile);
-    if (!source.open(QIODevice::ReadOnly)) {
-        return {copyFailure(target, source.errorString())};
-    }
-    QSaveFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return {copyFailure(target, copy.errorString())};
-    }
-    const QString failure = copyInto(source, copy);
-    if (!failure.isEmpty()) {
-        copy.cancelWriting();
-        return {copyFailure(target, failure)};
-    }
-    if (!copy.commit()) {
-        return {copyFailure(target, copy.errorString())};
-    }
-    return {};
+    const QString source = m_state.localFile;
+    const QString target = cycleArchiveName(QDateTime::currentDateTime());
+    auto promise = std::make_shared<QPromise<Copy>>();
+    QFuture<Copy> copied = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, source, target] {
+        promise->addResult(copyPicture(source, target));
+        promise->finish();
+    });
+    return copied;
+}
+
+QString PictureArchive::cycleArchiveName(const QDateTime& moment) const
+{
+    return archiveName(m_settings.archivePath, m_state.sourceTitle, moment, m_state.imageType);
 }
 
 PictureArchive::Copy PictureArchive::quickSnap()
@@ -114,5 +128,7 @@ PictureArchive::Copy PictureArchive::quickSnap()
         return {};
     }
     m_sound.playCamera();
-    return archive(m_state.shownPicture, QDateTime::currentDateTime());
+    const FetchedPicture& shown = m_state.shownPicture;
+    return copyPicture(shown.localFile, archiveName(m_settings.archivePath, shown.sourceTitle,
+                                                    QDateTime::currentDateTime(), shown.imageType));
 }

@@ -6,6 +6,7 @@
 #include "platform/Prompts.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QString>
 
 // Copies the local picture into the archive folder under the source's title and the moment of the
@@ -31,19 +32,21 @@ public:
         bool ok() const { return error.isEmpty(); }
     };
 
-    // Copies the cycle's localFile to its archive name for the current local time, replacing a file of that
-    // name. The copy is written beside its name and renamed into place once complete, so a full
-    // disk never leaves an empty or partial picture in the archive; an empty local file is never
-    // copied.
-    Copy archiveCopy();
+    // Copies the cycle's localFile to its archive name for the given local time, replacing a file of
+    // that name. The copy is written beside its name and renamed into place once complete, so a full
+    // disk, or a program ended while it is written, never leaves an empty or partial picture in the
+    // archive; an empty local file is never copied.
     Copy archiveCopyAt(const QDateTime& moment);
+    // The same for the current local time, on a worker thread: a large picture would hold up the
+    // windows. The names are taken from the cycle at the call.
+    QFuture<Copy> archiveCopy();
 
     // The camera sound, then a copy of the picture on show (shownPicture) under its own title, also
     // while the next one is being fetched; without a valid folder only a message.
     Copy quickSnap();
 
 private:
-    Copy archive(const FetchedPicture& picture, const QDateTime& moment) const;
+    QString cycleArchiveName(const QDateTime& moment) const;
 
     const CycleState& m_state;
     const Settings& m_settings;

@@ -39,6 +39,13 @@ void RefreshCycle::setTerminating()
     }
 }
 
+RefreshCycle::~RefreshCycle()
+{
+    // A worker's answer is posted to this object; it must not outlive it.
+    m_handingOver.waitForFinished();
+    m_archiving.waitForFinished();
+}
+
 bool RefreshCycle::isTerminating() const
 {
     return m_terminating || QCoreApplication::closingDown();
@@ -296,16 +303,29 @@ void RefreshCycle::readPicture()
 
 void RefreshCycle::deliver(const std::shared_ptr<const CyclePicture>& picture)
 {
-    WallpaperStep::Result wallpaper = m_desktop;
-    if (wallpaper == WallpaperStep::Result::Done) {
-        wallpaper = m_wallpaper.setDesktopWallpaper(picture.get());
-    }
-    if (wallpaper == WallpaperStep::Result::Failed) {
-        endCycle();
+    if (m_desktop != WallpaperStep::Result::Done) {
+        showAndArchive(picture, m_desktop);
         return;
     }
-    // A viewer switched on while the picture was read shows from the next cycle.
-    const bool showInWindow = picture && m_settings.displayInWindow == OutputSwitch::On;
+    m_handingOver = m_wallpaper.setDesktopWallpaper(picture);
+    m_handingOver.then(this, [this, picture](const std::exception_ptr& failure) {
+        runStep([this, &picture, &failure] {
+            const WallpaperStep::Result wallpaper = m_wallpaper.wallpaperSet(failure);
+            if (wallpaper == WallpaperStep::Result::Failed) {
+                endCycle();
+                return;
+            }
+            showAndArchive(picture, wallpaper);
+        });
+    });
+}
+
+void RefreshCycle::showAndArchive(const std::shared_ptr<const CyclePicture>& picture,
+                                  WallpaperStep::Result wallpaper)
+{
+    // A viewer switched on while the picture was read shows from the next cycle; one closing with the
+    // program shows nothing more. The archive still gets its copy.
+    const bool showInWindow = picture && m_settings.displayInWindow == OutputSwitch::On && !isTerminating();
     if (showInWindow && !m_viewer.showPicture(*picture, {.sourceLine = m_state.sourceLine,
                                                          .sourceTitle = m_state.sourceTitle,
                                                          .pictureTime = m_state.shownPicture.time,
@@ -316,26 +336,37 @@ void RefreshCycle::deliver(const std::shared_ptr<const CyclePicture>& picture)
         endCycle();
         return;
     }
-    bool archived = false;
+    if (m_archiveThisPicture && m_archive.archiveFolderExists() &&
+        m_settings.archivePictures == OutputSwitch::On) {
+        m_logs.setArchiveStatus(StatusTexts::archivingTo + m_settings.archivePath);
+        m_archiving = m_archive.archiveCopy();
+        m_archiving.then(this, [this, wallpaper, showInWindow](const PictureArchive::Copy& copy) {
+            runStep([this, wallpaper, showInWindow, &copy] {
+                if (!copy.ok()) {
+                    m_logs.addErrorLine(timeStamp() + copy.error);
+                }
+                reportDelivery(wallpaper, showInWindow, copy.ok());
+            });
+        });
+        return;
+    }
     if (!m_archiveThisPicture) {
         m_logs.addActivityLine(StatusTexts::noNewPicture +
                                QStringLiteral("the last run's picture is shown, not archived"));
-    } else if (m_archive.archiveFolderExists() && m_settings.archivePictures == OutputSwitch::On) {
-        m_logs.setArchiveStatus(StatusTexts::archivingTo + m_settings.archivePath);
-        const PictureArchive::Copy copy = m_archive.archiveCopy();
-        archived = copy.ok();
-        if (!archived) {
-            m_logs.addErrorLine(timeStamp() + copy.error);
-        }
     } else {
         m_logs.setArchiveStatus(QString());
     }
+    reportDelivery(wallpaper, showInWindow, false);
+}
+
+void RefreshCycle::reportDelivery(WallpaperStep::Result wallpaper, bool shownInWindow, bool archived)
+{
     // A desktop whose service could not be reached keeps its red status.
     if (wallpaper == WallpaperStep::Result::Done) {
         m_logs.setStatus(QStringLiteral("Successful processing of image: ") + m_state.sourceTitle,
                          StatusColour::Lime);
     } else if (wallpaper == WallpaperStep::Result::NoService) {
-        reportWithoutWallpaper(showInWindow, archived);
+        reportWithoutWallpaper(shownInWindow, archived);
     }
     endCycle();
 }

@@ -33,6 +33,8 @@ public:
     RefreshCycle(CycleState& state, Settings& settings, Logs& logs, RefreshTimer& refreshTimer,
                  Downloader& downloader, WallpaperStep& wallpaper, ViewerDisplay& viewer,
                  PictureArchive& archive, QObject* parent = nullptr);
+    // Waits for the picture's hand-over to the desktop or its archive copy, if one runs.
+    ~RefreshCycle() override;
 
     // Runs as each cycle's request is made, before its source is chosen; an exception fails the cycle.
     void setBeforeRequest(std::function<void()> beforeRequest) { m_beforeRequest = std::move(beforeRequest); }
@@ -74,7 +76,10 @@ private:
     QDateTime lastRunsPictureTime();
     void readPicture();
     void pictureRead();
+    // The desktop's hand-over and the archive copy run on workers; the cycle goes on as each ends.
     void deliver(const std::shared_ptr<const CyclePicture>& picture);
+    void showAndArchive(const std::shared_ptr<const CyclePicture>& picture, WallpaperStep::Result wallpaper);
+    void reportDelivery(WallpaperStep::Result wallpaper, bool shownInWindow, bool archived);
     // Where the desktop has no wallpaper service: what the cycle did with the picture, after saying
     // once that the desktop takes none.
     void reportWithoutWallpaper(bool shownInWindow, bool archived);
@@ -93,6 +98,8 @@ private:
     // How the desktop answered when it was reached, before the picture was read for it.
     WallpaperStep::Result m_desktop = WallpaperStep::Result::Done;
     QFutureWatcher<std::shared_ptr<const CyclePicture>> m_reading;
+    QFuture<std::exception_ptr> m_handingOver;
+    QFuture<PictureArchive::Copy> m_archiving;
     bool m_terminating = false;
     // Off while the last run's unchanged picture is shown: the archive holds it already.
     bool m_archiveThisPicture = true;

@@ -8,12 +8,138 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QPromise>
+#include <QThreadPool>
 #include <stdexcept>
+
+namespace {
+
+// What the worker thread needs to hand the desktop its picture, taken from the cycle beforehand so
+// that it reads nothing the UI thread may change meanwhile.
+class HandOver
+{
+public:
+    std::unique_ptr<DesktopService> service;
+    std::shared_ptr<const CyclePicture> picture;
+    WallpaperOptions options;
+    bool paintsScreen = false;
+    bool needsPicture = false;
+    QString localFile;
+    bool showAge = false;
+    QString ageLabel;
+    QString labelledFile;
+    // Each monitor its own picture: handed over one by one, or composed into the picture read for
+    // the whole desktop (picture->desktop), going out as desktopFile where the service paints none.
+    bool eachMonitor = false;
+    QList<MonitorWallpaper> monitorWallpapers;
+    bool composed = false;
+    QString desktopFile;
+
+    // The service is let go here too, so that its connection ends on this thread before the cycle
+    // goes on. Returns the failure, or null.
+    std::exception_ptr run();
+
+private:
+    void setWallpaper();
+    void setMonitorsWallpaper();
+    QImage withAge(const QImage& screenPicture) const;
+    // Throws std::runtime_error(failure with the reason) when the file cannot be written.
+    static void writePictureFile(const QImage& picture, const QString& path, const QString& failure);
+};
+
+std::exception_ptr HandOver::run()
+{
+    std::exception_ptr failure;
+    try {
+        setWallpaper();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    service.reset();
+    return failure;
+}
+
+void HandOver::setWallpaper()
+{
+    if (eachMonitor) {
+        setMonitorsWallpaper();
+        return;
+    }
+    if (needsPicture && !picture->pictures.ok()) {
+        throw std::runtime_error(QStringLiteral("Cannot read the picture %1: %2")
+                                     .arg(localFile, picture->pictures.error)
+                                     .toStdString());
+    }
+    if (paintsScreen) {
+        service->setWallpaperPicture(showAge ? withAge(picture->pictures.wallpaper)
+                                             : picture->pictures.wallpaper);
+    } else if (showAge) {
+        writePictureFile(withAge(picture->pictures.image), labelledFile,
+                         QStringLiteral("Cannot make the picture with its age: %1"));
+        service->setWallpaper(labelledFile);
+    } else {
+        service->setWallpaper(localFile);
+    }
+    service->setWallpaperOptions(options);
+    service->applyChanges();
+}
+
+void HandOver::setMonitorsWallpaper()
+{
+    if (!composed) {
+        service->setMonitorWallpapers(monitorWallpapers);
+        service->setWallpaperOptions(options);
+        service->applyChanges();
+        return;
+    }
+    if (!picture->desktop.ok()) {
+        throw std::runtime_error(QStringLiteral("Cannot compose the monitors' pictures: %1")
+                                     .arg(picture->desktop.error)
+                                     .toStdString());
+    }
+    if (paintsScreen) {
+        service->setWallpaperPicture(picture->desktop.image);
+    } else {
+        writePictureFile(picture->desktop.image, desktopFile,
+                         QStringLiteral("Cannot make the monitors' picture: %1"));
+        service->setWallpaper(desktopFile);
+    }
+    service->setWallpaperOptions({WallpaperStyle::Span});
+    service->applyChanges();
+}
+
+QImage HandOver::withAge(const QImage& screenPicture) const
+{
+    return PictureAge::labelled(screenPicture, ageLabel, PictureAge::labelFont());
+}
+
+void HandOver::writePictureFile(const QImage& picture, const QString& path, const QString& failure)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    // Written each cycle and read once by the desktop: speed matters more than size.
+    writer.setCompression(1);
+    if (!writer.write(picture)) {
+        throw std::runtime_error(failure.arg(writer.errorString()).toStdString());
+    }
+    writeFileAtomically(path, bytes, [&path](const QString& reason) {
+        return QStringLiteral("Unable to write to %1: %2").arg(path, reason);
+    });
+}
+
+} // namespace
 
 WallpaperStep::WallpaperStep(DesktopServiceFactory& desktop, CycleState& state, const Settings& settings,
                              Logs& logs)
     : m_desktop(desktop), m_state(state), m_settings(settings), m_logs(logs)
 {
+}
+
+WallpaperStep::~WallpaperStep()
+{
+    m_handOver.waitForFinished();
 }
 
 WallpaperStep::Result WallpaperStep::reachDesktop()
@@ -119,92 +245,54 @@ void WallpaperStep::composeForMonitors()
     m_composition = composition;
 }
 
-void WallpaperStep::setMonitorsWallpaper(const CyclePicture* picture)
-{
-    if (!m_composition) {
-        m_service->setMonitorWallpapers(monitorWallpapers());
-        m_service->setWallpaperOptions(m_options);
-        m_service->applyChanges();
-        return;
-    }
-    if (!picture->desktop.ok()) {
-        throw std::runtime_error(QStringLiteral("Cannot compose the monitors' pictures: %1")
-                                     .arg(picture->desktop.error)
-                                     .toStdString());
-    }
-    if (m_service->paintedScreenSize().isValid()) {
-        m_service->setWallpaperPicture(picture->desktop.image);
-    } else {
-        m_service->setWallpaper(writePictureFile(picture->desktop.image, desktopFileName,
-                                                 QStringLiteral("Cannot make the monitors' picture: %1")));
-    }
-    m_service->setWallpaperOptions({WallpaperStyle::Span});
-    m_service->applyChanges();
-}
-
-QImage WallpaperStep::withAge(const QImage& picture) const
-{
-    const FetchedPicture& shown = m_state.shownPicture;
-    return PictureAge::labelled(picture, PictureAge::labelText(shown.sourceTitle, shown.time),
-                                PictureAge::labelFont());
-}
-
-QString WallpaperStep::writeLabelledFile(const QImage& picture) const
-{
-    return writePictureFile(withAge(picture), labelledFileName,
-                            QStringLiteral("Cannot make the picture with its age: %1"));
-}
-
-QString WallpaperStep::writePictureFile(const QImage& picture, const QString& name,
-                                        const QString& failure) const
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // Written on the UI thread each cycle and read once by the desktop: speed matters more than size.
-    writer.setCompression(1);
-    if (!writer.write(picture)) {
-        throw std::runtime_error(failure.arg(writer.errorString()).toStdString());
-    }
-    const QString path = m_state.dataFolder + name;
-    writeFileAtomically(path, bytes, [&path](const QString& reason) {
-        return QStringLiteral("Unable to write to %1: %2").arg(path, reason);
-    });
-    return path;
-}
-
-WallpaperStep::Result WallpaperStep::setDesktopWallpaper(const CyclePicture* picture)
+QFuture<std::exception_ptr> WallpaperStep::setDesktopWallpaper(std::shared_ptr<const CyclePicture> picture)
 {
     if (!m_service) {
+        return QtFuture::makeReadyFuture(std::exception_ptr());
+    }
+    auto handOver = std::make_shared<HandOver>();
+    handOver->needsPicture = needsPicture();
+    handOver->service = std::move(m_service);
+    handOver->picture = std::move(picture);
+    handOver->options = m_options;
+    handOver->paintsScreen = m_paintedLayout.has_value();
+    handOver->localFile = m_state.localFile;
+    handOver->showAge = m_showPictureAge;
+    if (m_showPictureAge) {
+        const FetchedPicture& shown = m_state.shownPicture;
+        handOver->ageLabel = PictureAge::labelText(shown.sourceTitle, shown.time);
+        handOver->labelledFile = m_state.dataFolder + labelledFileName;
+    }
+    if (m_eachMonitor) {
+        handOver->eachMonitor = true;
+        handOver->composed = m_composition.has_value();
+        handOver->paintsScreen = handOver->composed && handOver->service->paintedScreenSize().isValid();
+        if (!handOver->composed) {
+            handOver->monitorWallpapers = monitorWallpapers();
+        }
+        handOver->desktopFile = m_state.dataFolder + desktopFileName;
+    }
+
+    auto promise = std::make_shared<QPromise<std::exception_ptr>>();
+    m_handOver = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, handOver] {
+        promise->addResult(handOver->run());
+        promise->finish();
+    });
+    return m_handOver;
+}
+
+WallpaperStep::Result WallpaperStep::wallpaperSet(const std::exception_ptr& failure)
+{
+    if (!failure) {
         return Result::Done;
     }
     try {
-        if (m_eachMonitor) {
-            setMonitorsWallpaper(picture);
-            m_service.reset();
-            return Result::Done;
-        }
-        if (needsPicture() && !picture->pictures.ok()) {
-            throw std::runtime_error(QStringLiteral("Cannot read the picture %1: %2")
-                                         .arg(m_state.localFile, picture->pictures.error)
-                                         .toStdString());
-        }
-        if (m_paintedLayout) {
-            m_service->setWallpaperPicture(m_showPictureAge ? withAge(picture->pictures.wallpaper)
-                                                            : picture->pictures.wallpaper);
-        } else if (m_showPictureAge) {
-            m_service->setWallpaper(writeLabelledFile(picture->pictures.image));
-        } else {
-            m_service->setWallpaper(m_state.localFile);
-        }
-        m_service->setWallpaperOptions(m_options);
-        m_service->applyChanges();
-        m_service.reset();
+        std::rethrow_exception(failure);
     } catch (const std::exception& error) {
         return reportFailure(error);
     }
-    return Result::Done;
 }
 
 WallpaperStep::Result WallpaperStep::reportFailure(const std::exception& error)
@@ -226,6 +314,7 @@ WallpaperStep::Result WallpaperStep::reportFailure(const std::exception& error)
 
 void WallpaperStep::clearDesktopWallpaper()
 {
+    m_handOver.waitForFinished();
     std::unique_ptr<DesktopService> service = m_desktop.create();
     service->setWallpaper(QString());
     service->applyChanges();

@@ -9,12 +9,14 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <QFuture>
 
 struct CyclePicture;
 
 // Puts the fetched picture on the desktop, and takes it away again at close. Each operation holds
 // the desktop service only for its own duration; putting a picture there holds it from
-// reachDesktop() until setDesktopWallpaper(), while the picture is read for the screen it paints.
+// reachDesktop() until the hand-over that setDesktopWallpaper() starts has ended, while the picture
+// is read for the screen it paints.
 class WallpaperStep
 {
 public:
@@ -26,6 +28,10 @@ public:
     inline static const QString desktopFileName = QStringLiteral("wallpaper-monitors.png");
 
     WallpaperStep(DesktopServiceFactory& desktop, CycleState& state, const Settings& settings, Logs& logs);
+    // Waits for a hand-over still running: its service may use the factory.
+    ~WallpaperStep();
+    WallpaperStep(const WallpaperStep&) = delete;
+    WallpaperStep& operator=(const WallpaperStep&) = delete;
 
     enum class Result
     {
@@ -53,11 +59,18 @@ public:
     bool needsPicture() const;
 
     // Hands the desktop reached the picture read for its layout, or the file where it paints none
-    // (picture may be null then unless needsPicture()), and lets the service go. With the picture's
-    // age shown, the picture handed over carries it. Done at once where no desktop was reached.
-    Result setDesktopWallpaper(const CyclePicture* picture);
+    // (picture may be null then unless needsPicture()), and lets the service go, all on a worker
+    // thread: a screen-sized picture keeps the X server busy long enough to stall the windows. With
+    // the picture's age shown, the picture handed over carries it. The future's result is the
+    // hand-over's failure, or null: give it to wallpaperSet() on the UI thread. Finished at once where
+    // no desktop was reached.
+    QFuture<std::exception_ptr> setDesktopWallpaper(std::shared_ptr<const CyclePicture> picture);
 
-    // Leaves the desktop without a wallpaper picture. A desktop that cannot be reached throws
+    // Reports a failed hand-over as reachDesktop() reports its own, and tells how it ended.
+    Result wallpaperSet(const std::exception_ptr& failure);
+
+    // Leaves the desktop without a wallpaper picture, once a hand-over still running has ended: the
+    // picture must not come back after the clear. A desktop that cannot be reached throws
     // DesktopUnavailable to the caller.
     void clearDesktopWallpaper();
 
@@ -66,11 +79,6 @@ private:
     // Each connected monitor's picture: its own, or where it has none the first monitor's that has one.
     QList<MonitorWallpaper> monitorWallpapers() const;
     void composeForMonitors();
-    void setMonitorsWallpaper(const CyclePicture* picture);
-    QImage withAge(const QImage& picture) const;
-    // Throws std::runtime_error when the file cannot be written; returns its path.
-    QString writeLabelledFile(const QImage& picture) const;
-    QString writePictureFile(const QImage& picture, const QString& name, const QString& failure) const;
 
     DesktopServiceFactory& m_desktop;
     CycleState& m_state;
@@ -86,4 +94,5 @@ private:
     // Chosen as the desktop is reached, so an apply while the picture is read does not change it.
     bool m_showPictureAge = false;
     bool m_noServiceReported = false;
+    QFuture<std::exception_ptr> m_handOver;
 };

@@ -41,7 +41,13 @@ public:
                                                                        : QStringLiteral("center");
         record(QStringLiteral("setWallpaperOptions"), style);
     }
-    void applyChanges() override { record(QStringLiteral("applyChanges")); }
+    void applyChanges() override
+    {
+        record(QStringLiteral("applyChanges"));
+        if (m_factory.duringApply) {
+            m_factory.duringApply();
+        }
+    }
 
 private:
     void record(const QString& name, const QString& argument)

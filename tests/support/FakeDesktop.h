@@ -2,6 +2,7 @@
 
 #include "platform/DesktopService.h"
 
+#include <functional>
 #include <memory>
 #include <QImage>
 #include <QSize>
@@ -33,4 +34,7 @@ public:
     // Whether the service takes each monitor's picture itself, and the last ones it was given.
     bool takesEachMonitor = false;
     QList<MonitorWallpaper> monitorWallpapers;
+    // Run by applyChanges after recording it, on the thread that applies: a test holds the desktop
+    // busy here.
+    std::function<void()> duringApply;
 };

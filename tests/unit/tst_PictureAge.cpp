@@ -218,7 +218,8 @@ private Q_SLOTS:
             QCOMPARE(step.reachDesktop(), WallpaperStep::Result::Done);
             QVERIFY(step.needsPicture() == (paints || settings.showPictureAge));
             const auto picture = readCyclePicture(state.localFile, step.paintedLayout()).result();
-            QCOMPARE(step.setDesktopWallpaper(picture.get()), WallpaperStep::Result::Done);
+            QCOMPARE(step.wallpaperSet(step.setDesktopWallpaper(picture).result()),
+                     WallpaperStep::Result::Done);
         };
         const auto shown = [&] {
             if (paints) {

@@ -2,16 +2,21 @@
 #include "cycle/ContentHash.h"
 #include "cycle/CyclePicture.h"
 #include "cycle/RefreshCycle.h"
+#include "cycle/StatusTexts.h"
 #include "cycle/ThreadDownloader.h"
 #include "support/FakeDesktop.h"
 #include "support/FakeDownloader.h"
 #include "support/FakePrompts.h"
 #include "support/FileSizeLimit.h"
+#include "support/HeldPipe.h"
 #include "support/TestHttpServer.h"
 
+#include <atomic>
+#include <optional>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -456,6 +461,84 @@ private Q_SLOTS:
                                   30000);
         // The worker's status line and the end of its download arrive as separate queued events.
         QTRY_VERIFY(rig.timer.isEnabled());
+    }
+
+    // The desktop's hand-over and the archive copy run off the UI thread: a timer fires while either
+    // is held up, and once it is let go the cycle ends with the texts it always had. A program closing
+    // meanwhile still gets the whole archive copy, but the closing viewer is not shown again.
+    void userInterfaceAnswersWhileDelivering_data()
+    {
+        QTest::addColumn<bool>("holdDesktop");
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("desktop busy") << true << false;
+        QTest::newRow("desktop busy, program closing") << true << true;
+        QTest::newRow("archive copy waiting for its bytes") << false << false;
+        QTest::newRow("archive copy waiting, program closing") << false << true;
+    }
+
+    void userInterfaceAnswersWhileDelivering()
+    {
+        QFETCH(bool, holdDesktop);
+        QFETCH(bool, closing);
+        if (!holdDesktop) {
+            SKIP_WITHOUT_NAMED_PIPES();
+        }
+        const QByteArray picture = "picture of Radar US";
+        // These outlive the rig, whose end waits for its workers.
+        std::atomic<bool> desktopBusy = false;
+        QSemaphore desktopLetGo;
+        std::optional<HeldPipe> slowPicture;
+        Rig rig;
+        rig.useArchive();
+        if (holdDesktop) {
+            // The viewer reads the picture first; a held pipe would give it nothing to read.
+            rig.settings.displayInWindow = OutputSwitch::On;
+            rig.desktop.duringApply = [&] {
+                desktopBusy = true;
+                desktopLetGo.tryAcquire(1, 10000);
+            };
+        } else {
+            rig.downloader.onStart = [&](const DownloadRequest& request) {
+                slowPicture.emplace(request.localFile, picture);
+                rig.downloader.finish(rig.outcome, FakeDownloader::resultFor(request, rig.statusLine));
+            };
+        }
+        const auto delivering = [&] {
+            return holdDesktop ? desktopBusy.load()
+                               : rig.logs.archiveStatus() == StatusTexts::archivingTo + rig.archiveFolder();
+        };
+        QStringList statuses;
+        connect(&rig.logs, &Logs::statusChanged, this,
+                [&statuses](const QString& text) { statuses.append(text); });
+
+        rig.cycle.runCycle();
+        QTRY_VERIFY(delivering());
+        bool timerFired = false;
+        QTimer::singleShot(0, this, [&timerFired] { timerFired = true; });
+        QTRY_VERIFY(timerFired);
+
+        QVERIFY(!rig.cycle.isIdle());
+        QCOMPARE(rig.logs.statusText(), QStringLiteral("Requesting image: Radar US"));
+        if (closing) {
+            rig.cycle.setTerminating();
+        }
+        if (holdDesktop) {
+            desktopLetGo.release();
+        } else {
+            slowPicture->release();
+        }
+        QTRY_VERIFY(rig.cycle.isIdle());
+        QCOMPARE(statuses,
+                 QStringList({"Requesting image: Radar US", "Successful processing of image: Radar US"}));
+        QCOMPARE(rig.desktop.calls.filter(QStringLiteral("applyChanges")).size(), 1);
+        QCOMPARE(rig.viewer.shownFiles.size(), holdDesktop && !closing ? 1 : 0);
+        const QStringList archived = rig.archivedFiles();
+        QCOMPARE(archived.size(), 1);
+        QFile copy(rig.archiveFolder() + archived.constFirst());
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), picture);
+        QVERIFY(rig.logs.errorLines().isEmpty());
+        QCOMPARE(rig.timer.isEnabled(), !closing);
     }
 
     void oneReadServesWallpaperAndViewer()

@@ -55,7 +55,7 @@ private:
             if (const auto layout = step.paintedLayout()) {
                 picture = readCyclePicture(file, layout).result();
             }
-            result = step.setDesktopWallpaper(picture.get());
+            result = step.wallpaperSet(step.setDesktopWallpaper(picture).result());
             if (read != nullptr) {
                 *read = picture;
             }

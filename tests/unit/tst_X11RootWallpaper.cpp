@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -229,6 +230,37 @@ private Q_SLOTS:
         const QColor right = rootPixel(reader.get(), screen.width() - 3, 2);
         QVERIFY2(left.red() > 240 && left.blue() < 16, qPrintable(left.name()));
         QVERIFY2(right.blue() > 240 && right.red() < 16, qPrintable(right.name()));
+    }
+
+    // As the refresh cycle uses it: reached and asked for the screen on the UI thread, then handed the
+    // screen-sized picture, applied and released on a worker, where the put of its pixels cannot hold
+    // up the windows.
+    void putFromAWorkerThread()
+    {
+        apply(m_blue, WallpaperStyle::Stretch);
+        auto service = std::make_unique<X11RootWallpaper>();
+        const QSize screen = service->paintedScreenSize();
+        QImage halves(screen, QImage::Format_RGB32);
+        halves.fill(Qt::red);
+        halves.setPixelColor(screen.width() - 1, 0, Qt::green);
+        QString failure;
+        std::unique_ptr<QThread> worker(QThread::create([&service, &halves, &failure] {
+            try {
+                service->setWallpaperPicture(halves);
+                service->setWallpaperOptions({WallpaperStyle::Stretch});
+                service->applyChanges();
+            } catch (const std::exception& error) {
+                failure = QString::fromUtf8(error.what());
+            }
+            service.reset();
+        }));
+        worker->start();
+        QVERIFY(worker->wait(60000));
+
+        QCOMPARE(failure, QString());
+        const DisplayConnection reader = openConnection();
+        QCOMPARE(rootPixel(reader.get(), 0, screen.height() - 1), QColor(Qt::red));
+        QCOMPARE(rootPixel(reader.get(), screen.width() - 1, 0), QColor(Qt::green));
     }
 
     // The service of a whole run: each apply uses what was set since the last one, and nothing else.
