@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <QFutureWatcher>
+#include <QFuture>
 #include <QObject>
 
 // One refresh cycle per tick of the refresh timer (or per direct call): picks the next selected
@@ -97,7 +97,6 @@ private:
     Phase m_phase = Phase::Idle;
     // How the desktop answered when it was reached, before the picture was read for it.
     WallpaperStep::Result m_desktop = WallpaperStep::Result::Done;
-    QFutureWatcher<std::shared_ptr<const CyclePicture>> m_reading;
     QFuture<std::exception_ptr> m_handingOver;
     QFuture<PictureArchive::Copy> m_archiving;
     bool m_terminating = false;
