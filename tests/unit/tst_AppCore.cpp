@@ -295,40 +295,41 @@ private Q_SLOTS:
                      "Eachmonitor=0\r\nMonitor1=HDMI-1 600x800+800+0\r\nMonitor2=DP-1 800x600+0+0\r\n");
         QCOMPARE(readFile(folder + QStringLiteral("Tavelin.1.sel")), QByteArray("A~http://a/a.png,;}\r\n"));
         QVERIFY(!rig.core.settings().eachMonitor);
+    }
 
-        // A keyring that waits to be unlocked holds the start-up back: no download goes without the proxy
-        // password, the cycles asked for meanwhile run once it has come, and the user interface goes on.
-        void cyclesWaitForTheStartUpPassword()
-        {
-            QTemporaryDir data;
-            writeFile(data.filePath(QStringLiteral("Tavelin.ini")),
-                      "[Tavelin]\r\ndisplayondesktop=1\r\nUseproxy=1\r\nProxyserver=127.0.0.1\r\n");
-            CoreWithFakes rig(data.path());
-            rig.credentials.password = QStringLiteral("secret");
-            rig.credentials.hasPassword = true;
-            rig.credentials.holdReads = true;
-            AppCore& core = rig.core;
-            core.locateDataFolder();
-            core.installSelection({QStringLiteral("A ~http://127.0.0.1:9/a.jpg")});
-            bool passwordKnown = false;
+    // A keyring that waits to be unlocked holds the start-up back: no download goes without the proxy
+    // password, the cycles asked for meanwhile run once it has come, and the user interface goes on.
+    void cyclesWaitForTheStartUpPassword()
+    {
+        QTemporaryDir data;
+        writeFile(data.filePath(QStringLiteral("Tavelin.ini")),
+                  "[Tavelin]\r\ndisplayondesktop=1\r\nUseproxy=1\r\nProxyserver=127.0.0.1\r\n");
+        CoreWithFakes rig(data.path());
+        rig.credentials.password = QStringLiteral("secret");
+        rig.credentials.hasPassword = true;
+        rig.credentials.holdReads = true;
+        AppCore& core = rig.core;
+        core.locateDataFolder();
+        core.installSelection({QStringLiteral("A ~http://127.0.0.1:9/a.jpg")});
+        bool passwordKnown = false;
 
-            core.readSettingsFile([&passwordKnown] { passwordKnown = true; });
-            core.startTimerAndRunCycle();
-            core.resumeTimer();
-            QCoreApplication::processEvents();
+        core.readSettingsFile([&passwordKnown] { passwordKnown = true; });
+        core.startTimerAndRunCycle();
+        core.resumeTimer();
+        QCoreApplication::processEvents();
 
-            QVERIFY(!passwordKnown);
-            QVERIFY(!core.isCycleRunning());
-            QVERIFY(!core.refreshTimer().isEnabled());
-            QVERIFY(rig.downloader->requests.isEmpty());
+        QVERIFY(!passwordKnown);
+        QVERIFY(!core.isCycleRunning());
+        QVERIFY(!core.refreshTimer().isEnabled());
+        QVERIFY(rig.downloader->requests.isEmpty());
 
-            rig.credentials.giveHeldReads();
-            QVERIFY(passwordKnown);
-            QVERIFY(QTest::qWaitFor([&rig] { return !rig.downloader->requests.isEmpty(); }, 60000));
-            QCOMPARE(rig.downloader->requests.size(), 1);
-            QCOMPARE(rig.downloader->requests.first().proxyPassword, QStringLiteral("secret"));
-        }
-    };
+        rig.credentials.giveHeldReads();
+        QVERIFY(passwordKnown);
+        QVERIFY(QTest::qWaitFor([&rig] { return !rig.downloader->requests.isEmpty(); }, 60000));
+        QCOMPARE(rig.downloader->requests.size(), 1);
+        QCOMPARE(rig.downloader->requests.first().proxyPassword, QStringLiteral("secret"));
+    }
+};
 
-    QTEST_GUILESS_MAIN(tst_AppCore)
+QTEST_GUILESS_MAIN(tst_AppCore)
 #include "tst_AppCore.moc"
