@@ -6,6 +6,7 @@
 // Prints "put_ms <total>".
 
 #include "bench/BenchPicture.h"
+#include "bench/RootWindowSession.h"
 #include "platform/linux/LinuxDesktop.h"
 
 #include <cstdio>
@@ -24,9 +25,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const int runs = arguments.at(1).toInt();
-    if (chooseWallpaperBackend(currentDesktopSessionFacts()) != WallpaperBackend::X11Root) {
-        std::fprintf(stderr,
-                     "the session does not choose the X11 root wallpaper; run without a session bus\n");
+    if (!sessionPaintsTheRootWindow()) {
         return 2;
     }
     try {

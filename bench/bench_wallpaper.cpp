@@ -4,6 +4,7 @@
 // Prints "factory_ms <total>" (one factory for all runs, as the program has: the session looked at
 // once, the service created for each run) and "root_ms <total>" (the root-window service alone).
 
+#include "bench/RootWindowSession.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/X11RootWallpaper.h"
 
@@ -44,9 +45,7 @@ int main(int argc, char** argv)
     }
     const QString picture = arguments.at(1);
     const int runs = arguments.at(2).toInt();
-    if (chooseWallpaperBackend(currentDesktopSessionFacts()) != WallpaperBackend::X11Root) {
-        std::fprintf(stderr,
-                     "the session does not choose the X11 root wallpaper; run without a session bus\n");
+    if (!sessionPaintsTheRootWindow()) {
         return 2;
     }
     try {
