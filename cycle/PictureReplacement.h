@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
-#include <QTemporaryFile>
 
 // The next version of a local picture file, written beside it and renamed over it once complete, so
 // that the desktop and the viewer never read a torn picture. Unlike the settings and the archive it is
@@ -12,6 +12,9 @@ class PictureReplacement
 {
 public:
     explicit PictureReplacement(const QString& target);
+    ~PictureReplacement();
+    PictureReplacement(const PictureReplacement&) = delete;
+    PictureReplacement& operator=(const PictureReplacement&) = delete;
 
     // Makes the temporary file; false with errorString() when the folder refuses it.
     bool open();
@@ -22,6 +25,10 @@ public:
 
 private:
     QString m_target;
-    QTemporaryFile m_file;
+    // A QTemporaryFile would do, but on Windows it keeps its handle open until it is destroyed, and
+    // an open file cannot be renamed there.
+    QFile m_file;
     QString m_error;
+    bool m_created = false;
+    bool m_committed = false;
 };
