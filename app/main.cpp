@@ -3,6 +3,7 @@
 #include "app/TavelinApplication.h"
 #include "platform/CoreDumps.h"
 #include "platform/FileSizeSignal.h"
+#include "platform/PictureMemory.h"
 #include "platform/ProcessConsole.h"
 #include "platform/RegularExpressionMatching.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(failure));
     }
     ignoreFileSizeSignal();
+    returnFreedPicturesToTheSystem();
     const CommandLine commandLine = CommandLine::read(argc, argv);
     if (commandLine.endsHere()) {
         joinParentConsole();
