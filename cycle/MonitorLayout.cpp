@@ -11,14 +11,24 @@ QList<Monitor> connectedMonitors()
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         return {};
     }
+    const ScreenGeometry kind = QGuiApplication::platformName().startsWith(u"wayland")
+                                    ? ScreenGeometry::CompositorLayout
+                                    : ScreenGeometry::ScaledSize;
     QList<Monitor> monitors;
     for (const QScreen* screen : QGuiApplication::screens()) {
-        // Qt keeps a screen's origin where the window system puts it and scales only its size.
-        const QRect area = screen->geometry();
-        monitors.append({screen->name(),
-                         QRect(area.topLeft(), (QSizeF(area.size()) * screen->devicePixelRatio()).toSize())});
+        monitors.append({screen->name(), desktopArea(screen->geometry(), screen->devicePixelRatio(), kind)});
     }
     return sortedFromTheLeft(monitors);
+}
+
+QRect desktopArea(const QRect& screenGeometry, qreal devicePixelRatio, ScreenGeometry kind)
+{
+    // A compositor's scale is not Qt's to undo: GNOME lays a monitor of scale 2 out at its full size
+    // in device pixels, and sway at half of it, and each gives Qt exactly that rectangle.
+    if (kind == ScreenGeometry::CompositorLayout) {
+        return screenGeometry;
+    }
+    return QRect(screenGeometry.topLeft(), (QSizeF(screenGeometry.size()) * devicePixelRatio).toSize());
 }
 
 QList<Monitor> sortedFromTheLeft(QList<Monitor> monitors)

@@ -3,6 +3,7 @@
 #include "platform/DesktopService.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 
 // The monitors as the program numbers them: from the left, then from the top, starting at 1. Each
@@ -10,9 +11,23 @@
 // that number.
 namespace MonitorLayout {
 
-// The connected monitors as Qt's screens give them, in device pixels, in the program's order. Empty
-// without a graphical application.
+// The connected monitors as Qt's screens give them, in the window system's own coordinates, in the
+// program's order. Empty without a graphical application.
 QList<Monitor> connectedMonitors();
+
+// How a screen's geometry in Qt stands to the window system's rectangle of the monitor.
+enum class ScreenGeometry
+{
+    // The origin where the window system puts it, the size divided by the device pixel ratio (X11,
+    // Windows).
+    ScaledSize,
+    // The compositor's own layout, origin and size alike, which is also what it spans one picture
+    // across and places its outputs by (Wayland).
+    CompositorLayout
+};
+
+// The monitor's rectangle in the window system's coordinates, in which the monitors lie side by side.
+QRect desktopArea(const QRect& screenGeometry, qreal devicePixelRatio, ScreenGeometry kind);
 
 QList<Monitor> sortedFromTheLeft(QList<Monitor> monitors);
 

@@ -18,7 +18,8 @@ struct WallpaperOptions
 };
 
 // A monitor as the window system lays it out: its output's name (e.g. "DP-1") and where it lies on the
-// whole desktop, in device pixels.
+// whole desktop, in the window system's coordinates (device pixels, except on a Wayland compositor that
+// lays its outputs out in their scale).
 struct Monitor
 {
     QString name;

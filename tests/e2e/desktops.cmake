@@ -26,6 +26,7 @@ tavelin_add_desktop_test(tst_PlasmaDesktop with-session-bus tst_PlasmaDesktop.py
 tavelin_add_desktop_test(tst_PlasmaMonitorsDesktop with-session-bus tst_PlasmaDesktop.py --each-monitor
     $<TARGET_FILE:monitor-wallpapers>)
 tavelin_add_desktop_test(tst_GnomeDesktop with-session-bus tst_GSettingsDesktop.py GNOME)
+tavelin_add_desktop_test(tst_GnomeMonitorsDesktop with-session-bus tst_GSettingsDesktop.py GNOME --each-monitor)
 tavelin_add_desktop_test(tst_MateDesktop with-session-bus tst_GSettingsDesktop.py MATE)
 tavelin_add_desktop_test(tst_CinnamonDesktop with-session-bus tst_GSettingsDesktop.py X-Cinnamon)
 tavelin_add_desktop_test(tst_SwayDesktop with-session-bus tst_SwayDesktop.py $<TARGET_FILE:monitor-wallpapers>)

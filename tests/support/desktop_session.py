@@ -304,6 +304,11 @@ def shows_halves(shot, left, right, area):
             and close_to(shot.at(x + width * 7 // 8, middle), right))
 
 
+def picture_file(path):
+    """A picture file's pixels, as a Screenshot."""
+    return Screenshot(subprocess.run(["convert", path, "ppm:-"], stdout=subprocess.PIPE, check=True).stdout)
+
+
 def read_bytes(path):
     """The file's bytes, or None where there is no such file (or no path)."""
     try:

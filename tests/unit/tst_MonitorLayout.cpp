@@ -89,6 +89,34 @@ private Q_SLOTS:
         QCOMPARE(numbering.storedIndex, storedIndex);
     }
 
+    void desktopArea_data()
+    {
+        QTest::addColumn<QRect>("screenGeometry");
+        QTest::addColumn<qreal>("devicePixelRatio");
+        QTest::addColumn<MonitorLayout::ScreenGeometry>("kind");
+        QTest::addColumn<QRect>("area");
+
+        const auto scaledSize = MonitorLayout::ScreenGeometry::ScaledSize;
+        const auto compositorLayout = MonitorLayout::ScreenGeometry::CompositorLayout;
+        QTest::newRow("X11, scaled by 1.5: the origin stays")
+            << QRect(1920, 0, 1280, 720) << 1.5 << scaledSize << QRect(1920, 0, 1920, 1080);
+        // GNOME lays its monitors out in device pixels, sway in its outputs' own scale.
+        QTest::newRow("Wayland, GNOME's monitor of scale 2")
+            << QRect(0, 0, 1600, 1200) << 2.0 << compositorLayout << QRect(0, 0, 1600, 1200);
+        QTest::newRow("Wayland, sway's output of scale 2")
+            << QRect(0, 0, 800, 600) << 2.0 << compositorLayout << QRect(0, 0, 800, 600);
+    }
+
+    void desktopArea()
+    {
+        QFETCH(QRect, screenGeometry);
+        QFETCH(qreal, devicePixelRatio);
+        QFETCH(MonitorLayout::ScreenGeometry, kind);
+        QFETCH(QRect, area);
+
+        QCOMPARE(MonitorLayout::desktopArea(screenGeometry, devicePixelRatio, kind), area);
+    }
+
     void describe_data()
     {
         QTest::addColumn<QList<Monitor>>("connected");
