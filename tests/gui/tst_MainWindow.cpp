@@ -692,7 +692,7 @@ private Q_SLOTS:
 
         Q_EMIT fixture.program->tray().icon().activated(QSystemTrayIcon::Trigger);
         QCOMPARE(fixture.sound.cameraPlays, 1);
-        QCOMPARE(QDir(archive.path()).entryList(QDir::Files).size(), 1);
+        QTRY_COMPARE(QDir(archive.path()).entryList(QDir::Files).size(), 1);
         QVERIFY(!mainWindow.isVisible());
 
         Q_EMIT fixture.program->tray().icon().activated(QSystemTrayIcon::Context);
