@@ -8,16 +8,23 @@
 #include "cycle/CycleState.h"
 #include "cycle/SourceChecker.h"
 
+#include <exception>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPromise>
 #include <QPushButton>
 #include <QSet>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QThread>
+#include <QThreadPool>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -36,6 +43,40 @@ QStringList editorLines(const QPlainTextEdit& editor)
 void setEditorLines(QPlainTextEdit& editor, const QStringList& lines)
 {
     editor.setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+// What the editor's own document looks like, for a document made to replace it.
+struct EditorLook
+{
+    QFont font;
+    QTextOption option;
+    qreal margin = 0;
+};
+
+EditorLook lookOf(const QPlainTextEdit& editor)
+{
+    const QTextDocument& document = *editor.document();
+    return {document.defaultFont(), document.defaultTextOption(), document.documentMargin()};
+}
+
+// The editor's text as a document of its own, made on the thread that calls this and handed to the
+// thread owner: setting a large catalog as the editor's text lays out every line on the spot, which
+// held the windows up for seconds at start. Each line's layout object is made here as well, since
+// the editor visits every one of them when it takes the document.
+std::unique_ptr<QTextDocument> editorDocument(const QStringList& lines, const EditorLook& look,
+                                              QThread* owner)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setDefaultFont(look.font);
+    document->setDefaultTextOption(look.option);
+    document->setDocumentMargin(look.margin);
+    document->setPlainText(lines.join(QLatin1Char('\n')));
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        block.layout();
+    }
+    document->moveToThread(owner);
+    return document;
 }
 
 const QString checkCaption = QStringLiteral("Chec&k Sources");
@@ -170,12 +211,66 @@ void ListEditorPage::fillFromSourceList(const QStringList& shownLines)
     }
 }
 
-void ListEditorPage::loadCatalog()
+// The catalog as a worker read it: the check list's entries in order and the editor's document, or
+// why the file could not be read.
+struct ListEditorPage::ReadCatalog
+{
+    QStringList sortedEntries;
+    std::unique_ptr<QTextDocument> editorText;
+    std::exception_ptr failure;
+};
+
+void ListEditorPage::writeDefaultCatalogWhereMissing()
 {
     if (!QFileInfo::exists(sourceListPath())) {
         SourceCatalog::writeDefaultCatalog(sourceListPath());
     }
+}
+
+void ListEditorPage::readCatalogAhead(std::function<void()> read)
+{
+    writeDefaultCatalogWhereMissing();
+    auto promise = std::make_shared<QPromise<std::shared_ptr<ReadCatalog>>>();
+    m_catalogAhead = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start(
+        [promise, path = sourceListPath(), look = lookOf(*m_sourceEditor), owner = thread()] {
+            auto catalog = std::make_shared<ReadCatalog>();
+            try {
+                const QStringList entries = SourceCatalog::readCatalog(path);
+                catalog->sortedEntries = SortedCheckList::sortedEntries(entries);
+                catalog->editorText = editorDocument(entries, look, owner);
+            } catch (...) {
+                catalog->failure = std::current_exception();
+            }
+            promise->addResult(std::move(catalog));
+            promise->finish();
+        });
+    m_catalogAhead->then(this, [read = std::move(read)](const std::shared_ptr<ReadCatalog>&) { read(); });
+}
+
+void ListEditorPage::loadCatalog()
+{
+    if (m_catalogAhead) {
+        const std::shared_ptr<ReadCatalog> catalog = std::exchange(m_catalogAhead, std::nullopt)->result();
+        showCatalog(*catalog);
+        return;
+    }
+    writeDefaultCatalogWhereMissing();
     fillFromSourceList(editorLines(*m_sourceEditor));
+}
+
+void ListEditorPage::showCatalog(ReadCatalog& catalog)
+{
+    if (catalog.failure) {
+        m_sourceList.clearEntries();
+        m_sourceEditor->clear();
+        std::rethrow_exception(catalog.failure);
+    }
+    m_sourceList.setSortedEntries(catalog.sortedEntries);
+    QTextDocument* editorText = catalog.editorText.release();
+    editorText->setParent(m_sourceEditor);
+    m_sourceEditor->setDocument(editorText);
 }
 
 void ListEditorPage::restoreSelection(const QString& selectionLine)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -55,8 +58,13 @@ public:
     QString sourceListPath() const;
     QString selectionPath() const;
 
+    // Start-up, before loadCatalog: writes the built-in catalog when the source list file is missing,
+    // then reads the file, sorts it for the check list and lays out the editor's text on a worker
+    // thread, so that a catalog of 100,000 entries does not hold up the windows; read is called on this
+    // thread once that is done. Throws std::runtime_error when the built-in catalog cannot be written.
+    void readCatalogAhead(std::function<void()> read);
     // Start-up: fills sourceList and sourceEditor from the source list file, nothing ticked; writes the
-    // built-in catalog first when the file is missing.
+    // built-in catalog first when the file is missing. Shows what readCatalogAhead read where it ran.
     void loadCatalog();
     // Start-up: ticks the items found in the selection line and builds tickedEntries and selectedSources.
     void restoreSelection(const QString& selectionLine);
@@ -82,6 +90,9 @@ public:
     void removeDeadSources();
 
 private:
+    struct ReadCatalog;
+    void writeDefaultCatalogWhereMissing();
+    void showCatalog(ReadCatalog& catalog);
     void startCheck();
     void showCheckResult(int index, const SourceCheckResult& result);
     void endCheck(bool cancelled);
@@ -97,6 +108,7 @@ private:
     QString m_dataFolder;
     QStringList m_tickedEntries;
     SelectionOwner m_owner;
+    std::optional<QFuture<std::shared_ptr<ReadCatalog>>> m_catalogAhead;
 
     QGroupBox* m_editorGroup = nullptr;
     QPlainTextEdit* m_sourceEditor = nullptr;

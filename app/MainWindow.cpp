@@ -330,6 +330,12 @@ void MainWindow::untickDisplayInWindow()
     m_sourceSelector->untickDisplayInWindow();
 }
 
+void MainWindow::readCatalogAhead(std::function<void()> read)
+{
+    m_listEditor->setDataFolder(m_core.state().dataFolder);
+    m_listEditor->readCatalogAhead(std::move(read));
+}
+
 void MainWindow::loadStartState()
 {
     const Settings& settings = m_core.settings();

@@ -40,6 +40,9 @@ public:
     // Start-up: what the window shows once the settings file has been read, the catalog with its
     // ticks included.
     void showVersion(const QString& versionText);
+    // Start-up, before loadStartState: the catalog is read on a worker thread; read is called once
+    // loadStartState can show it.
+    void readCatalogAhead(std::function<void()> read);
     void loadStartState();
 
     // The viewer window was closed by the user.

@@ -80,6 +80,10 @@ void Program::runCreationSequence(WindowStart windowStart, std::function<void()>
         m_passwordKnown = passwordKnown;
         runPhases({CreationPhase::LocateDataFolder, CreationPhase::ReadSettings});
     });
+    m_creation.addAwaited([this](const std::function<void()>& catalogRead) {
+        m_catalogRead = catalogRead;
+        runPhases({CreationPhase::ReadCatalog});
+    });
     m_creation.add([this] { runPhases({CreationPhase::LoadStartState}); });
     m_creation.add([this] {
         if (runPhases({CreationPhase::DecideTimer})) {
@@ -139,6 +143,9 @@ void Program::runPhase(CreationPhase phase)
         m_core->readSettingsFile(std::exchange(m_passwordKnown, {}));
         m_viewer->setKeepEachPicturesProportions(m_core->settings().viewerKeepsEachPicturesProportions);
         m_viewer->setShowPictureAge(m_core->settings().showPictureAge);
+        break;
+    case CreationPhase::ReadCatalog:
+        m_mainWindow->readCatalogAhead(std::exchange(m_catalogRead, {}));
         break;
     case CreationPhase::LoadStartState:
         m_mainWindow->loadStartState();

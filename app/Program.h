@@ -43,6 +43,7 @@ public:
         ShowTrayIcon,
         LocateDataFolder,
         ReadSettings,
+        ReadCatalog,
         LoadStartState,
         DecideTimer,
     };
@@ -95,4 +96,6 @@ private:
     std::function<void()> m_afterCreation;
     // The creation goes on from here once the start-up read of the proxy password has been answered.
     std::function<void()> m_passwordKnown;
+    // The creation goes on from here once the catalog has been read on its worker thread.
+    std::function<void()> m_catalogRead;
 };

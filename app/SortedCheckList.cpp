@@ -157,6 +157,11 @@ void SortedCheckList::addEntry(const QString& entry)
 
 void SortedCheckList::setEntries(const QStringList& entries)
 {
+    setSortedEntries(sortedEntries(entries));
+}
+
+QStringList SortedCheckList::sortedEntries(const QStringList& entries)
+{
     // Comparing without regard to case folds both texts on every comparison; folded once up front,
     // the sort compares plain text and gives the same order.
     struct Keyed
@@ -176,6 +181,11 @@ void SortedCheckList::setEntries(const QStringList& entries)
     for (const Keyed& entry : keyed) {
         sorted.append(entries.at(entry.index));
     }
+    return sorted;
+}
+
+void SortedCheckList::setSortedEntries(const QStringList& sorted)
+{
     m_entries->reset(sorted);
 }
 

@@ -21,6 +21,10 @@ public:
     // Replaces every item with the entries, unticked, in the order that adding them one by one in
     // the given order would give; sorts once, so a catalog of any size loads at once.
     void setEntries(const QStringList& entries);
+    // The order setEntries gives, without a list: a large catalog is sorted on a worker thread.
+    static QStringList sortedEntries(const QStringList& entries);
+    // Replaces every item with entries that sortedEntries has put in order, unticked.
+    void setSortedEntries(const QStringList& sorted);
     void clearEntries();
 
     int count() const;

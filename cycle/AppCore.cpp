@@ -143,7 +143,12 @@ AppCore::AppCore(CoreServices services, Logs& logs, QObject* parent)
     m_cycle->setBeforeRequest([this] { updateMonitorLayout(); });
 }
 
-AppCore::~AppCore() = default;
+AppCore::~AppCore()
+{
+    for (QFuture<PictureArchive::Copy>& snap : m_quickSnaps) {
+        snap.waitForFinished();
+    }
+}
 
 void AppCore::locateDataFolder()
 {
@@ -472,10 +477,14 @@ void AppCore::viewerClosedByUser()
 
 void AppCore::quickSnap()
 {
-    const PictureArchive::Copy copy = m_archive->quickSnap();
-    if (!copy.ok()) {
-        m_logs.addErrorLine(timeStamp() + copy.error);
-    }
+    m_quickSnaps.removeIf([](const QFuture<PictureArchive::Copy>& snap) { return snap.isFinished(); });
+    QFuture<PictureArchive::Copy> snap = m_archive->quickSnap();
+    snap.then(this, [this](const PictureArchive::Copy& copy) {
+        if (!copy.ok()) {
+            m_logs.addErrorLine(timeStamp() + copy.error);
+        }
+    });
+    m_quickSnaps.append(snap);
 }
 
 void AppCore::stopForClose()

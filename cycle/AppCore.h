@@ -6,18 +6,20 @@
 #include "cycle/CycleState.h"
 #include "cycle/Logs.h"
 #include "cycle/OutputSteps.h"
+#include "cycle/PictureArchive.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QFuture>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
 class CredentialStore;
 class DesktopServiceFactory;
 class Downloader;
-class PictureArchive;
 class Prompts;
 class RefreshCycle;
 class RefreshTimer;
@@ -130,6 +132,8 @@ public:
     // applied value.
     void viewerClosedByUser();
 
+    // The sound plays and the copy starts; the copy ends on a worker thread, and a failed one is reported
+    // in the error log then. The program's end waits for copies that have not ended.
     void quickSnap();
     // The program is closing: the timer stops and a waiting cycle gives up.
     void stopForClose();
@@ -176,5 +180,7 @@ private:
     std::unique_ptr<Downloader> m_downloader;
     std::unique_ptr<WallpaperStep> m_wallpaper;
     std::unique_ptr<PictureArchive> m_archive;
+    // Quick Snaps whose copy may still run.
+    QList<QFuture<PictureArchive::Copy>> m_quickSnaps;
     std::unique_ptr<RefreshCycle> m_cycle;
 };

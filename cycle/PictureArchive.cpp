@@ -1,5 +1,6 @@
 #include "cycle/PictureArchive.h"
 
+#include <functional>
 #include <memory>
 #include <QDir>
 #include <QFile>
@@ -47,16 +48,14 @@ QString copyInto(QFile& source, QSaveFile& target)
     return QString();
 }
 
-PictureArchive::Copy copyPicture(const QString& localFile, const QString& target)
+// Checked first so that a missing local picture never removes an earlier copy of the same name.
+bool nothingToCopy(const QString& localFile)
 {
-    // Checked first so that a missing local picture never removes an earlier copy of the same name.
-    if (localFile.isEmpty() || !QFile::exists(localFile)) {
-        return {};
-    }
-    QFile source(localFile);
-    if (!source.open(QIODevice::ReadOnly)) {
-        return {copyFailure(target, source.errorString())};
-    }
+    return localFile.isEmpty() || !QFile::exists(localFile);
+}
+
+PictureArchive::Copy copyOpenedPicture(QFile& source, const QString& target)
+{
     QSaveFile copy(target);
     if (!copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return {copyFailure(target, copy.errorString())};
@@ -70,6 +69,30 @@ PictureArchive::Copy copyPicture(const QString& localFile, const QString& target
         return {copyFailure(target, copy.errorString())};
     }
     return {};
+}
+
+PictureArchive::Copy copyPicture(const QString& localFile, const QString& target)
+{
+    if (nothingToCopy(localFile)) {
+        return {};
+    }
+    QFile source(localFile);
+    if (!source.open(QIODevice::ReadOnly)) {
+        return {copyFailure(target, source.errorString())};
+    }
+    return copyOpenedPicture(source, target);
+}
+
+QFuture<PictureArchive::Copy> onWorker(std::function<PictureArchive::Copy()> copy)
+{
+    auto promise = std::make_shared<QPromise<PictureArchive::Copy>>();
+    QFuture<PictureArchive::Copy> copied = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, copy = std::move(copy)] {
+        promise->addResult(copy());
+        promise->finish();
+    });
+    return copied;
 }
 
 } // namespace
@@ -103,16 +126,9 @@ PictureArchive::Copy PictureArchive::archiveCopyAt(const QDateTime& moment)
 
 QFuture<PictureArchive::Copy> PictureArchive::archiveCopy()
 {
-    const QString source = m_state.localFile;
-    const QString target = cycleArchiveName(QDateTime::currentDateTime());
-    auto promise = std::make_shared<QPromise<Copy>>();
-    QFuture<Copy> copied = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, source, target] {
-        promise->addResult(copyPicture(source, target));
-        promise->finish();
+    return onWorker([source = m_state.localFile, target = cycleArchiveName(QDateTime::currentDateTime())] {
+        return copyPicture(source, target);
     });
-    return copied;
 }
 
 QString PictureArchive::cycleArchiveName(const QDateTime& moment) const
@@ -120,15 +136,25 @@ QString PictureArchive::cycleArchiveName(const QDateTime& moment) const
     return archiveName(m_settings.archivePath, m_state.sourceTitle, moment, m_state.imageType);
 }
 
-PictureArchive::Copy PictureArchive::quickSnap()
+QFuture<PictureArchive::Copy> PictureArchive::quickSnap()
 {
     if (!archiveFolderExists()) {
         m_prompts.message(
             QStringLiteral("Quick Snap will not work unless the Picture Archive Directory is valid."));
-        return {};
+        return QtFuture::makeReadyFuture(Copy{});
     }
     m_sound.playCamera();
     const FetchedPicture& shown = m_state.shownPicture;
-    return copyPicture(shown.localFile, archiveName(m_settings.archivePath, shown.sourceTitle,
-                                                    QDateTime::currentDateTime(), shown.imageType));
+    const QString target =
+        archiveName(m_settings.archivePath, shown.sourceTitle, QDateTime::currentDateTime(), shown.imageType);
+    if (nothingToCopy(shown.localFile)) {
+        return QtFuture::makeReadyFuture(Copy{});
+    }
+    // Opened now, so that the copy holds the picture the user snapped even where the next download
+    // is renamed over the local file before the worker reads it.
+    auto source = std::make_shared<QFile>(shown.localFile);
+    if (!source->open(QIODevice::ReadOnly)) {
+        return QtFuture::makeReadyFuture(Copy{copyFailure(target, source->errorString())});
+    }
+    return onWorker([source, target] { return copyOpenedPicture(*source, target); });
 }

@@ -42,8 +42,9 @@ public:
     QFuture<Copy> archiveCopy();
 
     // The camera sound, then a copy of the picture on show (shownPicture) under its own title, also
-    // while the next one is being fetched; without a valid folder only a message.
-    Copy quickSnap();
+    // while the next one is being fetched, made on a worker thread from the file as it is at the call;
+    // without a valid folder only a message.
+    QFuture<Copy> quickSnap();
 
 private:
     QString cycleArchiveName(const QDateTime& moment) const;

@@ -3,9 +3,11 @@
 #include "app/MainWindow.h"
 #include "app/PictureArchivePage.h"
 #include "app/ProxySetupPage.h"
+#include "app/SortedCheckList.h"
 #include "app/SourceSelectorPage.h"
 #include "app/TavelinApplication.h"
 #include "cycle/RefreshTimer.h"
+#include "support/HeldPipe.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingPacing.h"
 #include "viewer/TimeLapseWindow.h"
@@ -142,6 +144,63 @@ private Q_SLOTS:
         QCOMPARE(fixture.find<QLabel>(QStringLiteral("versionLabel"))->text(),
                  QStringLiteral("Version: 1.0.0.52"));
         QVERIFY(!QFile::exists(fixture.dataFolder() + QStringLiteral("Tavelin.ini")));
+    }
+
+    // Start-up reads the catalog off the user interface's thread: while the file's bytes are held
+    // back, the window answers a timer and the lists are still empty; then both show the catalog, the
+    // editor in its own look, and the stored tick is restored.
+    void startUpReadsTheCatalogWhileTheWindowAnswers()
+    {
+        SKIP_WITHOUT_NAMED_PIPES();
+        MainWindowFixture fixture;
+        fixture.write(QStringLiteral("Tavelin.sel"), "Cam ~u1,;}\r\n");
+        HeldPipe catalog(fixture.dataFolder() + QStringLiteral("Tavelin.src"), "Radar ~u2\r\nCam ~u1\r\n");
+        fixture.create();
+        RecordingPacing pacing;
+        const auto* list = fixture.find<SortedCheckList>(QStringLiteral("sourceList"));
+        const auto* editor = fixture.find<QPlainTextEdit>(QStringLiteral("sourceEditor"));
+        const QFont font = editor->document()->defaultFont();
+        const QTextOption::WrapMode wrap = editor->document()->defaultTextOption().wrapMode();
+        const qreal margin = editor->document()->documentMargin();
+        bool ended = false;
+        fixture.program->runCreationSequence(Program::WindowStart::Shown, [&ended] { ended = true; });
+
+        QTRY_VERIFY_WITH_TIMEOUT(catalog.isOpened(), 30000);
+        bool answered = false;
+        QTimer::singleShot(0, &fixture.window(), [&answered] { answered = true; });
+        QTRY_VERIFY(answered);
+        QCOMPARE(list->count(), 0);
+        QVERIFY(!ended);
+
+        catalog.release();
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
+        QCOMPARE(list->entries(), (QStringList{"Cam ~u1", "Radar ~u2"}));
+        QCOMPARE(list->ticks(), (QList<bool>{true, false}));
+        QCOMPARE(fixture.core().state().selectedSources, QStringList{QStringLiteral("Cam ~u1")});
+        QCOMPARE(editor->toPlainText(), QStringLiteral("Radar ~u2\nCam ~u1"));
+        QCOMPARE(editor->document()->defaultFont(), font);
+        QCOMPARE(editor->document()->defaultTextOption().wrapMode(), wrap);
+        QCOMPARE(editor->document()->documentMargin(), margin);
+        QVERIFY(!editor->document()->isUndoAvailable());
+        QCOMPARE(fixture.core().logs().errorLines(), QStringList());
+    }
+
+    // A catalog that cannot be read ends the start-up's creation with its reason in the error log and
+    // empty lists, as before it was read on a worker thread.
+    void startUpWithAnUnreadableCatalog()
+    {
+        MainWindowFixture fixture;
+        QVERIFY(QDir(fixture.dataFolder()).mkdir(QStringLiteral("Tavelin.src")));
+        fixture.create();
+        RecordingPacing pacing;
+        fixture.runCreationSequence();
+
+        QCOMPARE(fixture.find<SortedCheckList>(QStringLiteral("sourceList"))->count(), 0);
+        QCOMPARE(fixture.find<QPlainTextEdit>(QStringLiteral("sourceEditor"))->toPlainText(), QString());
+        const QStringList errors = fixture.core().logs().errorLines();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.constFirst().contains(QStringLiteral("Tavelin.src")),
+                 qPrintable(errors.constFirst()));
     }
 
     void startUpDecisions_data()
@@ -692,7 +751,7 @@ private Q_SLOTS:
 
         Q_EMIT fixture.program->tray().icon().activated(QSystemTrayIcon::Trigger);
         QCOMPARE(fixture.sound.cameraPlays, 1);
-        QCOMPARE(QDir(archive.path()).entryList(QDir::Files).size(), 1);
+        QTRY_COMPARE(QDir(archive.path()).entryList(QDir::Files).size(), 1);
         QVERIFY(!mainWindow.isVisible());
 
         Q_EMIT fixture.program->tray().icon().activated(QSystemTrayIcon::Context);

@@ -18,6 +18,8 @@ public:
     HeldPipe& operator=(const HeldPipe&) = delete;
 
     void release();
+    // A reader has opened the pipe: it now waits for the bytes, or has them once they are let go.
+    bool isOpened() const;
 
     static bool available();
 

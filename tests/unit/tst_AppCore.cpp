@@ -4,7 +4,9 @@
 #include "support/FakeDownloader.h"
 #include "support/FakePrompts.h"
 #include "support/FakeServices.h"
+#include "support/HeldPipe.h"
 
+#include <memory>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -328,6 +330,62 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&rig] { return !rig.downloader->requests.isEmpty(); }, 60000));
         QCOMPARE(rig.downloader->requests.size(), 1);
         QCOMPARE(rig.downloader->requests.first().proxyPassword, QStringLiteral("secret"));
+    }
+
+    void quickSnapCopiesOnAWorker_data()
+    {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("program runs on") << false;
+        QTest::newRow("program closing meanwhile") << true;
+    }
+
+    // Quick Snap plays its sound and returns while the picture's bytes are still to come, so the user
+    // interface goes on; the copy then holds the whole picture, also where the program ends before
+    // the copy has.
+    void quickSnapCopiesOnAWorker()
+    {
+        SKIP_WITHOUT_NAMED_PIPES();
+        QFETCH(bool, closing);
+        QTemporaryDir data;
+        const QString archive = data.filePath(QStringLiteral("Archive")) + QLatin1Char('/');
+        QVERIFY(QDir().mkpath(archive));
+        writeFile(data.filePath(QStringLiteral("Tavelin.ini")),
+                  "[Tavelin]\r\ndisplayondesktop=1\r\nArchivePath=" + QFile::encodeName(archive) + "\r\n");
+        auto rig = std::make_unique<CoreWithFakes>(data.path());
+        rig->core.locateDataFolder();
+        rig->core.installSelection({QStringLiteral("Radar ~http://127.0.0.1:9/radar.jpg")});
+        rig->core.readSettingsFile();
+        rig->core.startTimerAndRunCycle();
+        QTRY_VERIFY(rig->downloader && !rig->downloader->requests.isEmpty());
+        const DownloadRequest request = rig->downloader->requests.constLast();
+        writeFile(request.localFile, "the first picture");
+        rig->downloader->finish(DownloadOutcome::Finished,
+                                FakeDownloader::resultFor(request, QStringLiteral("HTTP/1.0 200 OK")));
+        QTRY_VERIFY(!rig->core.isCycleRunning());
+        const QString shown = rig->core.state().shownPicture.localFile;
+        QCOMPARE(shown, request.localFile);
+        QVERIFY(QFile::remove(shown));
+        const QByteArray picture = "the picture on show, slow to read";
+        HeldPipe slowPicture(shown, picture);
+        const auto archived = [&archive] {
+            return QDir(archive).entryList({QStringLiteral("Radar *.JPG")}, QDir::Files);
+        };
+
+        rig->core.quickSnap();
+        bool answered = false;
+        QTimer::singleShot(0, this, [&answered] { answered = true; });
+        QTRY_VERIFY(answered);
+
+        QCOMPARE(rig->sound.cameraPlays, 1);
+        QVERIFY(archived().isEmpty());
+        slowPicture.release();
+        if (closing) {
+            rig.reset();
+            QCOMPARE(archived().size(), 1);
+        } else {
+            QTRY_COMPARE(archived().size(), 1);
+        }
+        QCOMPARE(readFile(archive + archived().constFirst()), picture);
     }
 };
 

@@ -221,7 +221,7 @@ private Q_SLOTS:
         m_settings.archivePictures = OutputSwitch::Off;
         PictureArchive archive(m_state, m_settings, prompts, sound);
 
-        archive.quickSnap();
+        archive.quickSnap().waitForFinished();
 
         QCOMPARE(sound.filesAtPlay, QList<qsizetype>({0}));
         const QStringList files = QDir(m_archive).entryList(QDir::Files);
@@ -241,7 +241,7 @@ private Q_SLOTS:
         m_state.shownPicture = {};
         PictureArchive archive(m_state, m_settings, prompts, sound);
 
-        archive.quickSnap();
+        archive.quickSnap().waitForFinished();
 
         QCOMPARE(sound.filesAtPlay.size(), 1);
         QVERIFY(QDir(m_archive).entryList(QDir::Files).isEmpty());

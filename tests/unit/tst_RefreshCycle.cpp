@@ -1081,7 +1081,9 @@ private Q_SLOTS:
         rig.autoFinish = false;
         rig.cycle.runCycle();
         QTRY_COMPARE(rig.downloader.requests.size(), 2);
-        rig.archive.quickSnap();
+        // The fake download writes into the local file itself, where the real one renames a new file
+        // over it: the snap's copy ends before that write.
+        rig.archive.quickSnap().waitForFinished();
         rig.finishDownload();
         QTRY_VERIFY(rig.cycle.isIdle());
 

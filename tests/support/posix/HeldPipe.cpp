@@ -1,5 +1,6 @@
 #include "support/HeldPipe.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
@@ -17,6 +18,7 @@ struct HeldPipe::Writer
     std::mutex mutex;
     std::condition_variable released;
     bool letGo = false;
+    std::atomic<bool> opened = false;
     std::thread thread;
 
     void write()
@@ -26,6 +28,7 @@ struct HeldPipe::Writer
         if (pipe < 0) {
             return;
         }
+        opened = true;
         {
             std::unique_lock lock(mutex);
             released.wait_for(lock, std::chrono::seconds(10), [this] { return letGo; });
@@ -72,6 +75,11 @@ void HeldPipe::release()
         m_writer->letGo = true;
     }
     m_writer->released.notify_all();
+}
+
+bool HeldPipe::isOpened() const
+{
+    return m_writer->opened;
 }
 
 bool HeldPipe::available()

@@ -10,6 +10,11 @@ HeldPipe::~HeldPipe() = default;
 
 void HeldPipe::release() {}
 
+bool HeldPipe::isOpened() const
+{
+    return false;
+}
+
 bool HeldPipe::available()
 {
     return false;
