@@ -312,7 +312,7 @@ def main():
             start_tray(processes)
             each_screen_its_own_pictures(binary, outputs, (FIRST, SECOND), "stretch")
             # The other way round, so that each desktop has to change again.
-            each_screen_its_own_pictures(binary, outputs, (SECOND, FIRST), "centre")
+            each_screen_its_own_pictures(binary, outputs, (SECOND, FIRST), "centre", scale_factor="1.5")
             processes.check_running("plasmashell")
         finally:
             processes.stop()
