@@ -53,15 +53,11 @@ QString plasmaScreenWallpapersScript(const QList<PlasmaScreenWallpaper>& screens
     // Written as JSON, which is also a JavaScript literal, so that the list reads back plainly.
     QStringList entries;
     for (const PlasmaScreenWallpaper& screen : screens) {
-        entries.append(
-            QStringLiteral(
-                "{\"x\": %1, \"y\": %2, \"width\": %3, \"height\": %4, \"image\": %5, \"fillMode\": %6}")
-                .arg(screen.geometry.x())
-                .arg(screen.geometry.y())
-                .arg(screen.geometry.width())
-                .arg(screen.geometry.height())
-                .arg(javaScriptStringLiteral(screen.imageUrl))
-                .arg(screen.fillMode));
+        entries.append(QStringLiteral("{\"x\": %1, \"y\": %2, \"image\": %3, \"fillMode\": %4}")
+                           .arg(screen.topLeft.x())
+                           .arg(screen.topLeft.y())
+                           .arg(javaScriptStringLiteral(screen.imageUrl))
+                           .arg(screen.fillMode));
     }
     const QString script = QStringLiteral("var screens = [") + entries.join(QStringLiteral(", "));
     return script + QStringLiteral("];"
@@ -72,8 +68,7 @@ QString plasmaScreenWallpapersScript(const QList<PlasmaScreenWallpaper>& screens
                                    "var g = screenGeometry(d.screen);"
                                    "for (var s = 0; s < screens.length; s++) {"
                                    "var screen = screens[s];"
-                                   "if (g.x != screen.x || g.y != screen.y || g.width != screen.width"
-                                   " || g.height != screen.height) continue;"
+                                   "if (g.x != screen.x || g.y != screen.y) continue;"
                                    "d.wallpaperPlugin = \"org.kde.image\";"
                                    "d.currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", \"General\"];"
                                    "d.writeConfig(\"Image\", screen.image);"
@@ -135,7 +130,7 @@ void KdeWallpaper::applyMonitorWallpapers() const
         QList<PlasmaScreenWallpaper> screens;
         for (qsizetype index = 0; index < shownPaths.size(); ++index) {
             const MonitorWallpaper& wallpaper = m_monitorWallpapers->at(index);
-            screens.append({wallpaper.monitor.geometry,
+            screens.append({wallpaper.monitor.geometry.topLeft(),
                             QUrl::fromLocalFile(shownPaths[index]).toString(QUrl::FullyEncoded),
                             fillModeOf(wallpaper.style)});
         }

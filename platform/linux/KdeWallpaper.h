@@ -6,7 +6,7 @@
 
 #include <optional>
 #include <QList>
-#include <QRect>
+#include <QPoint>
 #include <QString>
 
 // A JavaScript string literal (JSON escaping plus the two line separators JavaScript ends lines at),
@@ -17,17 +17,19 @@ QString javaScriptStringLiteral(const QString& text);
 // mode; either part is left out when not given.
 QString plasmaWallpaperScript(const std::optional<QString>& imageUrl, std::optional<int> fillMode);
 
-// One monitor's picture for Plasma: the desktops on the screen with this geometry show it.
+// One monitor's picture for Plasma: the desktops on the screen at this top-left corner show it.
 struct PlasmaScreenWallpaper
 {
-    QRect geometry;
+    QPoint topLeft;
     QString imageUrl;
     int fillMode = 0;
 };
 
 // The Plasma desktop script that gives every desktop on each of these screens the image wallpaper with
 // that screen's picture and fill mode. Plasma's scripts know a screen by its number only, so it is
-// recognised by its geometry; desktops on other screens are left as they are.
+// recognised by its top-left corner: every Qt program keeps that in the X server's own pixels, but not
+// the size, which plasmashell on X11 leaves unscaled while the session's scale factors scale ours (and a
+// fractional factor rounds). Desktops on other screens are left as they are.
 QString plasmaScreenWallpapersScript(const QList<PlasmaScreenWallpaper>& screens);
 
 // The Plasma desktop script that takes the picture away from every desktop. Plasma's image wallpaper

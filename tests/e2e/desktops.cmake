@@ -23,8 +23,8 @@ target_link_libraries(monitor-wallpapers PRIVATE tavelin_platform Qt6::Gui)
 
 tavelin_add_desktop_test(tst_XfceDesktop with-session-bus tst_XfceDesktop.py $<TARGET_FILE:monitor-wallpapers>)
 tavelin_add_desktop_test(tst_PlasmaDesktop with-session-bus tst_PlasmaDesktop.py)
-tavelin_add_desktop_test(tst_PlasmaMonitorsDesktop with-session-bus tst_PlasmaDesktop.py --each-monitor
-    $<TARGET_FILE:monitor-wallpapers>)
+tavelin_add_desktop_test(tst_XfceMonitorsDesktop with-session-bus tst_XfceDesktop.py --each-monitor)
+tavelin_add_desktop_test(tst_PlasmaMonitorsDesktop with-session-bus tst_PlasmaDesktop.py --each-monitor)
 tavelin_add_desktop_test(tst_GnomeDesktop with-session-bus tst_GSettingsDesktop.py GNOME)
 tavelin_add_desktop_test(tst_GnomeMonitorsDesktop with-session-bus tst_GSettingsDesktop.py GNOME --each-monitor)
 tavelin_add_desktop_test(tst_MateDesktop with-session-bus tst_GSettingsDesktop.py MATE)

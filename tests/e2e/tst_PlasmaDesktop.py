@@ -3,9 +3,9 @@ private session bus (tests/support/with-session-bus). The program sets the pictu
 script interface; the test reads back what Plasma holds (its applet configuration file, and the wallpaper
 configuration through that same script interface) and the pixels of Plasma's desktop window.
     tst_PlasmaDesktop.py PATH-TO-TAVELIN
-    tst_PlasmaDesktop.py PATH-TO-TAVELIN --each-monitor PATH-TO-MONITOR-WALLPAPERS
-The second form gives the monitor its own picture through the wallpaper service directly
-(tests/e2e/MonitorWallpapers.cpp), as the program's "each monitor its own pictures" mode does."""
+    tst_PlasmaDesktop.py PATH-TO-TAVELIN --each-monitor
+The second form runs the program in its "each monitor its own pictures" mode on two monitors of
+different sizes (Xorg's dummy outputs), each with a desktop of its own in plasmashell."""
 import json
 import os
 import re
@@ -15,9 +15,12 @@ import sys
 import tempfile
 
 from desktop_session import (PAINT_LIMIT, START_LIMIT, PictureServer, Processes, Program, close_to, file_uri_path, png,
-                             read_bytes, require_programs, start_openbox, start_xvfb, wait_until, x_screenshot)
+                             read_bytes, require_programs, start_openbox, start_tray, start_xorg_monitors, start_xvfb,
+                             wait_until, x_screenshot)
 
 SCREEN = (800, 600)
+# Two monitors of different sizes side by side, as (x, y, width, height).
+MONITORS = ((0, 0, 1024, 768), (1024, 0, 800, 600))
 PICTURE = (400, 150)
 FIRST = ((220, 30, 30), (30, 200, 30), (30, 30, 220), (230, 220, 40))
 SECOND = tuple(reversed(FIRST))
@@ -223,39 +226,69 @@ def screen_wallpapers():
     return json.loads(printed) if printed else None
 
 
-def each_screen_its_own_picture(tool):
-    """The desktop of the screen with the monitor's geometry shows the monitor's own picture, in its own
-    fill mode. (Neither Xvfb nor Xephyr gives Qt, and so plasmashell, more than one screen here; the
-    unit test shows that each screen's geometry travels with its own picture.)"""
-    folder = tempfile.mkdtemp(prefix="tavelin-plasma-pictures-")
-    picture = quarters(FIRST)
-    path = os.path.join(folder, "monitor.png")
-    with open(path, "wb") as file:
-        file.write(picture)
-    answer = subprocess.run([tool, "centre:" + path],
-                            env=dict(os.environ, XDG_CURRENT_DESKTOP="KDE", XDG_SESSION_TYPE="x11",
-                                     QT_QPA_PLATFORM="xcb"),
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=START_LIMIT)
-    assert answer.returncode == 0, "the service said:\n" + answer.stdout
-    expected = {(0, 0) + SCREEN: (picture, FILL_MODE["centre"])}
+def each_screen_its_own_pictures(binary, outputs, colours, style, scale_factor=None):
+    """The program in its "each monitor its own pictures" mode, one source ticked for each monitor with
+    a picture of quarters() in the given colours: after two cycles the desktop of each screen holds its
+    monitor's picture in the style asked for, and plasmashell paints each whole on its own monitor. With a
+    scale factor the program runs as in a Plasma session scaled so: Plasma gives its programs the factor for
+    each screen, and plasmashell itself turns Qt's scaling off on X11."""
+    server = PictureServer()
+    pictures = tuple(quarters(monitor_colours) for monitor_colours in colours)
+    sources = (server.source("Alpha", "alpha.png", pictures[0]), server.source("Bravo", "bravo.png", pictures[1]))
+    environment = {"XDG_CURRENT_DESKTOP": "KDE", "XDG_SESSION_TYPE": "x11", "QT_QPA_PLATFORM": "xcb"}
+    if scale_factor:
+        environment["QT_SCREEN_SCALE_FACTORS"] = "".join("%s=%s;" % (output, scale_factor) for output in outputs)
+    settings = "Eachmonitor=1\r\n" + "".join(
+        "Monitor%d=%s %dx%d+%d+%d\r\n" % (number, output, width, height, x, y)
+        for number, (output, (x, y, width, height)) in enumerate(zip(outputs, MONITORS), 1))
+    files = {"Tavelin.%d.sel" % number: (source + ",;}\r\n").encode() for number, source in enumerate(sources, 1)}
+    # Each cycle gives one monitor a fresh copy, which the desktop fades in: cycles some seconds apart
+    # leave both monitors settled for a while after the second.
+    program = Program(binary, [sources[0]], refresh=15, stretch=style == "stretch", settings=settings, files=files,
+                      environment=environment)
+    expected = {monitor: (picture, FILL_MODE[style]) for monitor, picture in zip(MONITORS, pictures)}
+    if style == "stretch":
+        picture_areas = MONITORS
+    else:
+        picture_areas = [(x + (width - PICTURE[0]) // 2, y + (height - PICTURE[1]) // 2) + PICTURE
+                         for x, y, width, height in MONITORS]
+    # What the last look found, for the message at the time limit.
+    seen = {}
+    try:
+        def each_screen_shows_its_own():
+            program.check_running()
+            held = screen_wallpapers() or []
+            found = {tuple(geometry): (read_bytes(file_uri_path(image)),
+                                       int(mode) if mode not in (None, "") else None)
+                     for geometry, plugin, image, mode in held if plugin == "org.kde.image" and image}
+            seen["held"] = {geometry: ("source %d" % (pictures.index(picture) + 1) if picture in pictures
+                                       else "another picture", mode) for geometry, (picture, mode) in found.items()}
+            if found != expected:
+                return None
+            shot = x_screenshot()
+            seen["painted"] = [shows(shot, monitor_colours, area)
+                               for area, monitor_colours in zip(picture_areas, colours)]
+            return all(seen["painted"]) and held
+        held = wait_until(each_screen_shows_its_own, START_LIMIT + PAINT_LIMIT,
+                          lambda: "each screen's desktop to hold its monitor's picture and plasmashell to paint it "
+                                  "(found %r; plasmashell holds %r)\nthe program said:\n%s"
+                                  % (seen, screen_wallpapers(), program.said()))
+    finally:
+        output = program.end()
+        server.close()
+    assert "Error" not in output, "the program said:\n" + output
+    print("PASS: each monitor its own pictures, %s, scale factor %s: each screen's desktop shows its own source's "
+          "picture whole (%r)" % (style, scale_factor or 1, held))
 
-    def the_desktop_holds_it():
-        held = screen_wallpapers() or []
-        found = {tuple(geometry): (read_bytes(file_uri_path(image)), int(mode) if mode not in (None, "") else None)
-                 for geometry, plugin, image, mode in held if plugin == "org.kde.image" and image}
-        return found == expected and held
-    held = wait_until(the_desktop_holds_it, START_LIMIT,
-                      lambda: "the screen's desktop to hold the monitor's picture (plasmashell holds %r)"
-                              % screen_wallpapers())
-    width, height = SCREEN
-    area = ((width - PICTURE[0]) // 2, (height - PICTURE[1]) // 2) + PICTURE
-    wait_until(lambda: shows(x_screenshot(desktop_window()), FIRST, area), PAINT_LIMIT,
-               "plasmashell to paint the monitor's picture centred")
-    print("PASS: the screen's desktop shows the monitor's own picture in its own fill mode (%r)" % held)
 
-
-def start_plasma(processes):
-    start_xvfb(processes, "%dx%d" % SCREEN)
+def start_plasma(processes, monitors=None):
+    """plasmashell on one monitor of SCREEN's size, or on the given monitors; returns the monitors' output
+    names (none for the one monitor)."""
+    outputs = []
+    if monitors:
+        outputs = start_xorg_monitors(processes, [(width, height) for _, _, width, height in monitors])
+    else:
+        start_xvfb(processes, "%dx%d" % SCREEN)
     # Services that the bus starts (kactivitymanagerd, kded5) open the display too.
     subprocess.run(["dbus-update-activation-environment", "DISPLAY=" + os.environ["DISPLAY"]], check=True)
     start_openbox(processes)
@@ -263,22 +296,27 @@ def start_plasma(processes):
 
     def plasma_answers():
         processes.check_running("plasmashell")
-        return wallpapers() and desktop_window()
-    wait_until(plasma_answers, 90, lambda: "plasmashell's desktop:\n" + processes.log("plasmashell"))
+        return wallpapers() and desktop_window() and len(screen_wallpapers() or []) == max(1, len(outputs))
+    wait_until(plasma_answers, 90, lambda: "plasmashell's desktops:\n" + processes.log("plasmashell"))
+    return outputs
 
 
 def main():
     require_programs("plasmashell", "qdbus", "openbox", "Xvfb", "xwd", "convert", "dbus-send", "xwininfo", "xdotool")
     processes = Processes(tempfile.mkdtemp(prefix="tavelin-plasma-"))
+    binary = sys.argv[1]
     if sys.argv[2:3] == ["--each-monitor"]:
         try:
-            start_plasma(processes)
-            each_screen_its_own_picture(sys.argv[3])
+            outputs = start_plasma(processes, MONITORS)
+            # Here plasmashell's own tray takes no icons, and the program's window must not cover the screens.
+            start_tray(processes)
+            each_screen_its_own_pictures(binary, outputs, (FIRST, SECOND), "stretch")
+            # The other way round, so that each desktop has to change again.
+            each_screen_its_own_pictures(binary, outputs, (SECOND, FIRST), "centre", scale_factor="1.5")
             processes.check_running("plasmashell")
         finally:
             processes.stop()
         return
-    binary = sys.argv[1]
     try:
         start_plasma(processes)
         pictures_follow_the_cycles(binary, "stretch", "qdbus")

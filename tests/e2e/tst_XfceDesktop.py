@@ -2,8 +2,10 @@
 private session bus (tests/support/with-session-bus). The program sets the picture through xfconf; the
 test reads back every backdrop property xfdesktop uses and the pixels of xfdesktop's desktop window.
     tst_XfceDesktop.py PATH-TO-TAVELIN PATH-TO-MONITOR-WALLPAPERS
-The monitor's own picture goes through the wallpaper service directly (tests/e2e/MonitorWallpapers.cpp),
-as the program's "each monitor its own pictures" mode hands it over."""
+    tst_XfceDesktop.py PATH-TO-TAVELIN --each-monitor
+The first form also gives the one monitor its own picture through the wallpaper service directly
+(tests/e2e/MonitorWallpapers.cpp), as the program's "each monitor its own pictures" mode hands it over.
+The second runs the program in that mode on two monitors of different sizes (Xorg's dummy outputs)."""
 import os
 import re
 import subprocess
@@ -11,9 +13,12 @@ import sys
 import tempfile
 
 from desktop_session import (PAINT_LIMIT, START_LIMIT, PictureServer, Processes, Program, close_to, halves, read_bytes,
-                             require_programs, shows_halves, start_openbox, start_xvfb, wait_until, x_screenshot)
+                             require_programs, shows_halves, start_openbox, start_tray, start_xorg_monitors, start_xvfb,
+                             wait_until, x_screenshot)
 
 SCREEN = (800, 600)
+# Two monitors of different sizes side by side, as (x, y, width, height).
+MONITORS = ((0, 0, 1024, 768), (1024, 0, 800, 600))
 RED, GREEN, BLUE, YELLOW = (220, 30, 30), (30, 200, 30), (30, 30, 220), (230, 220, 40)
 IMAGE_STYLE = {"stretch": "3", "centre": "1"}
 
@@ -39,13 +44,25 @@ def desktop_window():
     return found.group(1) if found else None
 
 
-def start_xfce(processes):
-    start_xvfb(processes, "%dx%d" % SCREEN)
+def start_xfce(processes, monitors=None):
+    """xfdesktop on one monitor of SCREEN's size, or on the given monitors; returns the monitors' output
+    names (none for the one monitor)."""
+    outputs = []
+    if monitors:
+        outputs = start_xorg_monitors(processes, [(width, height) for _, _, width, height in monitors])
+    else:
+        start_xvfb(processes, "%dx%d" % SCREEN)
     start_openbox(processes)
     processes.start("xfdesktop", ["xfdesktop", "--sm-client-disable"])
+
     # xfdesktop writes a backdrop for each monitor and workspace once it has drawn the desktop.
-    wait_until(lambda: of_kind(backdrop(), "last-image") and desktop_window(), 60,
-               "xfdesktop's backdrop settings and desktop window")
+    def backdrops_written():
+        images = of_kind(backdrop(), "last-image")
+        return images and all(any("/monitor%s/" % output in name for name in images) for output in outputs) \
+            and desktop_window()
+    wait_until(backdrops_written, 60, lambda: "xfdesktop's backdrop settings and desktop window (properties: %r)"
+               % backdrop())
+    return outputs
 
 
 def pictures_follow_the_cycles(binary, style):
@@ -119,6 +136,53 @@ def the_monitor_its_own_picture(tool):
     print("PASS: xfdesktop shows the monitor's own picture, centred, on every workspace")
 
 
+def each_monitor_its_own_pictures(binary, outputs):
+    """The program in its "each monitor its own pictures" mode, one source ticked for each monitor: after
+    two cycles every backdrop of the left monitor names a copy of the first source's picture and every
+    backdrop of the right one the second's, and xfdesktop paints each whole on its own monitor."""
+    server = PictureServer()
+    pictures = (halves(400, 300, RED, GREEN), halves(400, 300, BLUE, YELLOW))
+    sources = (server.source("Alpha", "alpha.png", pictures[0]), server.source("Bravo", "bravo.png", pictures[1]))
+    settings = "Eachmonitor=1\r\n" + "".join(
+        "Monitor%d=%s %dx%d+%d+%d\r\n" % (number, output, width, height, x, y)
+        for number, (output, (x, y, width, height)) in enumerate(zip(outputs, MONITORS), 1))
+    files = {"Tavelin.%d.sel" % number: (source + ",;}\r\n").encode() for number, source in enumerate(sources, 1)}
+    # Each cycle gives one monitor a fresh copy, which xfdesktop then loads: cycles some seconds apart
+    # leave both monitors settled for a while after the second.
+    program = Program(binary, [sources[0]], refresh=15, settings=settings, files=files,
+                      environment={"XDG_CURRENT_DESKTOP": "XFCE", "XDG_SESSION_TYPE": "x11", "QT_QPA_PLATFORM": "xcb"})
+
+    def monitor_backdrops(properties, output, ending):
+        return {name: value for name, value in of_kind(properties, ending).items()
+                if "/monitor%s/" % output in name}
+    try:
+        def each_monitor_shows_its_own():
+            program.check_running()
+            properties = backdrop()
+            for output, picture in zip(outputs, pictures):
+                paths = set(monitor_backdrops(properties, output, "last-image").values())
+                if len(paths) != 1 or read_bytes(next(iter(paths))) != picture:
+                    return None
+            shot = x_screenshot()
+            return all(shows_halves(shot, left, right, area)
+                       for area, (left, right) in zip(MONITORS, ((RED, GREEN), (BLUE, YELLOW))))
+        wait_until(each_monitor_shows_its_own, START_LIMIT + PAINT_LIMIT,
+                   lambda: "each monitor's backdrops to name its own picture and xfdesktop to paint it "
+                           "(properties: %r)\nthe program said:\n%s" % (backdrop(), program.said()))
+        properties = backdrop()
+        for output in outputs:
+            styles = monitor_backdrops(properties, output, "image-style")
+            assert set(styles.values()) == {IMAGE_STYLE["stretch"]} and \
+                len(styles) == len(monitor_backdrops(properties, output, "last-image")) >= 4, \
+                "%s's image styles: %r" % (output, styles)
+    finally:
+        output = program.end()
+        server.close()
+    assert "Error" not in output, "the program said:\n" + output
+    print("PASS: each monitor its own pictures: xfdesktop shows the first source's whole on %s and the second's "
+          "on %s" % tuple(outputs))
+
+
 def another_display_is_another_session(binary, processes):
     """A program on an X server of its own, whose session names no desktop, takes xfdesktop on the other
     display for another session's: it paints its own root window and leaves XFCE's settings alone."""
@@ -146,6 +210,16 @@ def main():
     require_programs("xfdesktop", "xfconf-query", "openbox", "Xvfb", "xwd", "convert")
     binary = sys.argv[1]
     processes = Processes(tempfile.mkdtemp(prefix="tavelin-xfce-"))
+    if sys.argv[2:3] == ["--each-monitor"]:
+        try:
+            outputs = start_xfce(processes, MONITORS)
+            # The program's window must not cover the screens.
+            start_tray(processes)
+            each_monitor_its_own_pictures(binary, outputs)
+            processes.check_running("xfdesktop")
+        finally:
+            processes.stop()
+        return
     try:
         start_xfce(processes)
         for style in ("stretch", "centre"):

@@ -4,7 +4,9 @@ home folder of its own against it, an X server of the test's own, and the screen
 Each test starts its desktop's own components (the settings service, the program that paints the
 desktop) inside the private session bus and home that it runs in, and then the real program."""
 import http.server
+import itertools
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -224,6 +226,21 @@ def start_openbox(processes, name="openbox"):
     wait_until(manages_the_root, 90, lambda: "%s:\n%s" % (name, processes.log(name)))
 
 
+def start_tray(processes):
+    """trayer, a system tray at the screen's top right corner, once its window shows. A program started
+    minimised goes there rather than showing its window over the desktop."""
+    require_programs("trayer", "xdotool")
+    processes.start("trayer", ["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                               "24", "--SetDockType", "true", "--transparent", "false"])
+
+    def tray_shows():
+        processes.check_running("trayer")
+        # trayer's panel window, which holds the tray, has the instance name "panel".
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "^panel$"],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.strip()
+    wait_until(tray_shows, 60, lambda: "trayer's window:\n" + processes.log("trayer"))
+
+
 def start_xvfb(processes, size="1280x1024"):
     return start_x_server(processes, "xvfb", ["Xvfb", "-screen", "0", size + "x24"])
 
@@ -236,6 +253,87 @@ def start_monitors(processes, monitors):
     for width, height in monitors:
         command += ["-screen", "%dx%d" % (width, height)]
     return start_x_server(processes, "xephyr", command)
+
+
+XORG_DUMMY_CONFIGURATION = """Section "Device"
+    Identifier "card"
+    Driver "dummy"
+    VideoRam %(video_ram)d
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "card"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual %(width)d %(height)d
+    EndSubSection
+EndSection
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+EndSection
+"""
+
+# What Xorg says where it cannot run here at all: its dummy video driver is not installed, or its wrapper
+# lets only a console's user start it.
+XORG_UNAVAILABLE = ('Failed to load module "dummy"', "Only console users are allowed", "not allowed to run")
+
+
+def start_xorg_monitors(processes, monitors):
+    """An X server whose RandR outputs are monitors of the given sizes side by side, as on a desktop
+    computer: Xorg with its dummy video driver, from a configuration of the test's own. Neither Xvfb nor
+    Xephyr under Xinerama gives Qt's X11 platform (and so the desktops' own programs) more than one
+    screen. Returns the outputs' names from the left; skips where Xorg cannot run here."""
+    require_programs("Xorg", "xrandr")
+    width = sum(monitor_width for monitor_width, _ in monitors)
+    height = max(monitor_height for _, monitor_height in monitors)
+    configuration = os.path.join(processes.folder, "xorg.conf")
+    with open(configuration, "w") as file:
+        file.write(XORG_DUMMY_CONFIGURATION
+                   % {"video_ram": max(65536, width * height * 4 // 1024 * 2), "width": width, "height": height})
+    no_more_configuration = os.path.join(processes.folder, "xorg.conf.d")
+    os.makedirs(no_more_configuration, exist_ok=True)
+    # -noreset: the outputs are arranged by a client, and a server reset when the last client leaves
+    # would undo that.
+    command = ["Xorg", "-config", configuration, "-configdir", no_more_configuration,
+               "-logfile", os.path.join(processes.folder, "xorg-server.log"), "-noreset", "-novtswitch", "-sharevts"]
+    try:
+        start_x_server(processes, "xorg", command)
+    except AssertionError:
+        said = processes.log("xorg")
+        if any(reason in said for reason in XORG_UNAVAILABLE):
+            skip("Xorg with the dummy video driver cannot run here:\n" + said[-2000:])
+        raise
+    outputs = ["DUMMY%d" % number for number in range(len(monitors))]
+    left = 0
+    for output, (monitor_width, monitor_height) in zip(outputs, monitors):
+        mode = "tavelin-%dx%d" % (monitor_width, monitor_height)
+        # A mode line of 60 frames a second with the usual blanking; the dummy driver takes any timing.
+        total_width, total_height = monitor_width + 160, monitor_height + 30
+        subprocess.run(["xrandr", "--newmode", mode, "%.2f" % (total_width * total_height * 60 / 1e6),
+                        str(monitor_width), str(monitor_width + 48), str(monitor_width + 80), str(total_width),
+                        str(monitor_height), str(monitor_height + 3), str(monitor_height + 8), str(total_height)],
+                       check=True)
+        subprocess.run(["xrandr", "--addmode", output, mode], check=True)
+        subprocess.run(["xrandr", "--output", output, "--mode", mode, "--pos", "%dx0" % left], check=True)
+        left += monitor_width
+
+    def outputs_arranged():
+        listed = subprocess.run(["xrandr", "--listmonitors"], stdout=subprocess.PIPE, text=True).stdout
+        return all(re.search(r"\b%d/\d+x%d/\d+\+%d\+0\s+%s$" % (monitor_width, monitor_height, x, output), listed,
+                             re.MULTILINE)
+                   for output, (monitor_width, monitor_height), x in
+                   zip(outputs, monitors, itertools.accumulate([0] + [w for w, _ in monitors])))
+    wait_until(outputs_arranged, 30, lambda: "Xorg's outputs to be arranged:\n" + subprocess.run(
+        ["xrandr", "--listmonitors"], stdout=subprocess.PIPE, text=True).stdout)
+    return outputs
 
 
 def read_ppm(data):

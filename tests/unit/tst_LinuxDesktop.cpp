@@ -744,8 +744,9 @@ private Q_SLOTS:
         QCOMPARE(copiesIn(copies).size(), expected.size());
     }
 
-    // Plasma's scripts know screens by number only: the script carries each monitor's geometry with its
-    // own picture and fill mode (tst_PlasmaDesktop shows plasmashell matching them to its screens).
+    // Plasma's scripts know screens by number only: the script carries each monitor's top-left corner
+    // with its own picture and fill mode (tst_PlasmaMonitorsDesktop shows plasmashell matching them to
+    // its screens, also where the program's scale factor is not plasmashell's).
     void plasmaGivesEachScreenItsOwnPicture()
     {
         const QString tool = makeTool(QStringLiteral("plasma-client"), "");
@@ -782,16 +783,13 @@ private Q_SLOTS:
             const QString picture = content == contentOf(m_leftPicture)    ? QStringLiteral("left")
                                     : content == contentOf(m_rightPicture) ? QStringLiteral("right")
                                                                            : QStringLiteral("other");
-            shown.append(QStringLiteral("%1,%2 %3x%4 %5 %6")
+            shown.append(QStringLiteral("%1,%2 %3 %4")
                              .arg(screen.value(QStringLiteral("x")).toInt())
                              .arg(screen.value(QStringLiteral("y")).toInt())
-                             .arg(screen.value(QStringLiteral("width")).toInt())
-                             .arg(screen.value(QStringLiteral("height")).toInt())
                              .arg(picture)
                              .arg(screen.value(QStringLiteral("fillMode")).toInt()));
         }
-        QCOMPARE(shown, (QStringList{QStringLiteral("1920,0 1280x1024 right 6"),
-                                     QStringLiteral("0,0 1920x1080 left 0")}));
+        QCOMPARE(shown, (QStringList{QStringLiteral("1920,0 right 6"), QStringLiteral("0,0 left 0")}));
         QCOMPARE(copiesIn(copies).size(), 2);
     }
 };
