@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 from desktop_session import (PAINT_LIMIT, START_LIMIT, PictureServer, Processes, Program, close_to, file_uri_path, png,
-                             read_bytes, require_programs, start_openbox, start_tray, start_xorg_monitors, start_xvfb,
+                             read_bytes, require_programs, start_display, start_openbox, start_tray,
                              wait_until, x_screenshot)
 
 SCREEN = (800, 600)
@@ -284,11 +284,7 @@ def each_screen_its_own_pictures(binary, outputs, colours, style, scale_factor=N
 def start_plasma(processes, monitors=None):
     """plasmashell on one monitor of SCREEN's size, or on the given monitors; returns the monitors' output
     names (none for the one monitor)."""
-    outputs = []
-    if monitors:
-        outputs = start_xorg_monitors(processes, [(width, height) for _, _, width, height in monitors])
-    else:
-        start_xvfb(processes, "%dx%d" % SCREEN)
+    outputs = start_display(processes, SCREEN, monitors)
     # Services that the bus starts (kactivitymanagerd, kded5) open the display too.
     subprocess.run(["dbus-update-activation-environment", "DISPLAY=" + os.environ["DISPLAY"]], check=True)
     start_openbox(processes)

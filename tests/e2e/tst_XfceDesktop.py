@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 from desktop_session import (PAINT_LIMIT, START_LIMIT, PictureServer, Processes, Program, close_to, halves, read_bytes,
-                             require_programs, shows_halves, start_openbox, start_tray, start_xorg_monitors, start_xvfb,
+                             require_programs, shows_halves, start_display, start_openbox, start_tray, start_xvfb,
                              wait_until, x_screenshot)
 
 SCREEN = (800, 600)
@@ -47,11 +47,7 @@ def desktop_window():
 def start_xfce(processes, monitors=None):
     """xfdesktop on one monitor of SCREEN's size, or on the given monitors; returns the monitors' output
     names (none for the one monitor)."""
-    outputs = []
-    if monitors:
-        outputs = start_xorg_monitors(processes, [(width, height) for _, _, width, height in monitors])
-    else:
-        start_xvfb(processes, "%dx%d" % SCREEN)
+    outputs = start_display(processes, SCREEN, monitors)
     start_openbox(processes)
     processes.start("xfdesktop", ["xfdesktop", "--sm-client-disable"])
 

@@ -286,6 +286,15 @@ EndSection
 XORG_UNAVAILABLE = ('Failed to load module "dummy"', "Only console users are allowed", "not allowed to run")
 
 
+def start_display(processes, screen, monitors=None):
+    """Xvfb of one monitor of the size screen (width, height), or Xorg with the given monitors, each
+    (x, y, width, height), side by side; returns the monitors' output names (none for the one monitor)."""
+    if monitors:
+        return start_xorg_monitors(processes, [(width, height) for _, _, width, height in monitors])
+    start_xvfb(processes, "%dx%d" % screen)
+    return []
+
+
 def start_xorg_monitors(processes, monitors):
     """An X server whose RandR outputs are monitors of the given sizes side by side, as on a desktop
     computer: Xorg with its dummy video driver, from a configuration of the test's own. Neither Xvfb nor
