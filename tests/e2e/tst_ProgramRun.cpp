@@ -438,8 +438,9 @@ private Q_SLOTS:
                                 .arg(tavelin.exitStatus())
                                 .arg(tavelin.exitCode())));
         QVERIFY(QDir(archive).entryList(QDir::Files | QDir::Hidden).isEmpty());
-        const QStringList documents = QDir(program.documents()).entryList(QDir::Files | QDir::Hidden);
-        QCOMPARE(documents, (QStringList{"Tavelin.ini", "Tavelin.sel", "Tavelin.src"}));
+        // A cycle may be writing its picture's temporary file this very moment; each refused one goes.
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(program.documents()).entryList(QDir::Files | QDir::Hidden),
+                                  (QStringList{"Tavelin.ini", "Tavelin.sel", "Tavelin.src"}), StartLimit);
         tavelin.terminate();
         QVERIFY(tavelin.waitForFinished(15000));
     }
