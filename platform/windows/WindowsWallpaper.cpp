@@ -1,6 +1,7 @@
 #include "platform/windows/WindowsWallpaper.h"
 
 #include "picture/PictureLoader.h"
+#include "platform/windows/MonitorWallpapers.h"
 #include "platform/windows/WindowsErrorText.h"
 
 #include <QDir>
@@ -34,11 +35,22 @@ QString registryStyle(WallpaperStyle style)
 
 } // namespace
 
-WindowsWallpaper::WindowsWallpaper(QString convertedFolder) : m_convertedFolder(std::move(convertedFolder)) {}
+WindowsWallpaper::WindowsWallpaper(QString convertedFolder, bool eachMonitorOffered)
+    : m_convertedFolder(std::move(convertedFolder)), m_eachMonitorOffered(eachMonitorOffered)
+{
+}
 
 void WindowsWallpaper::setWallpaper(const QString& path)
 {
     m_path = path;
+}
+
+void WindowsWallpaper::setMonitorWallpapers(const QList<MonitorWallpaper>& wallpapers)
+{
+    if (!m_eachMonitorOffered) {
+        DesktopService::setMonitorWallpapers(wallpapers);
+    }
+    m_monitorWallpapers = wallpapers;
 }
 
 void WindowsWallpaper::setWallpaperOptions(const WallpaperOptions& options)
@@ -46,7 +58,8 @@ void WindowsWallpaper::setWallpaperOptions(const WallpaperOptions& options)
     m_options = options;
 }
 
-QString WindowsWallpaper::fileWindowsShows(const QString& picturePath, const QString& convertedFolder)
+QString WindowsWallpaper::fileWindowsShows(const QString& picturePath, const QString& convertedFolder,
+                                           const QString& copyName)
 {
     const QString type = QFileInfo(picturePath).suffix().toLower();
     if (type == QLatin1String("bmp") || type == QLatin1String("jpg") || type == QLatin1String("jpeg")) {
@@ -59,8 +72,9 @@ QString WindowsWallpaper::fileWindowsShows(const QString& picturePath, const QSt
     if (!QDir().mkpath(convertedFolder)) {
         throw failure(QStringLiteral("Cannot create the folder %1").arg(convertedFolder));
     }
-    // One name for every copy: Windows reads the file when it is set, and keeps its own copy.
-    const QString copy = QDir(convertedFolder).filePath(QStringLiteral("wallpaper.bmp"));
+    // One name for every copy of a monitor's picture: Windows reads the file when it is set, and
+    // keeps its own copy.
+    const QString copy = QDir(convertedFolder).filePath(copyName);
     if (!picture.image.convertToFormat(QImage::Format_RGB32).save(copy, "BMP")) {
         throw failure(QStringLiteral("Cannot write the wallpaper copy %1").arg(copy));
     }
@@ -69,6 +83,14 @@ QString WindowsWallpaper::fileWindowsShows(const QString& picturePath, const QSt
 
 void WindowsWallpaper::applyChanges()
 {
+    if (!m_monitorWallpapers.isEmpty()) {
+        MonitorWallpapers::apply(m_monitorWallpapers, m_options.style,
+                                 [this](const QString& picture, int number) {
+                                     return fileWindowsShows(picture, m_convertedFolder,
+                                                             QStringLiteral("wallpaper.%1.bmp").arg(number));
+                                 });
+        return;
+    }
     // Windows reads the style when the wallpaper is set, so it goes first.
     QSettings desktopKey(QStringLiteral("HKEY_CURRENT_USER\\Control Panel\\Desktop"),
                          QSettings::NativeFormat);
@@ -100,5 +122,8 @@ WindowsWallpaperFactory::WindowsWallpaperFactory(QString convertedFolder)
 
 std::unique_ptr<DesktopService> WindowsWallpaperFactory::create()
 {
-    return std::make_unique<WindowsWallpaper>(m_convertedFolder);
+    if (!m_eachMonitorOffered) {
+        m_eachMonitorOffered = MonitorWallpapers::offered();
+    }
+    return std::make_unique<WindowsWallpaper>(m_convertedFolder, *m_eachMonitorOffered);
 }

@@ -1,3 +1,4 @@
+#include "FakeDesktopWallpaper.h"
 #include "platform/SystemServices.h"
 #include "platform/windows/CredentialManagerStore.h"
 #include "platform/windows/NamedMutexInstance.h"
@@ -50,6 +51,24 @@ QString writePicture(const QTemporaryDir& folder, const QString& name, const cha
     const QString path = folder.filePath(name);
     return picture.save(path, format) ? path : QString();
 }
+
+// COM for the test's own thread, where the stand-in for the shell's class is registered.
+class ComOnThisThread
+{
+public:
+    ComOnThisThread() : m_result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ComOnThisThread()
+    {
+        if (SUCCEEDED(m_result)) {
+            CoUninitialize();
+        }
+    }
+    ComOnThisThread(const ComOnThisThread&) = delete;
+    ComOnThisThread& operator=(const ComOnThisThread&) = delete;
+
+private:
+    HRESULT m_result;
+};
 
 } // namespace
 
@@ -191,6 +210,74 @@ private Q_SLOTS:
         const std::unique_ptr<DesktopService> service = desktop.create();
         service->setWallpaper(broken);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, service->applyChanges());
+    }
+
+    void eachMonitorGetsItsOwnWallpaperWhereWindowsOffersIt_data()
+    {
+        QTest::addColumn<WallpaperStyle>("style");
+        QTest::addColumn<int>("position");
+        QTest::newRow("stretched") << WallpaperStyle::Stretch << int(DWPOS_STRETCH);
+        QTest::newRow("centred") << WallpaperStyle::Center << int(DWPOS_CENTER);
+    }
+
+    void eachMonitorGetsItsOwnWallpaperWhereWindowsOffersIt()
+    {
+        QFETCH(WallpaperStyle, style);
+        QFETCH(int, position);
+        const ComOnThisThread com;
+        // Windows names its monitors by device path and lists them in an order of its own.
+        const QString leftMonitor = QStringLiteral("\\\\?\\DISPLAY#LEFT");
+        const QString rightMonitor = QStringLiteral("\\\\?\\DISPLAY#RIGHT");
+        FakeDesktopWallpaper windows({{rightMonitor, RECT{1024, 0, 1664, 480}, true},
+                                      {QStringLiteral("\\\\?\\DISPLAY#OFF"), RECT{}, false},
+                                      {leftMonitor, RECT{0, 0, 1024, 768}, true}});
+        QVERIFY(windows.registered());
+        QTemporaryDir pictures;
+        QTemporaryDir converted;
+        const QString left = writePicture(pictures, QStringLiteral("wallpaper.1.JPG"), "JPEG");
+        const QString right = writePicture(pictures, QStringLiteral("wallpaper.2.PNG"), "PNG");
+        QVERIFY(!left.isEmpty() && !right.isEmpty());
+
+        WindowsWallpaperFactory desktop(converted.path());
+        const std::unique_ptr<DesktopService> service = desktop.create();
+        QVERIFY(service->takesEachMonitor());
+        service->setMonitorWallpapers({{{QStringLiteral("DISPLAY1"), QRect(0, 0, 1024, 768)}, left, style},
+                                       {{QStringLiteral("DISPLAY2"), QRect(1024, 0, 640, 480)}, right, style},
+                                       {{QStringLiteral("DISPLAY3"), QRect(0, 768, 800, 600)}, left, style}});
+        service->setWallpaperOptions(WallpaperOptions{style});
+        service->applyChanges();
+
+        QCOMPARE(int(windows.position), position);
+        // The third monitor is one Windows does not know: it is left out.
+        QCOMPARE(windows.wallpapers.keys(), QList<QString>({leftMonitor, rightMonitor}));
+        QCOMPARE(QDir::fromNativeSeparators(windows.wallpapers.value(leftMonitor)), left);
+        const QString rightShown = QDir::fromNativeSeparators(windows.wallpapers.value(rightMonitor));
+        QCOMPARE(QFileInfo(rightShown).dir(), QDir(converted.path()));
+        QCOMPARE(QImage(rightShown).pixelColor(5, 5), QColor(200, 30, 60));
+    }
+
+    void aRefusedMonitorWallpaperIsAnError()
+    {
+        const ComOnThisThread com;
+        FakeDesktopWallpaper windows({{QStringLiteral("MONITOR"), RECT{0, 0, 640, 480}, true}});
+        QVERIFY(windows.registered());
+        windows.setWallpaperAnswer = E_ACCESSDENIED;
+        QTemporaryDir pictures;
+        const QString picture = writePicture(pictures, QStringLiteral("wallpaper.1.JPG"), "JPEG");
+
+        WindowsWallpaperFactory desktop(pictures.path());
+        const std::unique_ptr<DesktopService> service = desktop.create();
+        service->setMonitorWallpapers(
+            {{{QStringLiteral("DISPLAY1"), QRect(0, 0, 640, 480)}, picture, WallpaperStyle::Center}});
+        service->setWallpaperOptions(WallpaperOptions{WallpaperStyle::Center});
+        try {
+            service->applyChanges();
+            QFAIL("a refused wallpaper passed for set");
+        } catch (const std::runtime_error& error) {
+            QVERIFY2(QString::fromUtf8(error.what())
+                         .startsWith(QStringLiteral("Windows did not take the wallpaper ")),
+                     error.what());
+        }
     }
 
     void documentsFolderIsTheUsersDocuments()
