@@ -29,7 +29,8 @@ QStringList removeInterruptedWrites(const QString& folder, const QStringList& fi
 {
     QStringList escaped;
     for (const QString& name : fileNames) {
-        escaped.append(QRegularExpression::escape(name));
+        escaped.append(
+            QRegularExpression::escape(name).replace(QStringLiteral("\\%1"), QStringLiteral("[1-9][0-9]*")));
     }
     // QSaveFile names its temporary file after the target, with six random letters.
     const QRegularExpression leftover(

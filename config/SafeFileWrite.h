@@ -17,6 +17,7 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, const Wri
 // Removes the temporary files that a program killed during an atomic write (this one's or any other
 // QSaveFile's) leaves in the folder beside one of the named files: exactly the file's name, a dot and
 // six letters. Nothing else is touched, not a name with other characters or another count of them,
-// nor a folder or a link. Only safe while no write to those files can be running. Returns the names
-// of the removed files.
+// nor a folder or a link. A name may hold "%1" for a number (one of a file per monitor): it stands for
+// any number from 1 on. Only safe while no write to those files can be running. Returns the names of
+// the removed files.
 QStringList removeInterruptedWrites(const QString& folder, const QStringList& fileNames);

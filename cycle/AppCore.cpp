@@ -29,14 +29,24 @@
 
 namespace {
 
+// A monitor's file name with "%1" where any monitor's number goes, from the name of a monitor 0,
+// which the program never numbers.
+QString anyMonitorsName(QString nameForMonitorZero)
+{
+    return nameForMonitorZero.replace(QStringLiteral(".0."), QStringLiteral(".%1."));
+}
+
 // Every file the program writes in its data folder through a temporary file beside it.
 QStringList filesWrittenInPlace(const QString& dataFolder)
 {
-    QStringList names{SettingsFile::fileName, SourceCatalog::CatalogFileName,
-                      SourceCatalog::SelectionFileName, LastPictures::fileName,
-                      WallpaperStep::labelledFileName};
+    QStringList names{
+        SettingsFile::fileName,           SourceCatalog::CatalogFileName,
+        SourceCatalog::SelectionFileName, anyMonitorsName(SourceCatalog::monitorSelectionFileName(0)),
+        LastPictures::fileName,           WallpaperStep::labelledFileName,
+        WallpaperStep::desktopFileName};
     for (const QString& type : fileTypes() + QStringList{QStringLiteral("ERR")}) {
         names.append(QFileInfo(localFileFor(dataFolder, type)).fileName());
+        names.append(anyMonitorsName(QFileInfo(monitorPictureFor(dataFolder, 0, type)).fileName()));
     }
     return names;
 }

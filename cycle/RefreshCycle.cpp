@@ -2,6 +2,7 @@
 
 #include "config/SourceCatalog.h"
 #include "cycle/FileType.h"
+#include "cycle/PictureReplacement.h"
 #include "cycle/StatusTexts.h"
 #include "picture/PictureAge.h"
 
@@ -196,15 +197,21 @@ void RefreshCycle::keepMonitorsPicture()
 {
     const qsizetype number = m_state.cycleMonitor + 1;
     const QString kept = monitorPictureFor(m_state.dataFolder, number, m_state.imageType);
+    // Replaced in one step: a crash part way leaves the monitor its earlier picture, not a torn one.
+    QFile picture(m_state.localFile);
+    PictureReplacement copy(kept);
+    if (!picture.open(QIODevice::ReadOnly) || !copy.open() ||
+        copy.device().write(picture.readAll()) != picture.size() || !copy.commit()) {
+        throw std::runtime_error(QStringLiteral("Unable to write to %1").arg(kept).toStdString());
+    }
     // One picture a monitor: the one of another type that it showed before goes.
     const QDir folder(m_state.dataFolder);
     for (const QString& earlier : folder.entryList(
              {QFileInfo(monitorPictureFor(m_state.dataFolder, number, QStringLiteral("*"))).fileName()},
              QDir::Files)) {
-        QFile::remove(folder.filePath(earlier));
-    }
-    if (!QFile::copy(m_state.localFile, kept)) {
-        throw std::runtime_error(QStringLiteral("Unable to write to %1").arg(kept).toStdString());
+        if (folder.filePath(earlier) != kept) {
+            QFile::remove(folder.filePath(earlier));
+        }
     }
 }
 

@@ -96,6 +96,9 @@ private Q_SLOTS:
         QTest::newRow("selection save") << "Tavelin.sel.qwerty" << Kind::File << true;
         QTest::newRow("picture download") << "wallpaper.JPG.xYzAbC" << Kind::File << true;
         QTest::newRow("picture of unknown type") << "wallpaper.ERR.abcdef" << Kind::File << true;
+        QTest::newRow("a monitor's selection save") << "Tavelin.2.sel.AbCdEf" << Kind::File << true;
+        QTest::newRow("a monitor's picture") << "wallpaper.12.PNG.AbCdEf" << Kind::File << true;
+        QTest::newRow("the monitors' picture") << "wallpaper-monitors.png.AbCdEf" << Kind::File << true;
 
         QTest::newRow("user's backup") << "Tavelin.ini.bak" << Kind::File << false;
         QTest::newRow("digits") << "Tavelin.ini.AbC123" << Kind::File << false;
@@ -106,6 +109,8 @@ private Q_SLOTS:
         QTest::newRow("other case") << "tavelin.ini.AbCdEf" << Kind::File << false;
         QTest::newRow("another program's save") << "Notes.txt.AbCdEf" << Kind::File << false;
         QTest::newRow("type we never write") << "wallpaper.JPEG.AbCdEf" << Kind::File << false;
+        QTest::newRow("monitor numbered 0") << "Tavelin.0.sel.AbCdEf" << Kind::File << false;
+        QTest::newRow("monitor without a number") << "Tavelin.x.sel.AbCdEf" << Kind::File << false;
         QTest::newRow("folder") << "Tavelin.sel.AbCdEf" << Kind::Folder << false;
         QTest::newRow("link") << "Tavelin.src.AbCdEf" << Kind::Link << false;
     }
