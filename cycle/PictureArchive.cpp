@@ -1,12 +1,11 @@
 #include "cycle/PictureArchive.h"
 
-#include <functional>
+#include "cycle/RunOnWorker.h"
+
 #include <memory>
 #include <QDir>
 #include <QFile>
-#include <QPromise>
 #include <QSaveFile>
-#include <QThreadPool>
 
 namespace {
 
@@ -83,18 +82,6 @@ PictureArchive::Copy copyPicture(const QString& localFile, const QString& target
     return copyOpenedPicture(source, target);
 }
 
-QFuture<PictureArchive::Copy> onWorker(std::function<PictureArchive::Copy()> copy)
-{
-    auto promise = std::make_shared<QPromise<PictureArchive::Copy>>();
-    QFuture<PictureArchive::Copy> copied = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, copy = std::move(copy)] {
-        promise->addResult(copy());
-        promise->finish();
-    });
-    return copied;
-}
-
 } // namespace
 
 PictureArchive::PictureArchive(const CycleState& state, const Settings& settings, Prompts& prompts,
@@ -126,7 +113,7 @@ PictureArchive::Copy PictureArchive::archiveCopyAt(const QDateTime& moment)
 
 QFuture<PictureArchive::Copy> PictureArchive::archiveCopy()
 {
-    return onWorker([source = m_state.localFile, target = cycleArchiveName(QDateTime::currentDateTime())] {
+    return runOnWorker([source = m_state.localFile, target = cycleArchiveName(QDateTime::currentDateTime())] {
         return copyPicture(source, target);
     });
 }
@@ -156,5 +143,5 @@ QFuture<PictureArchive::Copy> PictureArchive::quickSnap()
     if (!source->open(QIODevice::ReadOnly)) {
         return QtFuture::makeReadyFuture(Copy{copyFailure(target, source->errorString())});
     }
-    return onWorker([source, target] { return copyOpenedPicture(*source, target); });
+    return runOnWorker([source, target] { return copyOpenedPicture(*source, target); });
 }

@@ -2,14 +2,13 @@
 
 #include "config/SafeFileWrite.h"
 #include "cycle/CyclePicture.h"
+#include "cycle/RunOnWorker.h"
 #include "picture/PictureAge.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QPromise>
-#include <QThreadPool>
 #include <stdexcept>
 
 namespace {
@@ -273,13 +272,7 @@ QFuture<std::exception_ptr> WallpaperStep::setDesktopWallpaper(std::shared_ptr<c
         handOver->desktopFile = m_state.dataFolder + desktopFileName;
     }
 
-    auto promise = std::make_shared<QPromise<std::exception_ptr>>();
-    m_handOver = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, handOver] {
-        promise->addResult(handOver->run());
-        promise->finish();
-    });
+    m_handOver = runOnWorker([handOver] { return handOver->run(); });
     return m_handOver;
 }
 
