@@ -22,6 +22,14 @@ add_test(NAME tst_WindowsRun
         ${windows_program} $<TARGET_FILE:credential-tool>)
 set_tests_properties(tst_WindowsRun PROPERTIES LABELS e2e TIMEOUT 600 ENVIRONMENT "${test_environment}")
 
+# The real program under Wine on two monitors of different sizes (Xorg's dummy driver), each monitor
+# with its own pictures.
+add_test(NAME tst_WindowsMonitorsRun
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/windows/tst_WindowsMonitorsRun.py
+        ${CMAKE_CURRENT_SOURCE_DIR}/support/with-wine ${windows_program})
+set_tests_properties(tst_WindowsMonitorsRun PROPERTIES LABELS e2e TIMEOUT 600 SKIP_RETURN_CODE 77
+    ENVIRONMENT "${test_environment}")
+
 # The windows on Qt's own Windows platform rather than offscreen.
 tavelin_add_test(tst_WindowsWindows SOURCES windows/tst_WindowsWindows.cpp LIBRARIES tavelin_app LABELS gui)
 get_test_property(tst_WindowsWindows ENVIRONMENT windows_environment)
