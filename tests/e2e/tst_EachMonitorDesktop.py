@@ -57,7 +57,7 @@ def monitors_show(binary, screens, each_monitor, expected, what):
 
 
 def main():
-    require_programs("Xvfb", "Xephyr", "openbox", "xwd", "convert", "xdpyinfo")
+    require_programs("Xvfb", "Xephyr", "openbox", "xwd", "convert")
     binary = sys.argv[1]
     processes = Processes(tempfile.mkdtemp(prefix="tavelin-each-monitor-"))
     screens = screens_file(processes.folder)

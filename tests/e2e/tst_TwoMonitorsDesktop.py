@@ -44,7 +44,7 @@ def pictures_follow_the_cycles(binary, style):
 
 
 def main():
-    require_programs("Xvfb", "openbox", "xwd", "convert", "xdpyinfo")
+    require_programs("Xvfb", "openbox", "xwd", "convert")
     binary = sys.argv[1]
     processes = Processes(tempfile.mkdtemp(prefix="tavelin-monitors-"))
     try:
