@@ -3,6 +3,7 @@ home folder of its own against it, an X server of the test's own, and the screen
 
 Each test starts its desktop's own components (the settings service, the program that paints the
 desktop) inside the private session bus and home that it runs in, and then the real program."""
+import contextlib
 import http.server
 import itertools
 import os
@@ -156,6 +157,23 @@ class Program:
         self.output.close()
         shutil.rmtree(self.home, ignore_errors=True)
         return output
+
+
+@contextlib.contextmanager
+def running(program, server, forbidden=("Error",)):
+    """The checks of a test of the program against its picture server: whatever they find, the program
+    is ended and the server closed after them, and a failed check shows what the program said; once
+    they all passed, the program must have said none of the forbidden words."""
+    try:
+        yield
+    except AssertionError:
+        print("The program said:\n" + program.said())
+        raise
+    finally:
+        output = program.end()
+        server.close()
+    for word in forbidden:
+        assert word not in output, "the program said:\n" + output
 
 
 class Processes:
