@@ -59,7 +59,7 @@ def main():
     screens = screens_file(processes.folder)
     try:
         start_monitors(processes, [(width, height) for _, _, width, height in MONITORS])
-        # The window manager keeps a client connected, which keeps the root's picture (see platform notes).
+        # A window manager, as on every desktop the program meets.
         start_openbox(processes)
         monitors_show(binary, screens, 1, ((RED, GREEN), (BLUE, YELLOW)),
                       "each monitor its own pictures: the left one the first source's, the right one the second's")

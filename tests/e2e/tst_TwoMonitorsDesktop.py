@@ -45,8 +45,7 @@ def main():
     processes = Processes(tempfile.mkdtemp(prefix="tavelin-monitors-"))
     try:
         start_monitors(processes, [(width, height) for _, _, width, height in MONITORS])
-        # The window manager keeps a client connected, which keeps the root's picture (see platform notes);
-        # the program's windows go where it puts them, away from the points read back.
+        # Under the window manager the program's windows go where it puts them, away from the points read back.
         start_openbox(processes)
         for style in ("stretch", "centre"):
             pictures_follow_the_cycles(binary, style)
