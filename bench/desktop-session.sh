@@ -25,23 +25,16 @@ now_ms() {
 }
 
 start_desktop() {
-    display=
-    for candidate in $(seq 150 199); do
-        if [ ! -e "/tmp/.X11-unix/X$candidate" ] && [ ! -e "/tmp/.X$candidate-lock" ]; then
-            display=$candidate
-            break
-        fi
-    done
-    [ -n "$display" ] || { echo "no free display number" >&2; exit 1; }
-    Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    # Xvfb takes a free display number itself (one chosen here could be taken by another starter
+    # before Xvfb gets it) and writes it into the pipe once it takes clients, or ends the pipe by dying.
+    # -noreset: a server that resets as its last client leaves drops a client connecting at that moment.
+    mkfifo "$work/display"
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
     remember $!
+    display=
+    read -r display <"$work/display" || true
+    [ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
     export DISPLAY=":$display"
-    tries=0
-    until xdpyinfo >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 100 ] || { echo "Xvfb did not start" >&2; exit 1; }
-        sleep 0.1
-    done
     export DBUS_SESSION_BUS_ADDRESS=disabled:
     unset XDG_CURRENT_DESKTOP DESKTOP_SESSION
     openbox >/dev/null 2>&1 &

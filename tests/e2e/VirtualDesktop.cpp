@@ -28,11 +28,12 @@ bool roundTrip(const QByteArray& displayName)
 
 VirtualDesktop::VirtualDesktop(QSize screen)
 {
-    // Xvfb picks a free display number itself and writes it to standard output.
+    // Xvfb picks a free display number itself and writes it to standard output once it takes clients.
+    // -noreset: a server that resets as its last client leaves drops a client connecting at that moment.
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                     QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!m_server.waitForStarted()) {
         return;
     }

@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 from desktop_session import (START_LIMIT, PictureServer, Processes, Program, halves, require_programs, shows_halves,
-                             start_monitors, start_openbox, wait_until, x_screenshot)
+                             running, start_monitors, start_openbox, wait_until, x_screenshot)
 
 MONITORS = ((0, 0, 640, 480), (640, 0, 400, 300))
 RED, GREEN, BLUE, YELLOW = (220, 30, 30), (30, 200, 30), (30, 30, 220), (230, 220, 40)
@@ -38,7 +38,7 @@ def monitors_show(binary, screens, each_monitor, expected, what):
     environment = {"XDG_CURRENT_DESKTOP": "openbox", "XDG_SESSION_TYPE": "x11",
                    "QT_QPA_PLATFORM": "offscreen:configfile=" + screens}
     program = Program(binary, [alpha], refresh=3, environment=environment, settings=settings, files=files)
-    try:
+    with running(program, server):
         def each_monitor_shows_its_picture():
             program.check_running()
             shot = x_screenshot()
@@ -49,21 +49,17 @@ def monitors_show(binary, screens, each_monitor, expected, what):
                     what, file.read().decode(errors="replace"), sorted(os.listdir(program.documents)),
                     program.said())
         wait_until(each_monitor_shows_its_picture, START_LIMIT, what_was_seen)
-    finally:
-        output = program.end()
-        server.close()
-    assert "Error" not in output, "the program said:\n" + output
     print("PASS: " + what)
 
 
 def main():
-    require_programs("Xvfb", "Xephyr", "openbox", "xwd", "convert", "xdpyinfo")
+    require_programs("Xvfb", "Xephyr", "openbox", "xwd", "convert")
     binary = sys.argv[1]
     processes = Processes(tempfile.mkdtemp(prefix="tavelin-each-monitor-"))
     screens = screens_file(processes.folder)
     try:
         start_monitors(processes, [(width, height) for _, _, width, height in MONITORS])
-        # The window manager keeps a client connected, which keeps the root's picture (see platform notes).
+        # A window manager, as on every desktop the program meets.
         start_openbox(processes)
         monitors_show(binary, screens, 1, ((RED, GREEN), (BLUE, YELLOW)),
                       "each monitor its own pictures: the left one the first source's, the right one the second's")

@@ -14,7 +14,7 @@ import sys
 import tempfile
 
 from desktop_session import (PAINT_LIMIT, START_LIMIT, PictureServer, Processes, Program, file_uri_path, halves,
-                             picture_file, read_bytes, require_programs, shows_halves, skip, wait_until)
+                             picture_file, read_bytes, require_programs, running, shows_halves, skip, wait_until)
 
 DESKTOPS = {
     # XDG_CURRENT_DESKTOP: (schema, its folder in dconf, picture keys, whether they hold a URI or a path)
@@ -60,7 +60,7 @@ def pictures_follow_the_cycles(binary, desktop, style):
                       environment={"XDG_CURRENT_DESKTOP": desktop, "XDG_SESSION_TYPE": "wayland",
                                    "QT_QPA_PLATFORM": "offscreen", "GSETTINGS_BACKEND": "dconf"})
     shown = []
-    try:
+    with running(program, server):
         for picture in (first, second):
             def keys_name_it():
                 program.check_running()
@@ -78,13 +78,6 @@ def pictures_follow_the_cycles(binary, desktop, style):
         assert shown[0] != shown[1], "each cycle's picture has a name of its own: %s" % shown[0]
         assert os.path.dirname(shown[1]) == program.cache(), shown[1]
         assert not os.path.exists(shown[0]), "the copy no key names is removed"
-    except AssertionError:
-        print(program.said())
-        raise
-    finally:
-        output = program.end()
-        server.close()
-    assert "Error" not in output, "the program said:\n" + output
     print("PASS: %s, %s: %s named each cycle's picture (%s, then %s)"
           % (desktop, style, ", ".join(picture_keys), shown[0], shown[1]))
 
@@ -190,7 +183,7 @@ def each_monitor_its_own_picture(binary, shell):
     environment = {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_TYPE": "wayland", "QT_QPA_PLATFORM": "wayland",
                    "WAYLAND_DISPLAY": shell.wayland_display, "GSETTINGS_BACKEND": "dconf"}
     program = Program(binary, [alpha], refresh=3, environment=environment, settings=settings, files=files)
-    try:
+    with running(program, server):
         def keys_name_the_monitors_picture():
             program.check_running()
             stored = {key: dconf_read(folder, key) for key in picture_keys}
@@ -232,13 +225,6 @@ def each_monitor_its_own_picture(binary, shell):
                                 for area, (left, right) in zip(MONITORS, ((RED, GREEN), (BLUE, YELLOW))))
         wait_until(shell_shows_each_monitors_picture, PAINT_LIMIT,
                    "gnome-shell to paint the first source's picture on the left monitor and the second's on the right")
-    except AssertionError:
-        print(program.said())
-        raise
-    finally:
-        output = program.end()
-        server.close()
-    assert "Error" not in output, "the program said:\n" + output
     print("PASS: GNOME Shell shows the spanned picture %s: each monitor its own source's, whole" % shown)
 
 

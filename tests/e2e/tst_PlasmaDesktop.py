@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 from desktop_session import (PAINT_LIMIT, START_LIMIT, PictureServer, Processes, Program, close_to, file_uri_path, png,
-                             read_bytes, require_programs, start_display, start_openbox, start_tray,
+                             read_bytes, require_programs, running, start_display, start_openbox, start_tray,
                              wait_until, x_screenshot)
 
 SCREEN = (800, 600)
@@ -122,45 +122,41 @@ def pictures_follow_the_cycles(binary, style, client):
         ((width - PICTURE[0]) // 2, (height - PICTURE[1]) // 2) + PICTURE
     shown_paths = {}
     try:
-        for picture, colours in ((first, FIRST), (second, SECOND)):
-            def plasma_shows_it():
-                program.check_running()
-                held = wallpapers()
-                if not held or {plugin for plugin, _, _ in held} != {"org.kde.image"}:
-                    return None
-                paths = {file_uri_path(image) for _, image, _ in held}
-                if len(paths) != 1 or read_bytes(next(iter(paths))) != picture:
-                    return None
-                stored = applets_file().values()
-                if not stored or {(group["plugin"], file_uri_path(group.get("Image", ""))) for group in stored} \
-                        != {("org.kde.image", next(iter(paths)))}:
-                    return None
-                return shows(x_screenshot(desktop_window()), colours, picture_area) and paths
-            paths = wait_until(plasma_shows_it, START_LIMIT + PAINT_LIMIT,
-                               lambda: "every Plasma desktop to name a copy of the picture and plasmashell to paint "
-                                       "it (plasmashell holds %r, its file %r)" % (wallpapers(), applets_file()))
-            shown_paths[picture] = next(iter(paths))
-            fill_modes = {str(mode) for _, _, mode in wallpapers()}
-            stored_modes = {group.get("FillMode") for group in applets_file().values()}
-            assert fill_modes == stored_modes == {str(FILL_MODE[style])}, \
-                "fill modes: %r, in the file %r" % (fill_modes, stored_modes)
-        if style == "centre":
-            shot = x_screenshot(desktop_window())
-            for corner in ((20, 20), (width - 20, 20)):
-                assert not any(close_to(shot.at(*corner), colour) for colour in FIRST), \
-                    "the centred picture leaves %r to the background" % (corner,)
-        first_path, second_path = shown_paths[first], shown_paths[second]
-        assert first_path != second_path, "each cycle's picture has a name of its own: %s" % first_path
-        assert os.path.dirname(second_path) == program.cache(), second_path
-        assert not os.path.exists(first_path), "the copy no desktop names is removed"
-    except AssertionError:
-        print(program.said())
-        raise
+        with running(program, server):
+            for picture, colours in ((first, FIRST), (second, SECOND)):
+                def plasma_shows_it():
+                    program.check_running()
+                    held = wallpapers()
+                    if not held or {plugin for plugin, _, _ in held} != {"org.kde.image"}:
+                        return None
+                    paths = {file_uri_path(image) for _, image, _ in held}
+                    if len(paths) != 1 or read_bytes(next(iter(paths))) != picture:
+                        return None
+                    stored = applets_file().values()
+                    if not stored or {(group["plugin"], file_uri_path(group.get("Image", ""))) for group in stored} \
+                            != {("org.kde.image", next(iter(paths)))}:
+                        return None
+                    return shows(x_screenshot(desktop_window()), colours, picture_area) and paths
+                paths = wait_until(plasma_shows_it, START_LIMIT + PAINT_LIMIT,
+                                   lambda: "every Plasma desktop to name a copy of the picture and plasmashell to "
+                                           "paint it (plasmashell holds %r, its file %r)"
+                                           % (wallpapers(), applets_file()))
+                shown_paths[picture] = next(iter(paths))
+                fill_modes = {str(mode) for _, _, mode in wallpapers()}
+                stored_modes = {group.get("FillMode") for group in applets_file().values()}
+                assert fill_modes == stored_modes == {str(FILL_MODE[style])}, \
+                    "fill modes: %r, in the file %r" % (fill_modes, stored_modes)
+            if style == "centre":
+                shot = x_screenshot(desktop_window())
+                for corner in ((20, 20), (width - 20, 20)):
+                    assert not any(close_to(shot.at(*corner), colour) for colour in FIRST), \
+                        "the centred picture leaves %r to the background" % (corner,)
+            first_path, second_path = shown_paths[first], shown_paths[second]
+            assert first_path != second_path, "each cycle's picture has a name of its own: %s" % first_path
+            assert os.path.dirname(second_path) == program.cache(), second_path
+            assert not os.path.exists(first_path), "the copy no desktop names is removed"
     finally:
-        output = program.end()
-        server.close()
         shutil.rmtree(search_path)
-    assert "Error" not in output, "the program said:\n" + output
     print("PASS: %s through %s: plasmashell shows each cycle's picture (%s, then %s)"
           % (style, client, first_path, second_path))
 
@@ -179,7 +175,7 @@ def clearing_leaves_the_plain_colour(binary):
     picture = quarters(FIRST)
     program = Program(binary, [server.source("Alpha", "alpha.png", picture)], refresh=600, minimized=False,
                       environment={"XDG_CURRENT_DESKTOP": "KDE", "XDG_SESSION_TYPE": "x11", "QT_QPA_PLATFORM": "xcb"})
-    try:
+    with running(program, server):
         def plasma_holds_it():
             program.check_running()
             held = wallpapers()
@@ -205,13 +201,6 @@ def clearing_leaves_the_plain_colour(binary):
                            % (wallpapers(), applets_file()))
         leftovers = os.listdir(program.cache()) if os.path.isdir(program.cache()) else []
         assert not leftovers, "no desktop names a copy any more: %r" % leftovers
-    except AssertionError:
-        print(program.said())
-        raise
-    finally:
-        output = program.end()
-        server.close()
-    assert "Error" not in output, "the program said:\n" + output
     print("PASS: clearing at closing leaves Plasma's plain colour on every desktop")
 
 
@@ -254,7 +243,7 @@ def each_screen_its_own_pictures(binary, outputs, colours, style, scale_factor=N
                          for x, y, width, height in MONITORS]
     # What the last look found, for the message at the time limit.
     seen = {}
-    try:
+    with running(program, server):
         def each_screen_shows_its_own():
             program.check_running()
             held = screen_wallpapers() or []
@@ -271,12 +260,7 @@ def each_screen_its_own_pictures(binary, outputs, colours, style, scale_factor=N
             return all(seen["painted"]) and held
         held = wait_until(each_screen_shows_its_own, START_LIMIT + PAINT_LIMIT,
                           lambda: "each screen's desktop to hold its monitor's picture and plasmashell to paint it "
-                                  "(found %r; plasmashell holds %r)\nthe program said:\n%s"
-                                  % (seen, screen_wallpapers(), program.said()))
-    finally:
-        output = program.end()
-        server.close()
-    assert "Error" not in output, "the program said:\n" + output
+                                  "(found %r; plasmashell holds %r)" % (seen, screen_wallpapers()))
     print("PASS: each monitor its own pictures, %s, scale factor %s: each screen's desktop shows its own source's "
           "picture whole (%r)" % (style, scale_factor or 1, held))
 

@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 from desktop_session import (START_LIMIT, PictureServer, Processes, Program, Screenshot, close_to, halves, read_bytes,
-                             require_programs, shows_halves, wait_until)
+                             require_programs, running, shows_halves, wait_until)
 
 USER = "tavelin-desktop"
 RED, GREEN, BLUE, YELLOW = (220, 30, 30), (30, 200, 30), (30, 30, 220), (230, 220, 40)
@@ -108,7 +108,7 @@ def pictures_follow_the_cycles(binary, session, style):
                       user=session.user)
     mode = "stretch" if style == "stretch" else "center"
     shown = []
-    try:
+    with running(program, server, forbidden=("Error", "No wallpaper service")):
         for picture, left, right in ((first, RED, GREEN), (second, BLUE, YELLOW)):
             def sway_shows_it():
                 program.check_running()
@@ -139,13 +139,6 @@ def pictures_follow_the_cycles(binary, session, style):
         assert shown[0] != shown[1], "each cycle's picture has a name of its own: %s" % shown[0]
         assert os.path.dirname(shown[1]) == program.cache(), shown[1]
         assert not os.path.exists(shown[0]), "the copy sway no longer shows is removed"
-    except AssertionError:
-        print("The program said:\n" + program.said())
-        raise
-    finally:
-        output = program.end()
-        server.close()
-    assert "Error" not in output and "No wallpaper service" not in output, "the program said:\n" + output
     print("PASS: %s: both outputs show each cycle's whole picture (%s, then %s)" % (style, shown[0], shown[1]))
 
 

@@ -6,7 +6,7 @@ import sys
 import tempfile
 
 from desktop_session import (START_LIMIT, PictureServer, Processes, Program, close_to, halves, require_programs,
-                             shows_halves, start_monitors, start_openbox, wait_until, x_screenshot)
+                             running, shows_halves, start_monitors, start_openbox, wait_until, x_screenshot)
 
 MONITORS = ((0, 0, 640, 480), (640, 0, 640, 480))
 RED, GREEN, BLUE, YELLOW = (220, 30, 30), (30, 200, 30), (30, 30, 220), (230, 220, 40)
@@ -20,7 +20,7 @@ def pictures_follow_the_cycles(binary, style):
     program = Program(binary, sources, refresh=6, stretch=style == "stretch",
                       environment={"XDG_CURRENT_DESKTOP": "openbox", "XDG_SESSION_TYPE": "x11",
                                    "QT_QPA_PLATFORM": "xcb"})
-    try:
+    with running(program, server):
         for left, right in ((RED, GREEN), (BLUE, YELLOW)):
             def each_monitor_shows_it():
                 program.check_running()
@@ -36,21 +36,16 @@ def pictures_follow_the_cycles(binary, style):
             if style == "centre":
                 for x, y, _, _ in MONITORS:
                     assert close_to(shot.at(x + 5, y + 5), (0, 0, 0)), "black around the centred picture"
-    finally:
-        output = program.end()
-        server.close()
-    assert "Error" not in output, "the program said:\n" + output
     print("PASS: %s: each monitor shows each cycle's whole picture" % style)
 
 
 def main():
-    require_programs("Xvfb", "openbox", "xwd", "convert", "xdpyinfo")
+    require_programs("Xvfb", "openbox", "xwd", "convert")
     binary = sys.argv[1]
     processes = Processes(tempfile.mkdtemp(prefix="tavelin-monitors-"))
     try:
         start_monitors(processes, [(width, height) for _, _, width, height in MONITORS])
-        # The window manager keeps a client connected, which keeps the root's picture (see platform notes);
-        # the program's windows go where it puts them, away from the points read back.
+        # Under the window manager the program's windows go where it puts them, away from the points read back.
         start_openbox(processes)
         for style in ("stretch", "centre"):
             pictures_follow_the_cycles(binary, style)

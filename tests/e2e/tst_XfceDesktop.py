@@ -13,8 +13,8 @@ import sys
 import tempfile
 
 from desktop_session import (PAINT_LIMIT, START_LIMIT, PictureServer, Processes, Program, close_to, halves, read_bytes,
-                             require_programs, shows_halves, start_display, start_openbox, start_tray, start_xvfb,
-                             wait_until, x_screenshot)
+                             require_programs, running, shows_halves, start_display, start_openbox, start_tray,
+                             start_xvfb, wait_until, x_screenshot)
 
 SCREEN = (800, 600)
 # Two monitors of different sizes side by side, as (x, y, width, height).
@@ -72,7 +72,7 @@ def pictures_follow_the_cycles(binary, style):
                       environment={"XDG_CURRENT_DESKTOP": "XFCE", "XDG_SESSION_TYPE": "x11"})
     picture_area = (0, 0) + SCREEN if style == "stretch" else (200, 150, 400, 300)
     shown_paths = {}
-    try:
+    with running(program, server):
         for picture, left, right in ((first, RED, GREEN), (second, BLUE, YELLOW)):
             def desktop_shows_it():
                 program.check_running()
@@ -96,10 +96,6 @@ def pictures_follow_the_cycles(binary, style):
         assert first_path != second_path, "each cycle's picture has a name of its own: %s" % first_path
         assert os.path.dirname(second_path) == program.cache(), second_path
         assert not os.path.exists(first_path), "the copy no backdrop names is removed"
-    finally:
-        output = program.end()
-        server.close()
-    assert "Error" not in output, "the program said:\n" + output
     print("PASS: %s: xfdesktop shows each cycle's picture on every workspace (%s, then %s)"
           % (style, first_path, second_path))
 
@@ -151,7 +147,7 @@ def each_monitor_its_own_pictures(binary, outputs):
     def monitor_backdrops(properties, output, ending):
         return {name: value for name, value in of_kind(properties, ending).items()
                 if "/monitor%s/" % output in name}
-    try:
+    with running(program, server):
         def each_monitor_shows_its_own():
             program.check_running()
             properties = backdrop()
@@ -171,10 +167,6 @@ def each_monitor_its_own_pictures(binary, outputs):
             assert set(styles.values()) == {IMAGE_STYLE["stretch"]} and \
                 len(styles) == len(monitor_backdrops(properties, output, "last-image")) >= 4, \
                 "%s's image styles: %r" % (output, styles)
-    finally:
-        output = program.end()
-        server.close()
-    assert "Error" not in output, "the program said:\n" + output
     print("PASS: each monitor its own pictures: xfdesktop shows the first source's whole on %s and the second's "
           "on %s" % tuple(outputs))
 
@@ -189,16 +181,12 @@ def another_display_is_another_session(binary, processes):
     picture = halves(400, 300, RED, GREEN)
     program = Program(binary, [server.source("Alpha", "alpha.png", picture)], refresh=3600,
                       environment={"XDG_CURRENT_DESKTOP": "", "DESKTOP_SESSION": "", "XDG_SESSION_TYPE": "x11"})
-    try:
+    with running(program, server):
         def root_shows_it():
             program.check_running()
             return shows_halves(x_screenshot(), RED, GREEN, (0, 0) + SCREEN)
         wait_until(root_shows_it, START_LIMIT + PAINT_LIMIT, "the program's own root window to show the picture")
         assert of_kind(backdrop(), "last-image") == before, "XFCE's backdrops changed: %r" % backdrop()
-    finally:
-        output = program.end()
-        server.close()
-    assert "Error" not in output, "the program said:\n" + output
     print("PASS: beside XFCE on another display, the program sets its own display's root window")
 
 

@@ -3,6 +3,7 @@ home folder of its own against it, an X server of the test's own, and the screen
 
 Each test starts its desktop's own components (the settings service, the program that paints the
 desktop) inside the private session bus and home that it runs in, and then the real program."""
+import contextlib
 import http.server
 import itertools
 import os
@@ -158,6 +159,23 @@ class Program:
         return output
 
 
+@contextlib.contextmanager
+def running(program, server, forbidden=("Error",)):
+    """The checks of a test of the program against its picture server: whatever they find, the program
+    is ended and the server closed after them, and a failed check shows what the program said; once
+    they all passed, the program must have said none of the forbidden words."""
+    try:
+        yield
+    except AssertionError:
+        print("The program said:\n" + program.said())
+        raise
+    finally:
+        output = program.end()
+        server.close()
+    for word in forbidden:
+        assert word not in output, "the program said:\n" + output
+
+
 class Processes:
     """The desktop's components that a test starts, ended in reverse order when it finishes."""
 
@@ -199,9 +217,11 @@ class Processes:
 
 
 def start_x_server(processes, name, command):
-    """An X server of the test's own, which picks a free display number itself; sets DISPLAY to it."""
+    """An X server of the test's own, which picks a free display number itself and writes it once it takes
+    clients; sets DISPLAY to it. -noreset: a server that resets as its last client leaves drops a client
+    connecting at that moment (the window manager, or Xephyr on its Xvfb, once the server was asked)."""
     read_end, write_end = os.pipe()
-    server = processes.start(name, command + ["-displayfd", str(write_end), "-nolisten", "tcp"],
+    server = processes.start(name, command + ["-displayfd", str(write_end), "-nolisten", "tcp", "-noreset"],
                              pass_fds=(write_end,))
     os.close(write_end)
     with os.fdopen(read_end) as numbers:
@@ -209,8 +229,6 @@ def start_x_server(processes, name, command):
     if not number:
         raise AssertionError("%s did not start:\n%s" % (name, processes.log(name)))
     os.environ["DISPLAY"] = ":" + number
-    wait_until(lambda: subprocess.run(["xdpyinfo"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-               .returncode == 0, 30, name + " to answer")
     return server
 
 
@@ -309,10 +327,9 @@ def start_xorg_monitors(processes, monitors):
                    % {"video_ram": max(65536, width * height * 4 // 1024 * 2), "width": width, "height": height})
     no_more_configuration = os.path.join(processes.folder, "xorg.conf.d")
     os.makedirs(no_more_configuration, exist_ok=True)
-    # -noreset: the outputs are arranged by a client, and a server reset when the last client leaves
-    # would undo that.
+    # The outputs are arranged by a client: start_x_server's -noreset keeps them when that client leaves.
     command = ["Xorg", "-config", configuration, "-configdir", no_more_configuration,
-               "-logfile", os.path.join(processes.folder, "xorg-server.log"), "-noreset", "-novtswitch", "-sharevts"]
+               "-logfile", os.path.join(processes.folder, "xorg-server.log"), "-novtswitch", "-sharevts"]
     try:
         start_x_server(processes, "xorg", command)
     except AssertionError:
