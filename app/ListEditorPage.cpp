@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -359,23 +360,26 @@ void ListEditorPage::buildEditorDocument()
     m_editorTextBuilt = m_editorText;
     m_sourceEditor->setReadOnly(true);
     auto promise = std::make_shared<QPromise<std::shared_ptr<EditorDocument>>>();
-    QFuture<std::shared_ptr<EditorDocument>> built = promise->future();
+    // A watcher that the page owns, so that a page closed meanwhile is not called back.
+    auto* built = new QFutureWatcher<std::shared_ptr<EditorDocument>>(this);
+    connect(built, &QFutureWatcherBase::finished, this, [this, built, text = m_editorText] {
+        built->deleteLater();
+        if (text != m_editorText) {
+            return;
+        }
+        QTextDocument* shown = built->result()->release();
+        shown->setParent(m_sourceEditor);
+        m_sourceEditor->setDocument(shown);
+        m_unshownEditorLines.reset();
+        m_sourceEditor->setReadOnly(false);
+    });
+    built->setFuture(promise->future());
     promise->start();
     QThreadPool::globalInstance()->start(
         [promise, lines = *m_unshownEditorLines, look = lookOf(*m_sourceEditor), owner = thread()] {
             promise->addResult(std::make_shared<EditorDocument>(editorDocument(lines, look, owner)));
             promise->finish();
         });
-    built.then(this, [this, text = m_editorText](const std::shared_ptr<EditorDocument>& document) {
-        if (text != m_editorText) {
-            return;
-        }
-        QTextDocument* shown = document->release();
-        shown->setParent(m_sourceEditor);
-        m_sourceEditor->setDocument(shown);
-        m_unshownEditorLines.reset();
-        m_sourceEditor->setReadOnly(false);
-    });
 }
 
 void ListEditorPage::restoreSelection(const QString& selectionLine)

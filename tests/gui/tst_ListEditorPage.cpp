@@ -25,11 +25,14 @@
 
 namespace {
 
+// Stands for a file that is not there.
+const QByteArray noFile("<missing>");
+
 QByteArray readBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return QByteArray("<missing>");
+        return noFile;
     }
     return file.readAll();
 }
@@ -40,9 +43,6 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
-
-// Stands for a file that is not there.
-const QByteArray noFile("<none>");
 
 void writeOrRemove(const QString& path, const QByteArray& bytes)
 {
@@ -428,8 +428,8 @@ private Q_SLOTS:
         shownFirst.startAhead();
         QCOMPARE(shownFirst.memo()->toPlainText(), QString());
         shownFirst.page.show();
-        QTRY_COMPARE_WITH_TIMEOUT(shownFirst.memo()->toPlainText(), loadedText, 30000);
-        QVERIFY(!shownFirst.memo()->isReadOnly());
+        QTRY_VERIFY_WITH_TIMEOUT(!shownFirst.memo()->isReadOnly(), 30000);
+        QCOMPARE(shownFirst.memo()->toPlainText(), loadedText);
         QVERIFY(!shownFirst.memo()->document()->isUndoAvailable());
 
         Fixture savedFirst(folder());
@@ -437,7 +437,8 @@ private Q_SLOTS:
         savedFirst.page.saveList();
         QCOMPARE(readBytes(sourceList()), saved);
         savedFirst.page.show();
-        QTRY_COMPARE_WITH_TIMEOUT(savedFirst.memo()->toPlainText(), savedText, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!savedFirst.memo()->isReadOnly(), 30000);
+        QCOMPARE(savedFirst.memo()->toPlainText(), savedText);
     }
 
     // Load Default Sources while the catalog's document is being laid out: the defaults stay.

@@ -178,6 +178,7 @@ private Q_SLOTS:
         QCOMPARE(list->entries(), (QStringList{"Cam ~u1", "Radar ~u2"}));
         QCOMPARE(list->ticks(), (QList<bool>{true, false}));
         QCOMPARE(fixture.core().state().selectedSources, QStringList{QStringLiteral("Cam ~u1")});
+        fixture.window().show();
         fixture.find<QTabWidget>(QStringLiteral("pages"))->setCurrentIndex(1);
         QTRY_COMPARE_WITH_TIMEOUT(editor->toPlainText(), QStringLiteral("Radar ~u2\nCam ~u1"), 30000);
         QCOMPARE(editor->document()->defaultFont(), font);
