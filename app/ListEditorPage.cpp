@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <exception>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QGroupBox>
@@ -393,6 +396,11 @@ void ListEditorPage::restoreSelection(const QString& selectionLine)
     m_sourceList.setTicks(restored.ticks);
     m_tickedEntries = restored.tickedEntries;
     m_owner.installSelection(restored.selectedSources);
+#ifdef __GLIBC__
+    // The read of a large catalog and its selection leaves megabytes of freed heap behind, on the
+    // worker's heap as well, which glibc would keep for the program's whole life.
+    malloc_trim(0);
+#endif
 }
 
 QStringList ListEditorPage::commitTicks()

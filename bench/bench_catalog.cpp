@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -156,7 +157,8 @@ int main(int argc, char** argv)
     const StepTime steps[] = {
         timed("selection_line_read", [&] { selectionLine = page->readSelectionLine(); }),
         timed("catalog_shown", [&] { page->loadCatalog(); }),
-        timed("ticks_restored", [&] { page->restoreSelection(selectionLine); }),
+        // The program holds the line no longer than this step.
+        timed("ticks_restored", [&] { page->restoreSelection(std::exchange(selectionLine, {})); }),
         timed("list_painted", [&] { paint(*list); }),
     };
     long long uiElapsed = 0;
