@@ -8,8 +8,13 @@
 #include "cycle/CycleState.h"
 #include "cycle/SourceChecker.h"
 
+#include <algorithm>
 #include <exception>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,14 +40,31 @@ namespace {
 // into blanks, which would change a user's entry on the way to the file. The raw text holds the
 // lines between paragraph separators, and is had at once, where asking each block for its text
 // costs a look-up per line.
-QStringList editorLines(const QPlainTextEdit& editor)
+QStringList documentLines(const QPlainTextEdit& editor)
 {
     return editor.document()->toRawText().split(QChar::ParagraphSeparator);
 }
 
-void setEditorLines(QPlainTextEdit& editor, const QStringList& lines)
+// What the editor's document parts a line at besides the line ends: a paragraph separator and the
+// two markers it keeps for frames.
+bool breaksEditorLine(QChar character)
 {
-    editor.setPlainText(lines.join(QLatin1Char('\n')));
+    return character == QChar::ParagraphSeparator || character.unicode() == 0xfdd0 ||
+           character.unicode() == 0xfdd1;
+}
+
+// The lines that the editor's document gives back for these lines as its text.
+QStringList linesAsTheEditorKeepsThem(const QStringList& lines)
+{
+    const bool partedNowhere = std::none_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+        return std::any_of(line.cbegin(), line.cend(), breaksEditorLine);
+    });
+    if (partedNowhere && !lines.isEmpty()) {
+        return lines;
+    }
+    QString text = lines.join(QChar::ParagraphSeparator);
+    std::replace_if(text.begin(), text.end(), breaksEditorLine, QChar::ParagraphSeparator);
+    return text.split(QChar::ParagraphSeparator);
 }
 
 // What the editor's own document looks like, for a document made to replace it.
@@ -195,30 +217,44 @@ QString ListEditorPage::selectionPath() const
 
 void ListEditorPage::fillFromSourceList(const QStringList& shownLines)
 {
+    m_readAhead.reset();
     m_sourceList.clearEntries();
     QStringList entries;
     try {
         entries = SourceCatalog::readCatalog(sourceListPath());
     } catch (const std::runtime_error&) {
-        m_sourceEditor->clear();
+        setEditorLines({});
         throw;
     }
     m_sourceList.setEntries(entries);
     // After a Save List of lines that were all entries the editor already shows the file; laying out a
     // large catalog's text again would cost more than the rest of Save List.
     if (shownLines != entries) {
-        setEditorLines(*m_sourceEditor, entries);
+        setEditorLines(entries);
     }
 }
 
-// The catalog as a worker read it: the check list's entries in order and the editor's document, or
-// why the file could not be read.
+// The catalog as a worker read it: its entries in file order and in the check list's order, or why
+// the file could not be read; then the selection line and the ticks it gives those entries, or why
+// the selection file could not be read.
 struct ListEditorPage::ReadCatalog
 {
+    QStringList entries;
     QStringList sortedEntries;
-    std::unique_ptr<QTextDocument> editorText;
     std::exception_ptr failure;
+    bool shown = false;
+    std::optional<QString> selectionLine;
+    std::optional<SourceCatalog::Restored> restored;
+    std::exception_ptr selectionFailure;
 };
+
+ListEditorPage::ReadCatalog* ListEditorPage::readAhead()
+{
+    if (m_catalogAhead) {
+        m_readAhead = std::exchange(m_catalogAhead, std::nullopt)->result();
+    }
+    return m_readAhead.get();
+}
 
 void ListEditorPage::writeDefaultCatalogWhereMissing()
 {
@@ -233,53 +269,138 @@ void ListEditorPage::readCatalogAhead(std::function<void()> read)
     auto promise = std::make_shared<QPromise<std::shared_ptr<ReadCatalog>>>();
     m_catalogAhead = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start(
-        [promise, path = sourceListPath(), look = lookOf(*m_sourceEditor), owner = thread()] {
-            auto catalog = std::make_shared<ReadCatalog>();
+    m_readAhead.reset();
+    QThreadPool::globalInstance()->start([promise, path = sourceListPath(), selectionPath = selectionPath()] {
+        auto catalog = std::make_shared<ReadCatalog>();
+        try {
+            catalog->entries = SourceCatalog::readCatalog(path);
+            catalog->sortedEntries = SortedCheckList::sortedEntries(catalog->entries);
+        } catch (...) {
+            catalog->failure = std::current_exception();
+        }
+        if (!catalog->failure) {
             try {
-                const QStringList entries = SourceCatalog::readCatalog(path);
-                catalog->sortedEntries = SortedCheckList::sortedEntries(entries);
-                catalog->editorText = editorDocument(entries, look, owner);
+                catalog->selectionLine = SourceCatalog::readSelectionLine(selectionPath);
+                catalog->restored =
+                    SourceCatalog::restoreSelection(catalog->sortedEntries, *catalog->selectionLine);
             } catch (...) {
-                catalog->failure = std::current_exception();
+                catalog->selectionFailure = std::current_exception();
             }
-            promise->addResult(std::move(catalog));
-            promise->finish();
-        });
+        }
+        promise->addResult(std::move(catalog));
+        promise->finish();
+    });
     m_catalogAhead->then(this, [read = std::move(read)](const std::shared_ptr<ReadCatalog>&) { read(); });
+}
+
+QString ListEditorPage::readSelectionLine()
+{
+    if (const ReadCatalog* catalog = readAhead()) {
+        if (catalog->selectionFailure) {
+            std::rethrow_exception(catalog->selectionFailure);
+        }
+        if (catalog->selectionLine) {
+            return *catalog->selectionLine;
+        }
+    }
+    return SourceCatalog::readSelectionLine(selectionPath());
 }
 
 void ListEditorPage::loadCatalog()
 {
-    if (m_catalogAhead) {
-        const std::shared_ptr<ReadCatalog> catalog = std::exchange(m_catalogAhead, std::nullopt)->result();
+    if (ReadCatalog* catalog = readAhead(); catalog != nullptr && !catalog->shown) {
+        catalog->shown = true;
         showCatalog(*catalog);
         return;
     }
     writeDefaultCatalogWhereMissing();
-    fillFromSourceList(editorLines(*m_sourceEditor));
+    fillFromSourceList(editorLines());
 }
 
 void ListEditorPage::showCatalog(ReadCatalog& catalog)
 {
     if (catalog.failure) {
         m_sourceList.clearEntries();
-        m_sourceEditor->clear();
+        setEditorLines({});
         std::rethrow_exception(catalog.failure);
     }
-    m_sourceList.setSortedEntries(catalog.sortedEntries);
-    QTextDocument* editorText = catalog.editorText.release();
-    editorText->setParent(m_sourceEditor);
-    m_sourceEditor->setDocument(editorText);
+    m_sourceList.setSortedEntries(std::exchange(catalog.sortedEntries, {}));
+    setEditorLines({});
+    m_unshownEditorLines = std::exchange(catalog.entries, {});
+    if (isVisible()) {
+        buildEditorDocument();
+    }
+}
+
+QStringList ListEditorPage::editorLines() const
+{
+    if (m_unshownEditorLines) {
+        return linesAsTheEditorKeepsThem(*m_unshownEditorLines);
+    }
+    return documentLines(*m_sourceEditor);
+}
+
+void ListEditorPage::setEditorLines(const QStringList& lines)
+{
+    m_unshownEditorLines.reset();
+    ++m_editorText;
+    m_sourceEditor->setReadOnly(false);
+    m_sourceEditor->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void ListEditorPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_unshownEditorLines && m_editorTextBuilt != m_editorText) {
+        buildEditorDocument();
+    }
+}
+
+// The document is laid out on a worker while the editor stays empty and read-only, which takes a
+// moment for a large catalog; a text set meanwhile replaces the one being laid out.
+void ListEditorPage::buildEditorDocument()
+{
+    m_editorTextBuilt = m_editorText;
+    m_sourceEditor->setReadOnly(true);
+    auto promise = std::make_shared<QPromise<std::shared_ptr<EditorDocument>>>();
+    // A watcher that the page owns, so that a page closed meanwhile is not called back.
+    auto* built = new QFutureWatcher<std::shared_ptr<EditorDocument>>(this);
+    connect(built, &QFutureWatcherBase::finished, this, [this, built, text = m_editorText] {
+        built->deleteLater();
+        if (text != m_editorText) {
+            return;
+        }
+        QTextDocument* shown = built->result()->release();
+        shown->setParent(m_sourceEditor);
+        m_sourceEditor->setDocument(shown);
+        m_unshownEditorLines.reset();
+        m_sourceEditor->setReadOnly(false);
+    });
+    built->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start(
+        [promise, lines = *m_unshownEditorLines, look = lookOf(*m_sourceEditor), owner = thread()] {
+            promise->addResult(std::make_shared<EditorDocument>(editorDocument(lines, look, owner)));
+            promise->finish();
+        });
 }
 
 void ListEditorPage::restoreSelection(const QString& selectionLine)
 {
+    const std::shared_ptr<ReadCatalog> catalog = std::exchange(m_readAhead, nullptr);
+    const bool foundAhead =
+        catalog && catalog->shown && catalog->restored && catalog->selectionLine == selectionLine;
     const SourceCatalog::Restored restored =
-        SourceCatalog::restoreSelection(m_sourceList.entries(), selectionLine);
+        foundAhead ? std::move(*catalog->restored)
+                   : SourceCatalog::restoreSelection(m_sourceList.entries(), selectionLine);
     m_sourceList.setTicks(restored.ticks);
     m_tickedEntries = restored.tickedEntries;
     m_owner.installSelection(restored.selectedSources);
+#ifdef __GLIBC__
+    // The read of a large catalog and its selection leaves megabytes of freed heap behind, on the
+    // worker's heap as well, which glibc would keep for the program's whole life.
+    malloc_trim(0);
+#endif
 }
 
 QStringList ListEditorPage::commitTicks()
@@ -296,13 +417,13 @@ QStringList ListEditorPage::commitTicks()
 
 void ListEditorPage::loadDefaultSources()
 {
-    setEditorLines(*m_sourceEditor, DefaultCatalog::entries());
+    setEditorLines(DefaultCatalog::entries());
 }
 
 void ListEditorPage::saveList()
 {
     m_owner.holdTimer();
-    const QStringList lines = editorLines(*m_sourceEditor);
+    const QStringList lines = editorLines();
     SourceCatalog::writeCatalog(sourceListPath(), lines);
     fillFromSourceList(lines);
     const SourceCatalog::Rebuilt rebuilt =
@@ -331,7 +452,7 @@ void ListEditorPage::checkOrCancel()
 
 void ListEditorPage::startCheck()
 {
-    m_checkedEntries = entriesToCheck(editorLines(*m_sourceEditor));
+    m_checkedEntries = entriesToCheck(editorLines());
     m_deadEntries.clear();
     m_checksDone = 0;
     enableDeadActions();
@@ -407,10 +528,10 @@ void ListEditorPage::removeDeadSources()
 {
     const QSet<QString> dead(m_deadEntries.cbegin(), m_deadEntries.cend());
     QStringList kept;
-    for (const QString& line : editorLines(*m_sourceEditor)) {
+    for (const QString& line : editorLines()) {
         if (!SourceCatalog::isEntry(line) || !dead.contains(SourceCatalog::trimEntry(line))) {
             kept.append(line);
         }
     }
-    setEditorLines(*m_sourceEditor, kept);
+    setEditorLines(kept);
 }

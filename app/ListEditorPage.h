@@ -13,6 +13,7 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QTextDocument;
 class QTreeWidget;
 class SortedCheckList;
 class SourceChecker;
@@ -59,14 +60,22 @@ public:
     QString selectionPath() const;
 
     // Start-up, before loadCatalog: writes the built-in catalog when the source list file is missing,
-    // then reads the file, sorts it for the check list and lays out the editor's text on a worker
-    // thread, so that a catalog of 100,000 entries does not hold up the windows; read is called on this
-    // thread once that is done. Throws std::runtime_error when the built-in catalog cannot be written.
+    // then reads the file, sorts it for the check list, reads the selection file and finds the items it
+    // ticks on a worker thread, so that a catalog of 100,000 entries with a selection of 50,000 does not
+    // hold up the windows; read is called on this thread once that is done. Throws std::runtime_error
+    // when the built-in catalog cannot be written.
     void readCatalogAhead(std::function<void()> read);
+    // Start-up: the selection file's line as SourceCatalog::readSelectionLine gives it, read by
+    // readCatalogAhead where it ran; throws std::runtime_error when the file cannot be read.
+    QString readSelectionLine();
     // Start-up: fills sourceList and sourceEditor from the source list file, nothing ticked; writes the
-    // built-in catalog first when the file is missing. Shows what readCatalogAhead read where it ran.
+    // built-in catalog first when the file is missing. Shows what readCatalogAhead read where it ran:
+    // the editor then shows the catalog once the page is first shown, laid out on a worker thread
+    // meanwhile, and every handler of the page takes its text as shown.
     void loadCatalog();
     // Start-up: ticks the items found in the selection line and builds tickedEntries and selectedSources.
+    // Where readCatalogAhead found the ticks for this same line in the catalog that loadCatalog showed,
+    // they are taken as they are.
     void restoreSelection(const QString& selectionLine);
     // Apply Settings (with at least one item ticked): builds tickedEntries and the selection line, sets
     // firstShow when the selection changes, stores the selection file. Apply Settings copies the
@@ -89,10 +98,20 @@ public:
     // Removes the lines of dead entries from the editor's text; Save List stores the rest.
     void removeDeadSources();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     struct ReadCatalog;
+    using EditorDocument = std::unique_ptr<QTextDocument>;
+    // What readCatalogAhead read, once it has been read; null without a read ahead.
+    ReadCatalog* readAhead();
     void writeDefaultCatalogWhereMissing();
     void showCatalog(ReadCatalog& catalog);
+    // The editor's lines, also while they wait for their document.
+    QStringList editorLines() const;
+    void setEditorLines(const QStringList& lines);
+    void buildEditorDocument();
     void startCheck();
     void showCheckResult(int index, const SourceCheckResult& result);
     void endCheck(bool cancelled);
@@ -109,6 +128,14 @@ private:
     QStringList m_tickedEntries;
     SelectionOwner m_owner;
     std::optional<QFuture<std::shared_ptr<ReadCatalog>>> m_catalogAhead;
+    std::shared_ptr<ReadCatalog> m_readAhead;
+    // The catalog's lines as the editor is to show them, until the page is first shown: the document
+    // of a large catalog costs tens of megabytes, which a user who never opens the page does not pay.
+    std::optional<QStringList> m_unshownEditorLines;
+    // Counts the editor's texts, so that a document laid out for a text that was replaced meanwhile
+    // is dropped; and the text whose document is being laid out.
+    quint64 m_editorText = 0;
+    quint64 m_editorTextBuilt = 0;
 
     QGroupBox* m_editorGroup = nullptr;
     QPlainTextEdit* m_sourceEditor = nullptr;

@@ -11,7 +11,6 @@
 #include "app/SourceSelectorPage.h"
 #include "app/WebLinks.h"
 #include "app/WindowFade.h"
-#include "config/SourceCatalog.h"
 #include "cycle/AppCore.h"
 #include "pacing/TimedSteps.h"
 #include "platform/Prompts.h"
@@ -341,7 +340,7 @@ void MainWindow::loadStartState()
     const Settings& settings = m_core.settings();
     m_sourceSelector->loadStartState(settings);
     m_listEditor->setDataFolder(m_core.state().dataFolder);
-    const QString selectionLine = SourceCatalog::readSelectionLine(m_listEditor->selectionPath());
+    const QString selectionLine = m_listEditor->readSelectionLine();
     m_core.restartFirstShow();
     m_pictureArchive->loadStartState(settings);
     m_proxySetup->loadStartState(settings);

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -142,9 +143,14 @@ QStringList SourceSelectorPage::tickedEntries() const
 
 void SourceSelectorPage::tickEntries(const QStringList& ticked)
 {
+    // A look-up in a set: searching a monitor's selection once per entry costs the product of the
+    // two sizes, billions of comparisons for a large catalog with a large selection.
+    const QSet<QString> tickedSet(ticked.cbegin(), ticked.cend());
+    const QStringList entries = m_sourceList->entries();
     QList<bool> ticks;
-    for (const QString& entry : m_sourceList->entries()) {
-        ticks.append(ticked.contains(SourceCatalog::trimEntry(entry)));
+    ticks.reserve(entries.size());
+    for (const QString& entry : entries) {
+        ticks.append(tickedSet.contains(SourceCatalog::trimEntry(entry)));
     }
     m_sourceList->setTicks(ticks);
 }

@@ -332,7 +332,10 @@ Restored restoreSelection(const QStringList& items, const QString& selectionLine
             const QStringView rest = trimmedView(QStringView(selectionLine).sliced(occurrence));
             const QStringView stored = trimmedView(rest.left(rest.indexOf(SelectionSeparator)));
             if (!stored.isEmpty()) {
-                result.tickedEntries.append(stored.toString());
+                // Nearly always the stored entry is the item itself: sharing the item's text keeps a
+                // large selection from costing its entries twice.
+                const QString& text = items.at(item);
+                result.tickedEntries.append(stored == text ? text : stored.toString());
             }
         }
     }

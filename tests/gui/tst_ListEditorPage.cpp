@@ -8,6 +8,7 @@
 #include "support/TestHttpServer.h"
 
 #include <memory>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,16 +19,20 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTreeWidget>
 #include <stdexcept>
 
 namespace {
 
+// Stands for a file that is not there.
+const QByteArray noFile("<missing>");
+
 QByteArray readBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return QByteArray("<missing>");
+        return noFile;
     }
     return file.readAll();
 }
@@ -37,6 +42,15 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void writeOrRemove(const QString& path, const QByteArray& bytes)
+{
+    if (bytes == noFile) {
+        QFile::remove(path);
+    } else {
+        writeBytes(path, bytes);
+    }
 }
 
 QByteArray crlfLines(const QStringList& lines)
@@ -77,6 +91,16 @@ struct Fixture
         return texts;
     }
     bool checkRunning() { return page.findChild<SourceChecker*>()->isRunning(); }
+    // Start-up as the program runs it: the catalog and the selection read on a worker, then shown.
+    void startAhead()
+    {
+        bool read = false;
+        page.readCatalogAhead([&read] { read = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(read, 30000);
+        const QString line = page.readSelectionLine();
+        page.loadCatalog();
+        page.restoreSelection(line);
+    }
 
     CycleState state;
     Settings settings;
@@ -273,6 +297,168 @@ private Q_SLOTS:
             QCOMPARE(fixture.sourceList.isTicked(row), ticked);
         }
         QCOMPARE(fixture.sourceList.tickedCount(), 2);
+    }
+
+    void startUpAheadTicksAsTheStepByStepStart_data()
+    {
+        QTest::addColumn<QByteArray>("catalog");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QList<bool>>("ticks");
+        QTest::addColumn<QStringList>("selected");
+        const QByteArray twoEntries("B ~u2\r\nA ~u1\r\n");
+        QTest::newRow("two of three")
+            << QByteArray("Sat ~u3\r\nRadar ~u2\r\nCam ~u1\r\n") << QByteArray("Sat ~u3,;}Radar ~u2,;}\r\n")
+            << QList<bool>{false, true, true} << QStringList{"Radar ~u2", "Sat ~u3"};
+        QTest::newRow("an entry standing twice")
+            << QByteArray("B ~u2\r\nA ~u1\r\nA ~u1\r\n") << QByteArray("A ~u1,;}\r\n")
+            << QList<bool>{true, true, false} << QStringList{"A ~u1", "A ~u1"};
+        QTest::newRow("a stored entry gone from the catalog")
+            << twoEntries << QByteArray("Gone ~u9,;}B ~u2,;}\r\n") << QList<bool>{false, true}
+            << QStringList{"B ~u2"};
+        QTest::newRow("none left: the first takes over") << twoEntries << QByteArray("Gone ~u9,;}\r\n")
+                                                         << QList<bool>{true, false} << QStringList{"A ~u1"};
+        QTest::newRow("an empty selection line")
+            << twoEntries << QByteArray("\r\n") << QList<bool>{true, false} << QStringList{"A ~u1"};
+        QTest::newRow("no selection file")
+            << twoEntries << noFile << QList<bool>{true, false} << QStringList{"A ~u1"};
+        QTest::newRow("an item inside a longer stored entry")
+            << QByteArray("Radar ~u2\r\n") << QByteArray("My Radar ~u2?big=1,;}\r\n") << QList<bool>{true}
+            << QStringList{"Radar ~u2?big=1"};
+        QList<bool> firstOfTheDefaults(DefaultCatalog::entries().size(), false);
+        firstOfTheDefaults[0] = true;
+        QTest::newRow("no catalog: the built-in one")
+            << noFile << QByteArray("Nowhere ~u,;}\r\n") << firstOfTheDefaults
+            << QStringList{SortedCheckList::sortedEntries(DefaultCatalog::entries()).constFirst()};
+        QTest::newRow("an empty catalog") << QByteArray("no entry here\r\n") << QByteArray("A ~u1,;}\r\n")
+                                          << QList<bool>{} << QStringList{};
+    }
+    void startUpAheadTicksAsTheStepByStepStart()
+    {
+        QFETCH(QByteArray, catalog);
+        QFETCH(QByteArray, stored);
+        QFETCH(QList<bool>, ticks);
+        QFETCH(QStringList, selected);
+        writeOrRemove(sourceList(), catalog);
+        writeOrRemove(selection(), stored);
+        Fixture ahead(folder());
+        ahead.startAhead();
+        QCOMPARE(ahead.sourceList.ticks(), ticks);
+        QCOMPARE(ahead.state.selectedSources, selected);
+
+        Fixture stepByStep(folder());
+        stepByStep.page.loadCatalog();
+        stepByStep.page.restoreSelection(SourceCatalog::readSelectionLine(selection()));
+        QCOMPARE(ahead.sourceList.entries(), stepByStep.sourceList.entries());
+        QCOMPARE(ahead.sourceList.ticks(), stepByStep.sourceList.ticks());
+        QCOMPARE(ahead.page.tickedEntries(), stepByStep.page.tickedEntries());
+        QCOMPARE(ahead.state.selectedSources, stepByStep.state.selectedSources);
+        QCOMPARE(readBytes(selection()), stored);
+    }
+
+    // The ticks found ahead belong to the line read ahead: another line is looked up on the spot.
+    void aLineOtherThanTheOneReadAheadIsLookedUp()
+    {
+        writeBytes(sourceList(), QByteArray("A ~u1\r\nB ~u2\r\n"));
+        writeBytes(selection(), QByteArray("A ~u1,;}\r\n"));
+        Fixture fixture(folder());
+        bool read = false;
+        fixture.page.readCatalogAhead([&read] { read = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(read, 30000);
+        fixture.page.loadCatalog();
+        fixture.page.restoreSelection(QStringLiteral("B ~u2,;}"));
+        QCOMPARE(fixture.sourceList.ticks(), (QList<bool>{false, true}));
+        QCOMPARE(fixture.state.selectedSources, QStringList{QStringLiteral("B ~u2")});
+    }
+
+    void aSelectionFileThatCannotBeReadFailsAsBefore()
+    {
+        writeBytes(sourceList(), QByteArray("A ~u1\r\n"));
+        QVERIFY(QDir(folder()).mkdir(QStringLiteral("Tavelin.sel")));
+        Fixture fixture(folder());
+        bool read = false;
+        fixture.page.readCatalogAhead([&read] { read = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(read, 30000);
+        QString stepByStepError;
+        try {
+            SourceCatalog::readSelectionLine(selection());
+        } catch (const std::runtime_error& error) {
+            stepByStepError = QString::fromUtf8(error.what());
+        }
+        QVERIFY(stepByStepError.contains(QStringLiteral("Tavelin.sel")));
+        try {
+            fixture.page.readSelectionLine();
+            QFAIL("no exception");
+        } catch (const std::runtime_error& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), stepByStepError);
+        }
+    }
+
+    // The List Editor page's text waits until the page is first shown: Save List before then stores
+    // what the editor would have shown, and the editor then shows what a start-up that filled it at
+    // once showed.
+    void theEditorIsFilledWhenThePageIsFirstShown_data()
+    {
+        QTest::addColumn<QByteArray>("catalog");
+        QTest::newRow("plain entries") << QByteArray("B ~u2\r\n  A ~u1\r\nheading\r\n");
+        QTest::newRow("no-break space, line separator")
+            << QByteArray("A\xC2\xA0~u1\r\nB \xE2\x80\xA8~u2\r\n");
+        QTest::newRow("paragraph separator inside an entry") << QByteArray("A ~u1\xE2\x80\xA9"
+                                                                           "B ~u2\r\n");
+        QTest::newRow("frame markers inside an entry") << QByteArray("A ~u1\xEF\xB7\x90tail ~\xEF\xB7\x91"
+                                                                     "end ~u\r\n");
+        QTest::newRow("no entry at all") << QByteArray("heading\r\n");
+    }
+    void theEditorIsFilledWhenThePageIsFirstShown()
+    {
+        QFETCH(QByteArray, catalog);
+        writeBytes(sourceList(), catalog);
+        QString loadedText;
+        QString savedText;
+        QByteArray saved;
+        {
+            Fixture stepByStep(folder());
+            stepByStep.page.loadCatalog();
+            loadedText = stepByStep.memo()->toPlainText();
+            stepByStep.page.saveList();
+            savedText = stepByStep.memo()->toPlainText();
+            saved = readBytes(sourceList());
+        }
+        writeBytes(sourceList(), catalog);
+        Fixture shownFirst(folder());
+        shownFirst.startAhead();
+        QCOMPARE(shownFirst.memo()->toPlainText(), QString());
+        shownFirst.page.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!shownFirst.memo()->isReadOnly(), 30000);
+        QCOMPARE(shownFirst.memo()->toPlainText(), loadedText);
+        QVERIFY(!shownFirst.memo()->document()->isUndoAvailable());
+
+        Fixture savedFirst(folder());
+        savedFirst.startAhead();
+        savedFirst.page.saveList();
+        QCOMPARE(readBytes(sourceList()), saved);
+        savedFirst.page.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!savedFirst.memo()->isReadOnly(), 30000);
+        QCOMPARE(savedFirst.memo()->toPlainText(), savedText);
+    }
+
+    // Load Default Sources while the catalog's document is being laid out: the defaults stay.
+    void aTextSetWhileTheDocumentIsLaidOutStays()
+    {
+        QByteArray catalog;
+        for (int number = 0; number < 20'000; ++number) {
+            catalog += QByteArray("Cam ~u") + QByteArray::number(number) + QByteArray("\r\n");
+        }
+        writeBytes(sourceList(), catalog);
+        Fixture fixture(folder());
+        fixture.startAhead();
+        fixture.page.show();
+        QVERIFY(fixture.memo()->isReadOnly());
+        fixture.click("loadDefaultsButton");
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::processEvents();
+        QCOMPARE(fixture.memo()->toPlainText(), DefaultCatalog::entries().join(QLatin1Char('\n')));
+        QVERIFY(!fixture.memo()->isReadOnly());
+        QCOMPARE(readBytes(sourceList()), catalog);
     }
 
     void commitStoresTheTicks_data()

@@ -147,8 +147,9 @@ private Q_SLOTS:
     }
 
     // Start-up reads the catalog off the user interface's thread: while the file's bytes are held
-    // back, the window answers a timer and the lists are still empty; then both show the catalog, the
-    // editor in its own look, and the stored tick is restored.
+    // back, the window answers a timer and the lists are still empty; then the check list shows the
+    // catalog with the stored tick restored, and the editor, once its page is shown, the catalog in
+    // its own look.
     void startUpReadsTheCatalogWhileTheWindowAnswers()
     {
         SKIP_WITHOUT_NAMED_PIPES();
@@ -177,7 +178,9 @@ private Q_SLOTS:
         QCOMPARE(list->entries(), (QStringList{"Cam ~u1", "Radar ~u2"}));
         QCOMPARE(list->ticks(), (QList<bool>{true, false}));
         QCOMPARE(fixture.core().state().selectedSources, QStringList{QStringLiteral("Cam ~u1")});
-        QCOMPARE(editor->toPlainText(), QStringLiteral("Radar ~u2\nCam ~u1"));
+        fixture.window().show();
+        fixture.find<QTabWidget>(QStringLiteral("pages"))->setCurrentIndex(1);
+        QTRY_COMPARE_WITH_TIMEOUT(editor->toPlainText(), QStringLiteral("Radar ~u2\nCam ~u1"), 30000);
         QCOMPARE(editor->document()->defaultFont(), font);
         QCOMPARE(editor->document()->defaultTextOption().wrapMode(), wrap);
         QCOMPARE(editor->document()->documentMargin(), margin);

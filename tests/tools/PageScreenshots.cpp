@@ -8,9 +8,12 @@
 #include "support/RecordingPacing.h"
 
 #include <cstdio>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QThread>
 
 int main(int argc, char* argv[])
 {
@@ -37,9 +40,17 @@ int main(int argc, char* argv[])
                                QStringLiteral("picture-archive"), QStringLiteral("proxy-setup"),
                                QStringLiteral("activity"),        QStringLiteral("about"),
                                QStringLiteral("customers")};
+    // The List Editor's text is laid out on a worker when its page first shows; the editor is
+    // read-only until then.
+    const auto* editor = fixture.find<QPlainTextEdit>(QStringLiteral("sourceEditor"));
     for (int page = 0; page < pages->count(); ++page) {
         pages->setCurrentIndex(page);
         QCoreApplication::processEvents();
+        const QDeadlineTimer deadline(30000);
+        while (editor->isReadOnly() && !deadline.hasExpired()) {
+            QThread::msleep(10);
+            QCoreApplication::processEvents();
+        }
         const QString path = output.filePath(names.value(page) + suffix + QStringLiteral(".png"));
         if (!window.grab().save(path)) {
             std::fprintf(stderr, "page-screenshots: cannot write %s\n", qPrintable(path));
