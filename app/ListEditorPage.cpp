@@ -6,13 +6,12 @@
 #include "config/DefaultCatalog.h"
 #include "config/SourceCatalog.h"
 #include "cycle/CycleState.h"
+#include "cycle/RunOnWorker.h"
 #include "cycle/SourceChecker.h"
+#include "platform/PictureMemory.h"
 
 #include <algorithm>
 #include <exception>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QGroupBox>
@@ -22,14 +21,12 @@
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QPromise>
 #include <QPushButton>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QThread>
-#include <QThreadPool>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -266,11 +263,8 @@ void ListEditorPage::writeDefaultCatalogWhereMissing()
 void ListEditorPage::readCatalogAhead(std::function<void()> read)
 {
     writeDefaultCatalogWhereMissing();
-    auto promise = std::make_shared<QPromise<std::shared_ptr<ReadCatalog>>>();
-    m_catalogAhead = promise->future();
-    promise->start();
     m_readAhead.reset();
-    QThreadPool::globalInstance()->start([promise, path = sourceListPath(), selectionPath = selectionPath()] {
+    m_catalogAhead = runOnWorker([path = sourceListPath(), selectionPath = selectionPath()] {
         auto catalog = std::make_shared<ReadCatalog>();
         try {
             catalog->entries = SourceCatalog::readCatalog(path);
@@ -287,8 +281,7 @@ void ListEditorPage::readCatalogAhead(std::function<void()> read)
                 catalog->selectionFailure = std::current_exception();
             }
         }
-        promise->addResult(std::move(catalog));
-        promise->finish();
+        return catalog;
     });
     m_catalogAhead->then(this, [read = std::move(read)](const std::shared_ptr<ReadCatalog>&) { read(); });
 }
@@ -362,7 +355,6 @@ void ListEditorPage::buildEditorDocument()
 {
     m_editorTextBuilt = m_editorText;
     m_sourceEditor->setReadOnly(true);
-    auto promise = std::make_shared<QPromise<std::shared_ptr<EditorDocument>>>();
     // A watcher that the page owns, so that a page closed meanwhile is not called back.
     auto* built = new QFutureWatcher<std::shared_ptr<EditorDocument>>(this);
     connect(built, &QFutureWatcherBase::finished, this, [this, built, text = m_editorText] {
@@ -376,13 +368,10 @@ void ListEditorPage::buildEditorDocument()
         m_unshownEditorLines.reset();
         m_sourceEditor->setReadOnly(false);
     });
-    built->setFuture(promise->future());
-    promise->start();
-    QThreadPool::globalInstance()->start(
-        [promise, lines = *m_unshownEditorLines, look = lookOf(*m_sourceEditor), owner = thread()] {
-            promise->addResult(std::make_shared<EditorDocument>(editorDocument(lines, look, owner)));
-            promise->finish();
-        });
+    built->setFuture(
+        runOnWorker([lines = *m_unshownEditorLines, look = lookOf(*m_sourceEditor), owner = thread()] {
+            return std::make_shared<EditorDocument>(editorDocument(lines, look, owner));
+        }));
 }
 
 void ListEditorPage::restoreSelection(const QString& selectionLine)
@@ -396,11 +385,8 @@ void ListEditorPage::restoreSelection(const QString& selectionLine)
     m_sourceList.setTicks(restored.ticks);
     m_tickedEntries = restored.tickedEntries;
     m_owner.installSelection(restored.selectedSources);
-#ifdef __GLIBC__
-    // The read of a large catalog and its selection leaves megabytes of freed heap behind, on the
-    // worker's heap as well, which glibc would keep for the program's whole life.
-    malloc_trim(0);
-#endif
+    // The read of a large catalog and its selection leaves megabytes of freed heap behind.
+    returnFreedHeapToTheSystem();
 }
 
 QStringList ListEditorPage::commitTicks()

@@ -1,9 +1,9 @@
 #include "cycle/CyclePicture.h"
 
+#include "cycle/RunOnWorker.h"
+
 #include <QGuiApplication>
-#include <QPromise>
 #include <QScreen>
-#include <QThreadPool>
 
 QSize screenBound()
 {
@@ -26,10 +26,7 @@ readCyclePicture(const QString& file, const std::optional<PictureLoader::Wallpap
     if (wallpaper) {
         bound = bound.expandedTo(wallpaper->screen);
     }
-    auto promise = std::make_shared<QPromise<std::shared_ptr<const CyclePicture>>>();
-    QFuture<std::shared_ptr<const CyclePicture>> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, file, wallpaper, desktop, bound] {
+    return runOnWorker([file, wallpaper, desktop, bound] {
         auto picture = std::make_shared<CyclePicture>();
         picture->file = file;
         picture->wallpaperLayout = wallpaper;
@@ -37,8 +34,6 @@ readCyclePicture(const QString& file, const std::optional<PictureLoader::Wallpap
         if (desktop) {
             picture->desktop = PictureLoader::composeDesktopPicture(*desktop);
         }
-        promise->addResult(std::shared_ptr<const CyclePicture>(std::move(picture)));
-        promise->finish();
+        return std::shared_ptr<const CyclePicture>(std::move(picture));
     });
-    return future;
 }

@@ -11,3 +11,9 @@ void returnFreedPicturesToTheSystem()
     constexpr int pictureSizedBlock = 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, pictureSizedBlock);
 }
+
+void returnFreedHeapToTheSystem()
+{
+    // glibc would otherwise keep the freed heap for the program's whole life.
+    malloc_trim(0);
+}
