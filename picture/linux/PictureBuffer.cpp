@@ -32,14 +32,17 @@ QImage newPictureBuffer(const QSize& size)
     }
     const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(size.height());
-    const std::size_t length = sizeof(Mapping) + hugePage + bytes;
+    // The last huge page too is taken whole: the pixels' few last megabytes would otherwise cost
+    // their page faults all the same, and it holds at most 2 MB more.
+    const std::size_t hugeBytes = (bytes + hugePage - 1) & ~(hugePage - 1);
+    const std::size_t length = sizeof(Mapping) + hugePage + hugeBytes;
     void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (start == MAP_FAILED) {
         return {};
     }
     const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(start) + sizeof(Mapping);
     auto* pixels = reinterpret_cast<uchar*>((first + hugePage - 1) & ~std::uintptr_t(hugePage - 1));
-    madvise(pixels, bytes, MADV_HUGEPAGE);
+    madvise(pixels, hugeBytes, MADV_HUGEPAGE);
     *(reinterpret_cast<Mapping*>(pixels) - 1) = Mapping{start, length};
     return QImage(pixels, size.width(), size.height(), bytesPerLine, QImage::Format_RGB32, unmap, pixels);
 }
