@@ -114,9 +114,10 @@ QSize largestMonitor(const PictureLoader::WallpaperLayout& layout)
     return layout.monitors.isEmpty() ? layout.screen : largest;
 }
 
-// The picture stretched to size, on black where it has transparency. Bilinear: the JPEG path decodes
-// at a DCT scale that leaves less than half to lose, and drawing into a fresh buffer costs a fraction
-// of QImage::scaled's area averaging and of its buffer.
+// The picture stretched to size, on black where it has transparency. Bilinear, as a smooth QPainter
+// draws: a JPEG comes decoded at the DCT scale just above the size and other pictures come read within
+// the bound, so little is left to average away, and it costs about half of QImage::scaled's area
+// averaging, whose result also takes ordinary pages.
 QImage resampled(const QImage& picture, const QSize& size)
 {
     if (picture.size() == size && picture.format() == QImage::Format_RGB32) {

@@ -514,10 +514,9 @@ void tst_PictureLoader::jpegForScreen()
         QPainter painter(&expected);
         painter.drawImage(placed.topLeft(), whole);
     }
-    // Centred, both are the same pixels; stretched, the resamplings round the quadrants' edges apart
-    // (most where a CMYK picture takes Qt's way: read into the bound, then stretched).
-    QVERIFY(clearlyDifferent(pictures.wallpaper, expected) <
-            (style == WallpaperStyle::Stretch ? 0.005 : 0.001));
+    // One resampling of the whole picture leaves the quadrants' edges as sharp as the reference's; a
+    // CMYK picture still takes Qt's way (read into the bound, then stretched), which blurs them.
+    QVERIFY(clearlyDifferent(pictures.wallpaper, expected) < (kind == JpegKind::Cmyk ? 0.005 : 0.001));
     const QRect visible = placed.intersected(QRect(QPoint(0, 0), screen));
     for (const QPointF share :
          {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)}) {
