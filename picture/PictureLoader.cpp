@@ -141,23 +141,13 @@ QImage resampled(const QImage& picture, const QSize& size)
 #ifdef TAVELIN_LIBJPEG
 // A JPEG is decoded once, at the coarsest DCT scale that still covers both the viewer's copy and the
 // wallpaper, and each of them is resampled from that decode once at most. A centred picture larger
-// than both the bound and its screen has its middle decoded on its own at full scale, from the same
-// bytes in memory. Nothing where libjpeg cannot read the file: the common way then reads it, and says
-// why where it cannot either.
+// than both the bound and its screen has its middle decoded on its own at full scale. Nothing where libjpeg
+// cannot read the file: the common way then reads it, and says why where it cannot either.
 std::optional<PictureLoader::ScreenPictures>
 decodeJpegForScreen(const QString& path, QSize bound,
                     const std::optional<PictureLoader::WallpaperLayout>& wallpaper)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0) {
-        return std::nullopt;
-    }
-    const qint64 length = file.size();
-    const uchar* data = file.map(0, length);
-    if (data == nullptr) {
-        return std::nullopt;
-    }
-    const std::optional<QSize> natural = LibjpegReader::readableSize(data, length);
+    const std::optional<QSize> natural = LibjpegReader::readableSize(path);
     if (!natural) {
         return std::nullopt;
     }
@@ -178,14 +168,14 @@ decodeJpegForScreen(const QString& path, QSize bound,
         }
     }
     const QImage decoded =
-        LibjpegReader::decodeScaled(data, length, LibjpegReader::coarsestEighthsCovering(*natural, needed));
+        LibjpegReader::decodeScaled(path, LibjpegReader::coarsestEighthsCovering(*natural, needed));
     if (decoded.isNull()) {
         return std::nullopt;
     }
     PictureLoader::ScreenPictures pictures{*natural, resampled(decoded, viewer), QImage(), QString()};
     if (wallpaper) {
         // Centred, the middle lands where the whole picture's middle would.
-        const QImage shown = middle ? LibjpegReader::decodePart(data, length, *middle) : decoded;
+        const QImage shown = middle ? LibjpegReader::decodePart(path, *middle) : decoded;
         if (shown.isNull()) {
             return std::nullopt;
         }

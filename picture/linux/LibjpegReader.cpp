@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
+#include <memory>
+#include <QFile>
 #include <vector>
 
 namespace {
@@ -28,16 +30,27 @@ struct ErrorJump
 // Warnings (a truncated file's missing end, for one) would go to stderr; the picture still decodes.
 void keepQuiet(j_common_ptr) {}
 
+struct CloseFile
+{
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The file is read as it is decoded, through a buffer of its own, rather than mapped: a mapped
+// picture of some megabytes would count in the program's memory while it is decoded.
 class Decompression
 {
 public:
-    Decompression(const uchar* data, qsizetype size)
+    explicit Decompression(const QString& path)
+        : m_file(std::fopen(QFile::encodeName(path).constData(), "rb"))
     {
         m_info.err = jpeg_std_error(&m_error.manager);
         m_error.manager.error_exit = jumpBack;
         m_error.manager.output_message = keepQuiet;
         jpeg_create_decompress(&m_info);
-        jpeg_mem_src(&m_info, data, static_cast<unsigned long>(size));
+        if (m_file) {
+            std::setvbuf(m_file.get(), nullptr, _IOFBF, 64 * 1024);
+            jpeg_stdio_src(&m_info, m_file.get());
+        }
     }
     ~Decompression() { jpeg_destroy_decompress(&m_info); }
     Decompression(const Decompression&) = delete;
@@ -45,6 +58,8 @@ public:
 
     bool readHeader()
     {
+        if (!m_file)
+            return false;
         if (setjmp(m_error.jump))
             return false;
         jpeg_read_header(&m_info, TRUE);
@@ -105,6 +120,7 @@ public:
     }
 
 private:
+    std::unique_ptr<std::FILE, CloseFile> m_file;
     jpeg_decompress_struct m_info{};
     ErrorJump m_error{};
 };
@@ -118,11 +134,9 @@ int scaledSide(int side, int eighths)
 
 namespace LibjpegReader {
 
-std::optional<QSize> readableSize(const uchar* data, qsizetype size)
+std::optional<QSize> readableSize(const QString& path)
 {
-    if (size < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF)
-        return std::nullopt;
-    Decompression decompression(data, size);
+    Decompression decompression(path);
     if (!decompression.readHeader() || !decompression.givesPixels())
         return std::nullopt;
     return decompression.size();
@@ -138,9 +152,9 @@ int coarsestEighthsCovering(const QSize& natural, const QSize& needed)
     return 8;
 }
 
-QImage decodeScaled(const uchar* data, qsizetype size, int eighths)
+QImage decodeScaled(const QString& path, int eighths)
 {
-    Decompression decompression(data, size);
+    Decompression decompression(path);
     if (!decompression.readHeader() || !decompression.givesPixels() || !decompression.start(eighths))
         return {};
     QImage image = newPictureBuffer(decompression.outputSize());
@@ -150,9 +164,9 @@ QImage decodeScaled(const uchar* data, qsizetype size, int eighths)
     return image;
 }
 
-QImage decodePart(const uchar* data, qsizetype size, const QRect& part)
+QImage decodePart(const QString& path, const QRect& part)
 {
-    Decompression decompression(data, size);
+    Decompression decompression(path);
     if (!decompression.readHeader() || !decompression.givesPixels() || !decompression.start(8))
         return {};
     auto left = JDIMENSION(part.x());
