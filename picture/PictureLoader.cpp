@@ -1,7 +1,11 @@
 #include "picture/PictureLoader.h"
 
 #include "picture/PcxReader.h"
+#include "picture/PictureBuffer.h"
 #include "picture/PictureLimits.h"
+#ifdef TAVELIN_LIBJPEG
+#include "picture/linux/LibjpegReader.h"
+#endif
 
 #include <algorithm>
 #include <QFile>
@@ -100,6 +104,87 @@ QRect centredPart(const QSize& picture, const QSize& screen)
     return {(picture.width() - width) / 2, (picture.height() - height) / 2, width, height};
 }
 
+// What one monitor shows of a wallpaper: the largest monitor's size, or the screen's where it is one.
+QSize largestMonitor(const PictureLoader::WallpaperLayout& layout)
+{
+    QSize largest;
+    for (const QRect& monitor : layout.monitors) {
+        largest = largest.expandedTo(monitor.size());
+    }
+    return layout.monitors.isEmpty() ? layout.screen : largest;
+}
+
+// The picture stretched to size, on black where it has transparency. Bilinear, as a smooth QPainter
+// draws: a JPEG comes decoded at the DCT scale just above the size and other pictures come read within
+// the bound, so little is left to average away, and it costs about half of QImage::scaled's area
+// averaging, whose result also takes ordinary pages.
+QImage resampled(const QImage& picture, const QSize& size)
+{
+    if (picture.size() == size && picture.format() == QImage::Format_RGB32) {
+        return picture;
+    }
+    QImage canvas = newPictureBuffer(size);
+    if (canvas.isNull()) {
+        return canvas;
+    }
+    if (picture.hasAlphaChannel()) {
+        canvas.fill(Qt::black);
+    }
+    QPainter painter(&canvas);
+    painter.setCompositionMode(picture.hasAlphaChannel() ? QPainter::CompositionMode_SourceOver
+                                                         : QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), size), picture);
+    return canvas;
+}
+
+#ifdef TAVELIN_LIBJPEG
+// A JPEG is decoded once, at the coarsest DCT scale that still covers both the viewer's copy and the
+// wallpaper, and each of them is resampled from that decode once at most. A centred picture larger
+// than both the bound and its screen has its middle decoded on its own at full scale. Nothing where libjpeg
+// cannot read the file: the common way then reads it, and says why where it cannot either.
+std::optional<PictureLoader::ScreenPictures>
+decodeJpegForScreen(const QString& path, QSize bound,
+                    const std::optional<PictureLoader::WallpaperLayout>& wallpaper)
+{
+    const std::optional<QSize> natural = LibjpegReader::readableSize(path);
+    if (!natural) {
+        return std::nullopt;
+    }
+    if (PictureLimits::exceedsLimits(*natural)) {
+        return PictureLoader::ScreenPictures{QSize(), QImage(), QImage(), tooLarge(*natural)};
+    }
+    const QSize viewer = largerThan(*natural, bound) ? fittedInto(*natural, bound) : *natural;
+    QSize needed = viewer;
+    std::optional<QRect> middle;
+    if (wallpaper) {
+        const QSize shown = largestMonitor(*wallpaper);
+        if (wallpaper->style == WallpaperStyle::Stretch) {
+            needed = needed.expandedTo(shown);
+        } else if (viewer != *natural && largerThan(*natural, shown)) {
+            middle = centredPart(*natural, shown);
+        } else {
+            needed = *natural;
+        }
+    }
+    const QImage decoded =
+        LibjpegReader::decodeScaled(path, LibjpegReader::coarsestEighthsCovering(*natural, needed));
+    if (decoded.isNull()) {
+        return std::nullopt;
+    }
+    PictureLoader::ScreenPictures pictures{*natural, resampled(decoded, viewer), QImage(), QString()};
+    if (wallpaper) {
+        // Centred, the middle lands where the whole picture's middle would.
+        const QImage shown = middle ? LibjpegReader::decodePart(path, *middle) : decoded;
+        if (shown.isNull()) {
+            return std::nullopt;
+        }
+        pictures.wallpaper = PictureLoader::composeScreenPicture(shown, *wallpaper);
+    }
+    return pictures;
+}
+#endif
+
 } // namespace
 
 namespace PictureLoader {
@@ -116,17 +201,14 @@ LoadedPicture loadStillWithin(const QString& path, QSize bound)
 
 QImage composeScreenPicture(const QImage& picture, const QSize& screen, WallpaperStyle style)
 {
-    QImage canvas(screen, QImage::Format_RGB32);
+    if (style == WallpaperStyle::Stretch || picture.size() == screen) {
+        return resampled(picture, screen);
+    }
+    QImage canvas = newPictureBuffer(screen);
     canvas.fill(Qt::black);
     QPainter painter(&canvas);
-    if (style == WallpaperStyle::Stretch) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(QPoint(0, 0), screen), picture);
-    } else {
-        painter.drawImage(
-            QPoint((screen.width() - picture.width()) / 2, (screen.height() - picture.height()) / 2),
-            picture);
-    }
+    painter.drawImage(
+        QPoint((screen.width() - picture.width()) / 2, (screen.height() - picture.height()) / 2), picture);
     return canvas;
 }
 
@@ -135,7 +217,7 @@ QImage composeScreenPicture(const QImage& picture, const WallpaperLayout& layout
     if (layout.monitors.isEmpty()) {
         return composeScreenPicture(picture, layout.screen, layout.style);
     }
-    QImage canvas(layout.screen, QImage::Format_RGB32);
+    QImage canvas = newPictureBuffer(layout.screen);
     canvas.fill(Qt::black);
     QPainter painter(&canvas);
     for (const QRect& monitor : layout.monitors) {
@@ -166,6 +248,14 @@ LoadedPicture composeDesktopPicture(const DesktopComposition& composition)
 ScreenPictures decodeForScreen(const QString& path, QSize bound,
                                const std::optional<WallpaperLayout>& wallpaper)
 {
+#ifdef TAVELIN_LIBJPEG
+    const QString extension = QFileInfo(path).suffix().toUpper();
+    if (knownExtension(extension) && extension != QLatin1String("PCX")) {
+        if (std::optional<ScreenPictures> pictures = decodeJpegForScreen(path, bound, wallpaper)) {
+            return *std::move(pictures);
+        }
+    }
+#endif
     const LoadedPicture picture = readPicture(path, bound);
     if (!picture.ok()) {
         return {QSize(), QImage(), QImage(), picture.error};
@@ -177,12 +267,7 @@ ScreenPictures decodeForScreen(const QString& path, QSize bound,
     const bool centred = wallpaper->style != WallpaperStyle::Stretch;
     if (centred && picture.image.size() != picture.naturalSize) {
         // The middle that the largest monitor shows; smaller ones show less of it.
-        QSize largest;
-        for (const QRect& monitor : wallpaper->monitors) {
-            largest = largest.expandedTo(monitor.size());
-        }
-        const QRect part =
-            centredPart(picture.naturalSize, wallpaper->monitors.isEmpty() ? wallpaper->screen : largest);
+        const QRect part = centredPart(picture.naturalSize, largestMonitor(*wallpaper));
         const LoadedPicture middle = readPicture(path, QSize(), part);
         if (!middle.ok()) {
             return {picture.naturalSize, QImage(), QImage(), middle.error};

@@ -70,8 +70,9 @@ struct ScreenPictures
 };
 
 // Reads the picture once at no more than the bound (an invalid bound reads it at full size) and,
-// when a wallpaper layout is given, composes it for that screen too. A centred picture larger than
-// its screen shows its middle at full scale, so that part alone is read once more at full scale.
+// when a wallpaper layout is given, composes it for that screen too, resampling each from that read
+// once at most. A centred picture larger than its screen shows its middle at full scale, so where
+// the read is smaller that part alone is read once more at full scale.
 ScreenPictures decodeForScreen(const QString& path, QSize bound,
                                const std::optional<WallpaperLayout>& wallpaper);
 

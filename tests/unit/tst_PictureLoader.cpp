@@ -1,8 +1,11 @@
 #include "picture/PictureLoader.h"
 #include "support/PcxTestEncoder.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -70,6 +73,11 @@ QByteArray pngDeclaring(int width, int height)
     return png;
 }
 
+bool largerThanBound(QSize size, QSize bound)
+{
+    return size.width() > bound.width() || size.height() > bound.height();
+}
+
 } // namespace
 
 class tst_PictureLoader : public QObject
@@ -86,6 +94,10 @@ private Q_SLOTS:
     void readsWithinBound();
     void eachMonitorShowsTheWholePicture_data();
     void eachMonitorShowsTheWholePicture();
+    void jpegForScreen_data();
+    void jpegForScreen();
+    void jpegFailures_data();
+    void jpegFailures();
 
 private:
     QTemporaryDir m_folder;
@@ -322,6 +334,259 @@ void tst_PictureLoader::eachMonitorShowsTheWholePicture()
         QVERIFY2(right.blue() > 200 && right.red() < 50, qPrintable(right.name()));
         if (!fillsMonitors)
             QCOMPARE(pictures.wallpaper.pixelColor(monitor.topLeft() + QPoint(2, 2)), QColor(Qt::black));
+    }
+}
+
+namespace {
+
+enum class JpegKind
+{
+    Baseline,
+    Progressive,
+    Grey,
+    Cmyk,
+};
+
+const QRgb quadrantColours[4] = {qRgb(230, 30, 30), qRgb(30, 200, 40), qRgb(40, 40, 220), qRgb(240, 220, 30)};
+const QRgb quadrantGreys[4] = {qRgb(30, 30, 30), qRgb(100, 100, 100), qRgb(170, 170, 170),
+                               qRgb(240, 240, 240)};
+
+// Top left, top right, bottom left, bottom right: each quadrant of its own colour (or grey).
+QImage quadrants(QSize size, JpegKind kind)
+{
+    const QRgb* colours = kind == JpegKind::Grey ? quadrantGreys : quadrantColours;
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            line[x] = colours[(y < size.height() / 2 ? 0 : 2) + (x < size.width() / 2 ? 0 : 1)];
+        }
+    }
+    return kind == JpegKind::Grey ? picture.convertToFormat(QImage::Format_Grayscale8) : picture;
+}
+
+QRgb quadrantAt(QPointF point, QSize size, JpegKind kind)
+{
+    const QRgb* colours = kind == JpegKind::Grey ? quadrantGreys : quadrantColours;
+    return colours[(point.y() < size.height() / 2.0 ? 0 : 2) + (point.x() < size.width() / 2.0 ? 0 : 1)];
+}
+
+bool writeJpeg(const QString& path, const QImage& picture, JpegKind kind)
+{
+    if (kind == JpegKind::Cmyk) {
+        const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+        const QString source = path + QStringLiteral(".png");
+        if (convert.isEmpty() || !picture.save(source)) {
+            return false;
+        }
+        return QProcess::execute(convert, {source, QStringLiteral("-colorspace"), QStringLiteral("CMYK"),
+                                           QStringLiteral("-quality"), QStringLiteral("95"),
+                                           QStringLiteral("jpg:") + path}) == 0;
+    }
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(95);
+    writer.setProgressiveScanWrite(kind == JpegKind::Progressive);
+    return writer.write(picture);
+}
+
+bool near(QRgb actual, QRgb expected, int tolerance)
+{
+    return qAbs(qRed(actual) - qRed(expected)) <= tolerance &&
+           qAbs(qGreen(actual) - qGreen(expected)) <= tolerance &&
+           qAbs(qBlue(actual) - qBlue(expected)) <= tolerance;
+}
+
+// The share of pixels that differ clearly: a part placed a few pixels off shows at once along the
+// quadrants' edges, where the two decoders' rounding does not.
+double clearlyDifferent(const QImage& actual, const QImage& expected)
+{
+    const QImage first = actual.convertToFormat(QImage::Format_RGB32);
+    const QImage second = expected.convertToFormat(QImage::Format_RGB32);
+    qint64 different = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        const auto* one = reinterpret_cast<const QRgb*>(first.constScanLine(y));
+        const auto* other = reinterpret_cast<const QRgb*>(second.constScanLine(y));
+        for (int x = 0; x < first.width(); ++x) {
+            different += near(one[x], other[x], 48) ? 0 : 1;
+        }
+    }
+    return double(different) / (qint64(first.width()) * first.height());
+}
+
+} // namespace
+
+void tst_PictureLoader::jpegForScreen_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<JpegKind>("kind");
+    QTest::addColumn<bool>("withWallpaper");
+    QTest::addColumn<WallpaperStyle>("style");
+    QTest::addColumn<QSize>("bound");
+    const QSize screen(640, 400);
+
+    QTest::newRow("viewer alone, larger than the bound")
+        << QSize(1600, 1200) << JpegKind::Baseline << false << WallpaperStyle::Stretch << screen;
+    QTest::newRow("stretched, larger than the screen")
+        << QSize(1600, 1200) << JpegKind::Baseline << true << WallpaperStyle::Stretch << screen;
+    QTest::newRow("stretched, a DCT scale of the screen")
+        << QSize(1280, 800) << JpegKind::Baseline << true << WallpaperStyle::Stretch << screen;
+    QTest::newRow("stretched, smaller than the screen")
+        << QSize(320, 240) << JpegKind::Baseline << true << WallpaperStyle::Stretch << screen;
+    QTest::newRow("stretched, progressive")
+        << QSize(1600, 1200) << JpegKind::Progressive << true << WallpaperStyle::Stretch << screen;
+    QTest::newRow("stretched, grey") << QSize(1600, 1200) << JpegKind::Grey << true << WallpaperStyle::Stretch
+                                     << screen;
+    QTest::newRow("stretched, CMYK") << QSize(1600, 1200) << JpegKind::Cmyk << true << WallpaperStyle::Stretch
+                                     << screen;
+    QTest::newRow("centred, smaller than the screen")
+        << QSize(320, 240) << JpegKind::Baseline << true << WallpaperStyle::Center << screen;
+    QTest::newRow("centred, larger than the screen and the bound")
+        << QSize(1600, 1200) << JpegKind::Baseline << true << WallpaperStyle::Center << screen;
+    QTest::newRow("centred, middle off the blocks' grid")
+        << QSize(1001, 777) << JpegKind::Baseline << true << WallpaperStyle::Center << QSize(500, 500);
+    QTest::newRow("centred, wider than the screen only")
+        << QSize(1200, 300) << JpegKind::Baseline << true << WallpaperStyle::Center << screen;
+    QTest::newRow("centred, larger than the screen, within the bound")
+        << QSize(800, 500) << JpegKind::Baseline << true << WallpaperStyle::Center << QSize(1000, 1000);
+    QTest::newRow("centred, progressive")
+        << QSize(1600, 1200) << JpegKind::Progressive << true << WallpaperStyle::Center << screen;
+    QTest::newRow("centred, grey") << QSize(1600, 1200) << JpegKind::Grey << true << WallpaperStyle::Center
+                                   << screen;
+    QTest::newRow("centred, CMYK") << QSize(1600, 1200) << JpegKind::Cmyk << true << WallpaperStyle::Center
+                                   << screen;
+}
+
+// Both pictures of one read hold the quadrants where they belong, and match what Qt makes of the same
+// file: the whole picture fitted into the bound, and the wallpaper stretched over the screen or, centred,
+// the picture's middle at its own scale.
+void tst_PictureLoader::jpegForScreen()
+{
+    QFETCH(QSize, size);
+    QFETCH(JpegKind, kind);
+    QFETCH(bool, withWallpaper);
+    QFETCH(WallpaperStyle, style);
+    QFETCH(QSize, bound);
+    const QSize screen(640, 400);
+    const QString path = m_folder.filePath(QStringLiteral("wallpaper.JPG"));
+    QFile::remove(path);
+    if (!writeJpeg(path, quadrants(size, kind), kind)) {
+        QVERIFY2(kind == JpegKind::Cmyk, "cannot write the JPEG");
+        QSKIP("ImageMagick's convert is not installed");
+    }
+    const QImage whole(path);
+    QCOMPARE(whole.size(), size);
+
+    std::optional<PictureLoader::WallpaperLayout> layout;
+    if (withWallpaper) {
+        layout = PictureLoader::WallpaperLayout{screen, style};
+    }
+    const PictureLoader::ScreenPictures pictures = PictureLoader::decodeForScreen(path, bound, layout);
+    QVERIFY2(pictures.ok(), qPrintable(pictures.error));
+    QCOMPARE(pictures.naturalSize, size);
+
+    const QSize viewer = largerThanBound(size, bound) ? size.scaled(bound, Qt::KeepAspectRatio) : size;
+    QCOMPARE(pictures.image.size(), viewer);
+    for (const QPointF share :
+         {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)}) {
+        const QPoint probe(int(share.x() * viewer.width()), int(share.y() * viewer.height()));
+        const QRgb expected =
+            quadrantAt(QPointF(share.x() * size.width(), share.y() * size.height()), size, kind);
+        QVERIFY2(near(pictures.image.pixel(probe), expected, 40),
+                 qPrintable(QColor(pictures.image.pixel(probe)).name()));
+    }
+    QVERIFY(clearlyDifferent(pictures.image,
+                             whole.scaled(viewer, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)) < 0.001);
+    if (!withWallpaper) {
+        QVERIFY(pictures.wallpaper.isNull());
+        return;
+    }
+
+    QCOMPARE(pictures.wallpaper.size(), screen);
+    QImage expected(screen, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    QRect placed;
+    if (style == WallpaperStyle::Stretch) {
+        placed = QRect(QPoint(0, 0), screen);
+        expected = whole.scaled(screen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        placed =
+            QRect(QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2), size);
+        QPainter painter(&expected);
+        painter.drawImage(placed.topLeft(), whole);
+    }
+    // One resampling of the whole picture leaves the quadrants' edges as sharp as the reference's; a
+    // CMYK picture still takes Qt's way (read into the bound, then stretched), which blurs them.
+    QVERIFY(clearlyDifferent(pictures.wallpaper, expected) < (kind == JpegKind::Cmyk ? 0.005 : 0.001));
+    const QRect visible = placed.intersected(QRect(QPoint(0, 0), screen));
+    for (const QPointF share :
+         {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)}) {
+        const QPointF onScreen(visible.x() + share.x() * visible.width(),
+                               visible.y() + share.y() * visible.height());
+        const QPointF inPicture((onScreen.x() - placed.x()) * size.width() / placed.width(),
+                                (onScreen.y() - placed.y()) * size.height() / placed.height());
+        const QRgb shown = pictures.wallpaper.pixel(onScreen.toPoint());
+        QVERIFY2(near(shown, quadrantAt(inPicture, size, kind), 40), qPrintable(QColor(shown).name()));
+    }
+    if (visible != QRect(QPoint(0, 0), screen)) {
+        QCOMPARE(pictures.wallpaper.pixelColor(1, 1), QColor(Qt::black));
+    }
+}
+
+// A JPEG whose frame header declares the given size, its pixels those of a small picture.
+static QByteArray jpegDeclaring(const QByteArray& jpeg, int width, int height)
+{
+    QByteArray declaring = jpeg;
+    const qsizetype frame = declaring.indexOf(QByteArray("\xFF\xC0", 2));
+    if (frame < 0) {
+        return {};
+    }
+    declaring[frame + 5] = char(height >> 8);
+    declaring[frame + 6] = char(height & 0xFF);
+    declaring[frame + 7] = char(width >> 8);
+    declaring[frame + 8] = char(width & 0xFF);
+    return declaring;
+}
+
+void tst_PictureLoader::jpegFailures_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(quadrants(QSize(64, 48), JpegKind::Baseline).save(&buffer, "jpeg"));
+    }
+    QTest::newRow("declaring 30000 x 30000")
+        << jpegDeclaring(jpeg, 30000, 30000) << QStringLiteral("Picture is too large (30000 x 30000)");
+    QTest::newRow("within sides, over the memory limit")
+        << jpegDeclaring(jpeg, 16000, 16000) << QStringLiteral("Picture is too large (16000 x 16000)");
+    // Qt's reader says what is wrong with a file libjpeg cannot read, in the words it always used.
+    QTest::newRow("header cut short") << jpeg.left(40) << QString();
+    QTest::newRow("no frame") << QByteArray("\xFF\xD8\xFF\xE0 garbage that is no JPEG", 28) << QString();
+}
+
+void tst_PictureLoader::jpegFailures()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QVERIFY(!content.isEmpty());
+    const QString path = m_folder.filePath(QStringLiteral("broken.JPG"));
+    QVERIFY(writeFile(path, content));
+    if (message.isEmpty()) {
+        QImageReader reader(path);
+        QVERIFY(reader.read().isNull());
+        message = reader.errorString();
+    }
+
+    for (const WallpaperStyle style : {WallpaperStyle::Stretch, WallpaperStyle::Center}) {
+        const PictureLoader::ScreenPictures pictures = PictureLoader::decodeForScreen(
+            path, QSize(640, 400), PictureLoader::WallpaperLayout{QSize(640, 400), style});
+        QVERIFY(!pictures.ok());
+        QCOMPARE(pictures.error, message);
+        QVERIFY(pictures.image.isNull());
+        QVERIFY(pictures.wallpaper.isNull());
     }
 }
 

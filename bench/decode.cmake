@@ -1,0 +1,2 @@
+add_executable(bench_decode ${CMAKE_CURRENT_SOURCE_DIR}/bench_decode.cpp)
+target_link_libraries(bench_decode PRIVATE tavelin_picture tavelin_platform)

@@ -1,0 +1,6 @@
+#include "picture/PictureBuffer.h"
+
+QImage newPictureBuffer(const QSize& size)
+{
+    return QImage(size, QImage::Format_RGB32);
+}
