@@ -1,5 +1,6 @@
 #include "platform/windows/MonitorWallpapers.h"
 
+#include "platform/windows/ComApartment.h"
 #include "platform/windows/WindowsErrorText.h"
 
 #include <memory>
@@ -9,25 +10,6 @@
 #include <windows.h>
 
 namespace {
-
-// COM on the calling thread for as long as it lives: a worker thread of the cycle has none of its own,
-// and the user-interface thread's stays as Qt set it up.
-class ComApartment
-{
-public:
-    ComApartment() : m_result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComApartment()
-    {
-        if (SUCCEEDED(m_result)) {
-            CoUninitialize();
-        }
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-private:
-    HRESULT m_result;
-};
 
 struct ComRelease
 {

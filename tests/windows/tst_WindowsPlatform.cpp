@@ -1,5 +1,6 @@
 #include "FakeDesktopWallpaper.h"
 #include "platform/SystemServices.h"
+#include "platform/windows/ComApartment.h"
 #include "platform/windows/CredentialManagerStore.h"
 #include "platform/windows/NamedMutexInstance.h"
 #include "platform/windows/WindowsWallpaper.h"
@@ -51,24 +52,6 @@ QString writePicture(const QTemporaryDir& folder, const QString& name, const cha
     const QString path = folder.filePath(name);
     return picture.save(path, format) ? path : QString();
 }
-
-// COM for the test's own thread, where the stand-in for the shell's class is registered.
-class ComOnThisThread
-{
-public:
-    ComOnThisThread() : m_result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComOnThisThread()
-    {
-        if (SUCCEEDED(m_result)) {
-            CoUninitialize();
-        }
-    }
-    ComOnThisThread(const ComOnThisThread&) = delete;
-    ComOnThisThread& operator=(const ComOnThisThread&) = delete;
-
-private:
-    HRESULT m_result;
-};
 
 } // namespace
 
@@ -224,7 +207,8 @@ private Q_SLOTS:
     {
         QFETCH(WallpaperStyle, style);
         QFETCH(int, position);
-        const ComOnThisThread com;
+        // The stand-in for the shell's class is registered in this thread's apartment.
+        const ComApartment com;
         // Windows names its monitors by device path and lists them in an order of its own.
         const QString leftMonitor = QStringLiteral("\\\\?\\DISPLAY#LEFT");
         const QString rightMonitor = QStringLiteral("\\\\?\\DISPLAY#RIGHT");
@@ -258,7 +242,8 @@ private Q_SLOTS:
 
     void aRefusedMonitorWallpaperIsAnError()
     {
-        const ComOnThisThread com;
+        // The stand-in for the shell's class is registered in this thread's apartment.
+        const ComApartment com;
         FakeDesktopWallpaper windows({{QStringLiteral("MONITOR"), RECT{0, 0, 640, 480}, true}});
         QVERIFY(windows.registered());
         windows.setWallpaperAnswer = E_ACCESSDENIED;
