@@ -283,7 +283,8 @@ void ListEditorPage::readCatalogAhead(std::function<void()> read)
         }
         return catalog;
     });
-    m_catalogAhead->then(this, [read = std::move(read)](const std::shared_ptr<ReadCatalog>&) { read(); });
+    whenFinished(*m_catalogAhead, this,
+                 [read = std::move(read)](const std::shared_ptr<ReadCatalog>&) { read(); });
 }
 
 QString ListEditorPage::readSelectionLine()

@@ -12,6 +12,7 @@
 #include "cycle/PictureArchive.h"
 #include "cycle/RefreshCycle.h"
 #include "cycle/RefreshTimer.h"
+#include "cycle/RunOnWorker.h"
 #include "cycle/StatusTexts.h"
 #include "cycle/WallpaperStep.h"
 #include "platform/DesktopService.h"
@@ -489,7 +490,7 @@ void AppCore::quickSnap()
 {
     m_quickSnaps.removeIf([](const QFuture<PictureArchive::Copy>& snap) { return snap.isFinished(); });
     QFuture<PictureArchive::Copy> snap = m_archive->quickSnap();
-    snap.then(this, [this](const PictureArchive::Copy& copy) {
+    whenFinished(snap, this, [this](const PictureArchive::Copy& copy) {
         if (!copy.ok()) {
             m_logs.addErrorLine(timeStamp() + copy.error);
         }

@@ -3,6 +3,7 @@
 #include "config/SourceCatalog.h"
 #include "cycle/FileType.h"
 #include "cycle/PictureReplacement.h"
+#include "cycle/RunOnWorker.h"
 #include "cycle/StatusTexts.h"
 #include "picture/PictureAge.h"
 
@@ -297,15 +298,15 @@ void RefreshCycle::readPicture()
         return;
     }
     // Read once for the desktop and the viewer; the file is new, so nothing read before serves.
-    readCyclePicture(m_state.localFile, layout, m_wallpaper.desktopComposition())
-        .then(this, [this](const std::shared_ptr<const CyclePicture>& picture) {
-            runStep([this, &picture] {
-                if (m_phase == Phase::Decoding) {
-                    m_phase = Phase::Delivering;
-                    deliver(picture);
-                }
-            });
-        });
+    whenFinished(readCyclePicture(m_state.localFile, layout, m_wallpaper.desktopComposition()), this,
+                 [this](const std::shared_ptr<const CyclePicture>& picture) {
+                     runStep([this, &picture] {
+                         if (m_phase == Phase::Decoding) {
+                             m_phase = Phase::Delivering;
+                             deliver(picture);
+                         }
+                     });
+                 });
 }
 
 void RefreshCycle::deliver(const std::shared_ptr<const CyclePicture>& picture)
@@ -315,7 +316,7 @@ void RefreshCycle::deliver(const std::shared_ptr<const CyclePicture>& picture)
         return;
     }
     m_handingOver = m_wallpaper.setDesktopWallpaper(picture);
-    m_handingOver.then(this, [this, picture](const std::exception_ptr& failure) {
+    whenFinished(m_handingOver, this, [this, picture](const std::exception_ptr& failure) {
         runStep([this, &picture, &failure] {
             const WallpaperStep::Result wallpaper = m_wallpaper.wallpaperSet(failure);
             if (wallpaper == WallpaperStep::Result::Failed) {
@@ -347,7 +348,7 @@ void RefreshCycle::showAndArchive(const std::shared_ptr<const CyclePicture>& pic
         m_settings.archivePictures == OutputSwitch::On) {
         m_logs.setArchiveStatus(StatusTexts::archivingTo + m_settings.archivePath);
         m_archiving = m_archive.archiveCopy();
-        m_archiving.then(this, [this, wallpaper, showInWindow](const PictureArchive::Copy& copy) {
+        whenFinished(m_archiving, this, [this, wallpaper, showInWindow](const PictureArchive::Copy& copy) {
             runStep([this, wallpaper, showInWindow, &copy] {
                 if (!copy.ok()) {
                     m_logs.addErrorLine(timeStamp() + copy.error);
