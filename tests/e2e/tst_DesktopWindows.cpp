@@ -383,9 +383,15 @@ private Q_SLOTS:
         // "Time-lapse…" on the main window's menu bar, by its access key.
         probe.activate(*mainWindow);
         QTRY_VERIFY_WITH_TIMEOUT(probe.activeWindow() == *mainWindow, StepLimit);
-        QVERIFY(xdotoolOn(desktop.displayName(), {QStringLiteral("key"), QStringLiteral("alt+t")}));
-        const std::optional<DesktopProbe::WindowId> timeLapse =
-            probe.waitForNamedWindow(pid, QStringLiteral("Time-lapse"), StepLimit);
+        // A key pressed while the window manager still hands the focus over can reach no window, so
+        // it is pressed again until the window shows; the window is one, however often it is asked for.
+        std::optional<DesktopProbe::WindowId> timeLapse;
+        QElapsedTimer asking;
+        asking.start();
+        while (!timeLapse && asking.elapsed() < StepLimit) {
+            QVERIFY(xdotoolOn(desktop.displayName(), {QStringLiteral("key"), QStringLiteral("alt+t")}));
+            timeLapse = probe.waitForNamedWindow(pid, QStringLiteral("Time-lapse"), StepLimit / 4);
+        }
         QVERIFY2(timeLapse, "the time-lapse window shows");
         // Its frame is measured once the window manager has framed it; it is fitted then.
         QTRY_VERIFY2_WITH_TIMEOUT(
