@@ -515,8 +515,15 @@ void tst_PictureLoader::jpegForScreen()
         painter.drawImage(placed.topLeft(), whole);
     }
     // One resampling of the whole picture leaves the quadrants' edges as sharp as the reference's; a
-    // CMYK picture still takes Qt's way (read into the bound, then stretched), which blurs them.
-    QVERIFY(clearlyDifferent(pictures.wallpaper, expected) < (kind == JpegKind::Cmyk ? 0.005 : 0.001));
+    // CMYK picture still takes Qt's way (read into the bound, then stretched), which blurs them, and so
+    // does every JPEG on Windows, where the program has no libjpeg of its own.
+#ifdef Q_OS_WIN
+    const bool qtsWay = true;
+#else
+    const bool qtsWay = kind == JpegKind::Cmyk;
+#endif
+    const double different = clearlyDifferent(pictures.wallpaper, expected);
+    QVERIFY2(different < (qtsWay ? 0.005 : 0.001), qPrintable(QString::number(different)));
     const QRect visible = placed.intersected(QRect(QPoint(0, 0), screen));
     for (const QPointF share :
          {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)}) {
